@@ -1,0 +1,10 @@
+// The conversion of element records into the vector document.
+#pragma once
+
+struct VectorDocument;
+struct SvgReadContext;
+struct FltInfoRequest;
+struct FltLoadRequest;
+
+// 1 or the first failure. Exactly one of info and load is given.
+int SvgConvertDocument(VectorDocument* doc, SvgReadContext* reader, FltInfoRequest* info, FltLoadRequest* load);

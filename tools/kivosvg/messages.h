@@ -1,0 +1,4 @@
+// The meaning of the filter's result codes, for error lines.
+#pragma once
+
+const char* ResultMeaning(int code);
