@@ -1,0 +1,126 @@
+// GDI records and constants shared by the vector document and the GDI layer.
+// Records keep the Windows layouts with 32-bit handles.
+#pragma once
+#include <cstdint>
+
+#include "platform/win_types.h"
+
+#pragma pack(push, 1)
+struct LOGPEN {  // 16 bytes
+    UINT lopnStyle;
+    POINT lopnWidth;
+    COLORREF lopnColor;
+};
+
+struct LOGBRUSH {  // 12 bytes
+    UINT lbStyle;
+    COLORREF lbColor;
+    uint32_t lbHatch;  // hatch style, or an HBITMAP for BS_PATTERN
+};
+
+constexpr int LF_FACESIZE = 32;
+
+struct LOGFONTA {  // 60 bytes
+    LONG lfHeight;
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    char lfFaceName[LF_FACESIZE];
+};
+
+struct PALETTEENTRY {  // 4 bytes
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+#pragma pack(pop)
+
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+// Pen styles.
+constexpr UINT PS_SOLID = 0;
+constexpr UINT PS_DASH = 1;
+constexpr UINT PS_DOT = 2;
+constexpr UINT PS_DASHDOT = 3;
+constexpr UINT PS_DASHDOTDOT = 4;
+constexpr UINT PS_NULL = 5;
+constexpr UINT PS_INSIDEFRAME = 6;
+constexpr UINT PS_USERSTYLE = 7;
+constexpr UINT PS_ALTERNATE = 8;
+constexpr UINT PS_STYLE_MASK = 0x0000000F;
+constexpr UINT PS_ENDCAP_ROUND = 0x00000000;
+constexpr UINT PS_ENDCAP_SQUARE = 0x00000100;
+constexpr UINT PS_ENDCAP_FLAT = 0x00000200;
+constexpr UINT PS_ENDCAP_MASK = 0x00000F00;
+constexpr UINT PS_JOIN_ROUND = 0x00000000;
+constexpr UINT PS_JOIN_BEVEL = 0x00001000;
+constexpr UINT PS_JOIN_MITER = 0x00002000;
+constexpr UINT PS_JOIN_MASK = 0x0000F000;
+constexpr UINT PS_COSMETIC = 0x00000000;
+constexpr UINT PS_GEOMETRIC = 0x00010000;
+constexpr UINT PS_TYPE_MASK = 0x000F0000;
+
+// Brush styles and hatches.
+constexpr UINT BS_SOLID = 0;
+constexpr UINT BS_NULL = 1;
+constexpr UINT BS_HOLLOW = 1;
+constexpr UINT BS_HATCHED = 2;
+constexpr UINT BS_PATTERN = 3;
+constexpr UINT BS_DIBPATTERN = 5;
+constexpr UINT HS_HORIZONTAL = 0;
+constexpr UINT HS_VERTICAL = 1;
+constexpr UINT HS_FDIAGONAL = 2;
+constexpr UINT HS_BDIAGONAL = 3;
+constexpr UINT HS_CROSS = 4;
+constexpr UINT HS_DIAGCROSS = 5;
+
+// Mix modes.
+constexpr int R2_BLACK = 1;
+constexpr int R2_NOTMERGEPEN = 2;
+constexpr int R2_MASKNOTPEN = 3;
+constexpr int R2_NOTCOPYPEN = 4;
+constexpr int R2_MASKPENNOT = 5;
+constexpr int R2_NOT = 6;
+constexpr int R2_XORPEN = 7;
+constexpr int R2_NOTMASKPEN = 8;
+constexpr int R2_MASKPEN = 9;
+constexpr int R2_NOTXORPEN = 10;
+constexpr int R2_NOP = 11;
+constexpr int R2_MERGENOTPEN = 12;
+constexpr int R2_COPYPEN = 13;
+constexpr int R2_MERGEPENNOT = 14;
+constexpr int R2_MERGEPEN = 15;
+constexpr int R2_WHITE = 16;
+
+// Region combine modes and results; fill modes.
+constexpr int RGN_AND = 1;
+constexpr int RGN_OR = 2;
+constexpr int RGN_XOR = 3;
+constexpr int RGN_DIFF = 4;
+constexpr int RGN_COPY = 5;
+constexpr int RGN_ERROR = 0;
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+constexpr int COMPLEXREGION = 3;
+constexpr int ALTERNATE = 1;
+constexpr int WINDING = 2;
+
+// Point types of paths and PolyDraw.
+constexpr BYTE PT_CLOSEFIGURE = 0x01;
+constexpr BYTE PT_LINETO = 0x02;
+constexpr BYTE PT_BEZIERTO = 0x04;
+constexpr BYTE PT_MOVETO = 0x06;
+
+// Background modes.
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
