@@ -37,6 +37,29 @@ struct LOGFONTA {  // 60 bytes
     char lfFaceName[LF_FACESIZE];
 };
 
+struct TEXTMETRICA {  // 53 bytes
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+};
+
 struct PALETTEENTRY {  // 4 bytes
     BYTE peRed;
     BYTE peGreen;
@@ -120,6 +143,16 @@ constexpr BYTE PT_CLOSEFIGURE = 0x01;
 constexpr BYTE PT_LINETO = 0x02;
 constexpr BYTE PT_BEZIERTO = 0x04;
 constexpr BYTE PT_MOVETO = 0x06;
+
+// Text alignment.
+constexpr UINT TA_NOUPDATECP = 0;
+constexpr UINT TA_UPDATECP = 1;
+constexpr UINT TA_LEFT = 0;
+constexpr UINT TA_RIGHT = 2;
+constexpr UINT TA_CENTER = 6;
+constexpr UINT TA_TOP = 0;
+constexpr UINT TA_BOTTOM = 8;
+constexpr UINT TA_BASELINE = 24;
 
 // Background modes.
 constexpr int TRANSPARENT = 1;
