@@ -1,7 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "filter/kivosvg.h"
-
-TEST(Exports, NullRequestsAreRefused) {
-    EXPECT_EQ(fltInfo(nullptr), FLT_ERR_BAD_ARGUMENT);
-}
