@@ -11,6 +11,7 @@
 #include "filter/sniff.h"
 #include "platform/test_hooks.h"
 #include "support/memory_stream.h"
+#include "support/packed.h"
 #include "vector/document.h"
 
 namespace {
@@ -170,7 +171,7 @@ TEST_F(ExportsTest, InfoLeavesItsHolderInTheCacheOrFreesIt) {
     EXPECT_EQ(PlatformLiveAllocations(AllocSource::Runtime), runtimeBefore);
 
     ASSERT_EQ(Info("a.svg", 0, 0, FLT_SIZE_EXACT, cache.get()), 1);
-    ASSERT_NE(cache->holder, nullptr);
+    ASSERT_NE(Copy(cache->holder), nullptr);
     EXPECT_EQ(cache->holder->owned, 1);
     EXPECT_NE(cache->holder->document, nullptr);
     fltFreeData(cache->holder, 0);
@@ -291,7 +292,7 @@ TEST_F(ExportsTest, ACachedHolderIsRenderedWithoutOpeningTheFile) {
     EXPECT_EQ(Load("/nonexistent", 2, 2, &log, cache.get()), 1);
     EXPECT_EQ(log.calls.size(), 2u);
     EXPECT_EQ(files.opens, opensBefore);
-    EXPECT_NE(cache->holder, nullptr);  // fltLoad never frees the holder
+    EXPECT_NE(Copy(cache->holder), nullptr);  // fltLoad never frees the holder
 }
 
 TEST_F(ExportsTest, VectorLoadWithACachedHolderAnswersAtOnce) {
@@ -314,7 +315,7 @@ TEST_F(ExportsTest, VectorLoadWithACachedHolderAnswersAtOnce) {
 TEST_F(ExportsTest, FreeDataIgnoresFlagsAndNull) {
     ASSERT_EQ(Info("a.svg", 0, 0, FLT_SIZE_EXACT, cache.get()), 1);
     const long before = PlatformLiveAllocations(AllocSource::Runtime);
-    EXPECT_EQ(fltFreeData(cache->holder, 1), 1);
+    EXPECT_EQ(fltFreeData(Copy(cache->holder), 1), 1);
     EXPECT_EQ(fltFreeData(nullptr, 0), 1);
     EXPECT_EQ(PlatformLiveAllocations(AllocSource::Runtime), before);
 }
@@ -367,7 +368,7 @@ TEST_F(ExportsTest, TheFirstRuntimeAllocationOfInfoIsItsHolder) {
     PlatformTestFailAllocation(AllocSource::Runtime, 1);
     EXPECT_EQ(Info("a.svg", 0, 0, FLT_SIZE_EXACT, cache.get()), FLT_ERR_NO_MEMORY);
     PlatformTestFailAllocation(AllocSource::Runtime, 0);
-    EXPECT_EQ(cache->holder, nullptr);
+    EXPECT_EQ(Copy(cache->holder), nullptr);
 }
 
 }  // namespace

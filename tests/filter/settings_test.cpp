@@ -10,6 +10,7 @@
 #include "platform/kernel.h"
 #include "platform/test_hooks.h"
 #include "platform/user32.h"
+#include "support/packed.h"
 
 namespace {
 
@@ -53,11 +54,11 @@ TEST(Settings, ANewRecordHasTheDefaults) {
         FltFileRead(-1, buffer, 1);  // the first I/O call makes the record
         ThreadSettings* own = ThreadSettingsGet(ThreadSettingsRegistry());
         ASSERT_NE(own, nullptr);
-        EXPECT_EQ(own->open, &KernelFileOpen);
-        EXPECT_EQ(own->read, &KernelFileRead);
-        EXPECT_EQ(own->write, &KernelFileWrite);
-        EXPECT_EQ(own->seek, &KernelFileSeek);
-        EXPECT_EQ(own->close, &KernelFileClose);
+        EXPECT_EQ(Copy(own->open), &KernelFileOpen);
+        EXPECT_EQ(Copy(own->read), &KernelFileRead);
+        EXPECT_EQ(Copy(own->write), &KernelFileWrite);
+        EXPECT_EQ(Copy(own->seek), &KernelFileSeek);
+        EXPECT_EQ(Copy(own->close), &KernelFileClose);
         const int32_t expected[9] = {7, 150, 150, 1, 0x7FFFFFFF, 0, 0, -100, 1};
         EXPECT_EQ(std::memcmp(own->copiedSettings, expected, 16), 0);
         EXPECT_EQ(std::memcmp(own->keptSettings, expected + 4, 20), 0);
@@ -79,8 +80,8 @@ TEST(Settings, AdoptionCopiesOnlyCallbacksUserValuesAndFourSettings) {
 
         ThreadSettings* own = ThreadSettingsGet(ThreadSettingsRegistry());
         ASSERT_NE(own, nullptr);
-        EXPECT_EQ(own->read, &CountingRead);
-        EXPECT_EQ(own->readUser, &counter);
+        EXPECT_EQ(Copy(own->read), &CountingRead);
+        EXPECT_EQ(Copy(own->readUser), &counter);
         EXPECT_EQ(own->copiedSettings[0], 100);
         EXPECT_EQ(own->copiedSettings[3], 103);
         EXPECT_EQ(own->keptSettings[0], 0x7FFFFFFF);
@@ -194,7 +195,7 @@ TEST(HotKey, SetAndTakeDown) {
 
         EXPECT_EQ(HotKeySet(0, 0, nullptr, nullptr), 1);
         EXPECT_FALSE(IsWindow(window));
-        EXPECT_EQ(own->hotKeyWindow, 0u);
+        EXPECT_EQ(Copy(own->hotKeyWindow), 0u);
     });
 }
 
@@ -204,7 +205,7 @@ TEST(HotKey, ARefusedRegistrationFailsTheWindow) {
         StandinRefuseHotKeys(true);
         EXPECT_EQ(HotKeySet(0x42, 0, HotKeyAnswer, &keep), HOTKEY_ERR_CREATE);
         StandinRefuseHotKeys(false);
-        EXPECT_EQ(ThreadSettingsGet(ThreadSettingsRegistry())->hotKeyWindow, 0u);
+        EXPECT_EQ(Copy(ThreadSettingsGet(ThreadSettingsRegistry())->hotKeyWindow), 0u);
     });
 }
 
