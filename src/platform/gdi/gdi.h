@@ -8,4 +8,5 @@ extern "C" {
 BOOL DeleteObject(HGDIOBJ object);
 UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color);  // CLR_INVALID on failure
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
+DWORD GetSysColor(int index);
 }
