@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/kernel.h"
+#include "platform/numbers.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ LONG VecSplineRound(double v) {
     double whole;
     const double fraction = std::modf(v, &whole);
     if (fraction > 0.5) whole += 1;
-    if (!(whole > INT_MIN && whole < INT_MAX)) return INT_MIN;  // NaN and out of range
-    return static_cast<LONG>(whole);
+    return TruncToInt(whole);
 }
 
 int VecSplineSampleCount(int n) {
