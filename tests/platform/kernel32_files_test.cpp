@@ -38,9 +38,10 @@ TEST_F(TempFileName, CreatesDistinctUnpredictableFiles) {
         EXPECT_TRUE(seen.insert(path).second) << path;
         EXPECT_EQ(fs::path(path).parent_path(), fs::path(dir));
         std::string base = fs::path(path).filename();
-        EXPECT_EQ(base.rfind("svg", 0), 0u) << base;        // three prefix characters
-        EXPECT_EQ(base.substr(base.size() - 4), ".tmp");
-        EXPECT_EQ(base.find('X'), std::string::npos) << base;  // the pattern was filled
+        ASSERT_EQ(base.size(), 13u) << base;  // three prefix characters, six random ones
+        EXPECT_EQ(base.substr(0, 3), "svg");
+        EXPECT_EQ(base.substr(9), ".tmp");
+        EXPECT_NE(base.substr(3, 6), "XXXXXX") << base;  // the pattern was filled
         struct stat info;
         ASSERT_EQ(stat(name, &info), 0);                      // the name is reserved
         EXPECT_TRUE(S_ISREG(info.st_mode));
