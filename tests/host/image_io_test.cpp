@@ -345,6 +345,15 @@ TEST_F(HostImages, FilesLoadOnlyFromInsideTheSvgFolder) {
     HostSetImageFolder("");
     Bitmap out;
     EXPECT_EQ(LoadFile("a.png", &out), 0);
+
+    HostSetImageFolderForSvg(root + "/img/doc.svg");
+    Bitmap beside, above;
+    EXPECT_EQ(LoadFile("b.png", &beside), 1);
+    EXPECT_EQ(LoadFile("../a.png", &above), 0);  // the folder is the SVG's own, not its parent
+    HostSetImageFolderForSvg("doc.svg");
+    EXPECT_EQ(HostImageFolder(), ".");
+    HostSetImageFolderForSvg("/doc.svg");
+    EXPECT_EQ(HostImageFolder(), "/");
 }
 
 }  // namespace

@@ -334,6 +334,11 @@ void HostSetImageFolder(const std::string& folder) {
     g_imageFolder = folder;
 }
 
+void HostSetImageFolderForSvg(const std::string& svgPath) {
+    const size_t slash = svgPath.find_last_of('/');
+    HostSetImageFolder(slash == std::string::npos ? std::string(".") : svgPath.substr(0, slash ? slash : 1));
+}
+
 std::string HostImageFolder() {
     std::lock_guard<std::mutex> lock(g_folderLock);
     return g_imageFolder;

@@ -16,6 +16,9 @@ constexpr long long HOST_IMAGE_MAX_PIXELS = 1LL << 26;
 // because the loader signatures carry no user value; set it before calling
 // the filter. Empty: no image file is loaded.
 void HostSetImageFolder(const std::string& folder);
+// The same for the folder that holds the SVG file `svgPath` ("." for a bare
+// file name).
+void HostSetImageFolderForSvg(const std::string& svgPath);
 std::string HostImageFolder();
 
 // Resolves an image reference as the SVG writes it against `folder`: URLs,
@@ -26,7 +29,8 @@ bool HostResolveImagePath(const std::string& folder, const char* reference, std:
 
 // FltImageFileLoader and FltImageMemoryLoader: 1 when `out` describes a
 // 24-bit bitmap (32-bit, blue, green, red, alpha, when the image has alpha)
-// that owns its pixels; 0, with `out` owning nothing, otherwise.
+// that owns its pixels; 0, with `out` owning nothing, otherwise. `out` is
+// overwritten, so it must not own pixels when passed in.
 int HostImageFileLoader(const char* fileName, BitmapDescription* out, int descSize, int a, int b, int c, int d);
 int HostImageMemoryLoader(const void* data, BitmapDescription* out, int descSize, int a, int b, int dataLength,
                           int c, int d);
