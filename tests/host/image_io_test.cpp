@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <png.h>
 #include <zlib.h>
 
 #include "image_io.h"
@@ -90,34 +91,74 @@ Bytes Jpeg(int w, int h, bool gray) {
     return result;
 }
 
+void Put32(Bytes* out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<unsigned char>(v >> shift));
+}
+
 void Chunk(Bytes* png, const char* type, const Bytes& data) {
-    auto put32 = [&](uint32_t v) {
-        for (int s = 24; s >= 0; s -= 8) png->push_back(static_cast<unsigned char>(v >> s));
-    };
-    put32(static_cast<uint32_t>(data.size()));
+    Put32(png, static_cast<uint32_t>(data.size()));
     Bytes body(type, type + 4);
     body.insert(body.end(), data.begin(), data.end());
     png->insert(png->end(), body.begin(), body.end());
-    put32(static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+    Put32(png, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
 }
 
 // A well-formed PNG head that claims the given size, with a token of data.
 Bytes PngClaiming(uint32_t w, uint32_t h) {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes ihdr = {static_cast<unsigned char>(w >> 24), static_cast<unsigned char>(w >> 16),
-                  static_cast<unsigned char>(w >> 8),  static_cast<unsigned char>(w),
-                  static_cast<unsigned char>(h >> 24), static_cast<unsigned char>(h >> 16),
-                  static_cast<unsigned char>(h >> 8),  static_cast<unsigned char>(h),
-                  8, 6, 0, 0, 0};
+    Bytes ihdr;
+    Put32(&ihdr, w);
+    Put32(&ihdr, h);
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
     Chunk(&png, "IHDR", ihdr);
     Chunk(&png, "IDAT", Bytes{0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
     Chunk(&png, "IEND", Bytes{});
     return png;
 }
 
+struct PngSpec {
+    int colorType, depth, interlace, width, height;
+    std::vector<png_color> palette;
+    Bytes trns;                  // palette alphas, or a gray key as two bytes
+    Bytes (*row)(int y, int w);  // raw samples of one row
+};
+
+Bytes EncodePng(const PngSpec& spec) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, size_t n) {
+            auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
+            o->insert(o->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.colorType, spec.interlace,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+    if (!spec.trns.empty()) {
+        png_color_16 key{};
+        key.gray = static_cast<png_uint_16>(spec.trns[0] << 8 | spec.trns[1]);
+        if (spec.colorType == PNG_COLOR_TYPE_PALETTE)
+            png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+        else
+            png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+    png_write_info(png, info);
+    std::vector<Bytes> rows;
+    std::vector<png_bytep> pointers;
+    for (int y = 0; y < spec.height; ++y) rows.push_back(spec.row(y, spec.width));
+    for (auto& r : rows) pointers.push_back(r.data());
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 int LoadMemory(const Bytes& bytes, Bitmap* out) {
-    return HostImageMemoryLoader(bytes.data(), &out->d, KERNEL_BITMAP_DESC_SIZE, 0, 1,
-                                 static_cast<int>(bytes.size()), 0, 0);
+    return HostImageMemoryLoader(bytes.data(), &out->d, KERNEL_BITMAP_DESC_SIZE, 0, 1, static_cast<int>(bytes.size()),
+                                 0, 0);
 }
 
 int LoadFile(const char* name, Bitmap* out) {
@@ -190,11 +231,71 @@ TEST_F(HostImages, PngRoundTripsThroughSaversAndLoaders) {
         int count = 0;
         ASSERT_EQ(HostBitmapMemorySaver(&original.d, 75, 0, &memory, &count), 1);
         Bitmap loaded;
-        ASSERT_EQ(HostImageMemoryLoader(GlobalLock(memory), &loaded.d, KERNEL_BITMAP_DESC_SIZE, 0, 1, count, 0, 0),
-                  1);
+        ASSERT_EQ(HostImageMemoryLoader(GlobalLock(memory), &loaded.d, KERNEL_BITMAP_DESC_SIZE, 0, 1, count, 0, 0), 1);
         GlobalFree(memory);
         EXPECT_EQ(loaded.d.bitsPerPixel, 24);
         EXPECT_EQ(loaded.At(2, 1), Pattern(2, 1));
+    }
+}
+
+// Raw rows and the pixels expected from them (0xAARRGGBB, which is the
+// bitmap's blue, green, red, alpha byte order read as one word).
+Bytes GrayRamp(int y, int w) {
+    Bytes r;
+    for (int x = 0; x < w; ++x) r.push_back(static_cast<unsigned char>(x * 60 + y));
+    return r;
+}
+uint32_t GrayRampPixel(int x, int y) { return static_cast<uint32_t>(x * 60 + y) * 0x010101u; }
+Bytes Bits(int, int) { return Bytes{0xA5, 0x80}; }
+uint32_t BitsPixel(int x, int) { return ((0xA580u >> (15 - x)) & 1) ? 0xFFFFFFu : 0u; }
+Bytes GrayAlpha(int y, int) { return Bytes{10, 200, static_cast<unsigned char>(20 + y), 7}; }
+uint32_t GrayAlphaPixel(int x, int y) { return x == 0 ? 0xC80A0A0Au : 0x07000000u | (20u + y) * 0x010101u; }
+Bytes Rgb16(int, int) { return Bytes{0x12, 0xFF, 0x34, 0x00, 0x56, 0x80}; }
+uint32_t Rgb16Pixel(int, int) { return 0x123456u; }
+Bytes Indexes(int, int) { return Bytes{0x1B}; }  // 0, 1, 2, 3 at two bits each
+uint32_t IndexPixel(int x, int) {
+    const uint32_t colours[] = {0x00FF0000u, 0x8000FF00u, 0xFF0000FFu, 0xFF090909u};
+    return colours[x];
+}
+Bytes Keyed(int, int) { return Bytes{50, 51}; }
+uint32_t KeyedPixel(int x, int) { return x == 0 ? 0x00323232u : 0xFF333333u; }
+Bytes RgbRamp(int y, int w) {
+    Bytes r;
+    for (int x = 0; x < w; ++x)
+        r.insert(r.end(), {static_cast<unsigned char>(x * 30), static_cast<unsigned char>(y * 40), 9});
+    return r;
+}
+uint32_t RgbRampPixel(int x, int y) {
+    return static_cast<uint32_t>(x * 30) << 16 | static_cast<uint32_t>(y * 40) << 8 | 9u;
+}
+
+// Every PNG colour type and depth arrives as blue, green, red (and alpha).
+TEST_F(HostImages, PngColourTypesBecomeBgr) {
+    const std::vector<png_color> palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
+    const struct {
+        const char* what;
+        PngSpec spec;
+        int bits;
+        uint32_t (*expected)(int x, int y);
+    } cases[] = {
+        {"gray 8", {PNG_COLOR_TYPE_GRAY, 8, PNG_INTERLACE_NONE, 3, 2, {}, {}, GrayRamp}, 24, GrayRampPixel},
+        {"gray 1 bit", {PNG_COLOR_TYPE_GRAY, 1, PNG_INTERLACE_NONE, 9, 1, {}, {}, Bits}, 24, BitsPixel},
+        {"gray, alpha", {PNG_COLOR_TYPE_GRAY_ALPHA, 8, PNG_INTERLACE_NONE, 2, 2, {}, {}, GrayAlpha}, 32,
+         GrayAlphaPixel},
+        {"rgb 16 bits", {PNG_COLOR_TYPE_RGB, 16, PNG_INTERLACE_NONE, 1, 1, {}, {}, Rgb16}, 24, Rgb16Pixel},
+        {"palette, alphas", {PNG_COLOR_TYPE_PALETTE, 2, PNG_INTERLACE_NONE, 4, 1, palette, {0, 128}, Indexes}, 32,
+         IndexPixel},
+        {"gray colour key", {PNG_COLOR_TYPE_GRAY, 8, PNG_INTERLACE_NONE, 2, 1, {}, {0, 50}, Keyed}, 32, KeyedPixel},
+        {"interlaced rgb", {PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_ADAM7, 7, 5, {}, {}, RgbRamp}, 24, RgbRampPixel},
+    };
+    for (const auto& c : cases) {
+        Bitmap out;
+        ASSERT_EQ(LoadMemory(EncodePng(c.spec), &out), 1) << c.what;
+        ASSERT_EQ(out.d.bitsPerPixel, c.bits) << c.what;
+        const uint32_t mask = c.bits == 32 ? 0xFFFFFFFFu : 0xFFFFFFu;
+        for (int y = 0; y < c.spec.height; ++y)
+            for (int x = 0; x < c.spec.width; ++x)
+                EXPECT_EQ(out.At(x, y), c.expected(x, y) & mask) << c.what << " at " << x << "," << y;
     }
 }
 
