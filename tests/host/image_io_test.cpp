@@ -116,14 +116,14 @@ Bytes PngClaiming(uint32_t w, uint32_t h) {
     return png;
 }
 
-struct PngSpec {
+struct PngLayout {
     int colorType, depth, interlace, width, height;
     std::vector<png_color> palette;
     Bytes trns;                  // palette alphas, or a gray key as two bytes
     Bytes (*row)(int y, int w);  // raw samples of one row
 };
 
-Bytes EncodePng(const PngSpec& spec) {
+Bytes EncodePng(const PngLayout& layout) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -134,21 +134,21 @@ Bytes EncodePng(const PngSpec& spec) {
             o->insert(o->end(), data, data + n);
         },
         nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.colorType, spec.interlace,
+    png_set_IHDR(png, info, layout.width, layout.height, layout.depth, layout.colorType, layout.interlace,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.trns.empty()) {
+    if (!layout.palette.empty()) png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
+    if (!layout.trns.empty()) {
         png_color_16 key{};
-        key.gray = static_cast<png_uint_16>(spec.trns[0] << 8 | spec.trns[1]);
-        if (spec.colorType == PNG_COLOR_TYPE_PALETTE)
-            png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+        key.gray = static_cast<png_uint_16>(layout.trns[0] << 8 | layout.trns[1]);
+        if (layout.colorType == PNG_COLOR_TYPE_PALETTE)
+            png_set_tRNS(png, info, layout.trns.data(), static_cast<int>(layout.trns.size()), nullptr);
         else
             png_set_tRNS(png, info, nullptr, 0, &key);
     }
     png_write_info(png, info);
     std::vector<Bytes> rows;
     std::vector<png_bytep> pointers;
-    for (int y = 0; y < spec.height; ++y) rows.push_back(spec.row(y, spec.width));
+    for (int y = 0; y < layout.height; ++y) rows.push_back(layout.row(y, layout.width));
     for (auto& r : rows) pointers.push_back(r.data());
     png_write_image(png, pointers.data());
     png_write_end(png, nullptr);
@@ -274,7 +274,7 @@ TEST_F(HostImages, PngColourTypesBecomeBgr) {
     const std::vector<png_color> palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
     const struct {
         const char* what;
-        PngSpec spec;
+        PngLayout layout;
         int bits;
         uint32_t (*expected)(int x, int y);
     } cases[] = {
@@ -290,11 +290,11 @@ TEST_F(HostImages, PngColourTypesBecomeBgr) {
     };
     for (const auto& c : cases) {
         Bitmap out;
-        ASSERT_EQ(LoadMemory(EncodePng(c.spec), &out), 1) << c.what;
+        ASSERT_EQ(LoadMemory(EncodePng(c.layout), &out), 1) << c.what;
         ASSERT_EQ(out.d.bitsPerPixel, c.bits) << c.what;
         const uint32_t mask = c.bits == 32 ? 0xFFFFFFFFu : 0xFFFFFFu;
-        for (int y = 0; y < c.spec.height; ++y)
-            for (int x = 0; x < c.spec.width; ++x)
+        for (int y = 0; y < c.layout.height; ++y)
+            for (int x = 0; x < c.layout.width; ++x)
                 EXPECT_EQ(out.At(x, y), c.expected(x, y) & mask) << c.what << " at " << x << "," << y;
     }
 }
