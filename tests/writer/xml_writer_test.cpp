@@ -96,9 +96,14 @@ bool SetGermanNumbers() {
     if (!mkdtemp(folder)) return false;
     std::string command = std::string("localedef -i de_DE -f UTF-8 ") + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return false;
+    const char* had = std::getenv("LOCPATH");
+    const std::string previous = had ? had : "";
     setenv("LOCPATH", folder, 1);
     bool set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    unsetenv("LOCPATH");
+    if (had)
+        setenv("LOCPATH", previous.c_str(), 1);
+    else
+        unsetenv("LOCPATH");
     std::system((std::string("rm -rf ") + folder).c_str());
     return set;
 }
