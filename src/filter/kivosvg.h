@@ -71,11 +71,17 @@ using FltImageFileLoader = int (*)(const char* fileName, BitmapDescription* out,
 // Decodes image bytes: (data, out, 164, 0, 1, length, 0, 0) -> 1 when loaded.
 using FltImageMemoryLoader = int (*)(const void* data, BitmapDescription* out, int descSize, int a, int b,
                                      int dataLength, int c, int d);
-// Writes a bitmap as an image file: (file name, bitmap, format, bits per pixel) -> 1.
+// Writes a bitmap as an image file: (file name, bitmap, format, bits per
+// pixel) -> 1 when the whole file is written. The writer passes a name that
+// GetTempFileNameA made, format 75 (PNG) and 24 bits. Any other answer is a
+// failure the writer passes up unchanged.
 using FltBitmapFileSaver = int (*)(const char* fileName, const BitmapDescription* bitmap, int format,
                                    int bitsPerPixel);
-// Encodes a bitmap into a global memory block: (bitmap, format, bits per pixel
-// or 0, out handle, out byte count) -> 1. The filter frees the handle.
+// Encodes a bitmap into a global memory block: (bitmap, format, bits per
+// pixel or 0 for the bitmap's own, out handle, out byte count) -> 1 with a
+// GlobalAlloc handle and the count of encoded bytes at its start (at most
+// GlobalSize of the handle). The filter frees the handle with GlobalFree.
+// Any other answer leaves no handle to free and is passed up unchanged.
 using FltBitmapMemorySaver = int (*)(const BitmapDescription* bitmap, int format, int bitsPerPixel, HGLOBAL* memory,
                                      int* byteCount);
 
