@@ -7,6 +7,7 @@
 
 #include "filter/kivosvg.h"
 #include "host_io.h"
+#include "image_io.h"
 #include "messages.h"
 #include "png_writer.h"
 
@@ -120,6 +121,8 @@ int Identify(HostIo* io, const Options& o, FltFileInfo* info, FltCacheRecord* ca
     request->height = o.height;
     request->sizeMode = o.mode;
     request->settings = &io->settings;
+    request->memoryLoader = HostImageMemoryLoader;
+    request->fileLoader = HostImageFileLoader;
     int result = fltInfo(request);
     std::free(request);
     io->settings.close(handle, io);
@@ -164,6 +167,7 @@ int RunRender(HostIo* io, const Options& o) {
         request->cache = cache;
         request->mode = FLT_LOAD_RASTER;
         request->settings = &io->settings;
+        request->fileLoader = HostImageFileLoader;
         result = fltLoad(request);
         ReleaseCache(cache);
     }
@@ -222,6 +226,8 @@ int main(int argc, char** argv) {
 
     HostIo io;
     HostIoInit(&io);
+    // Images load only from the SVG's own folder and below it.
+    HostSetImageFolderForSvg(options.file);
     if (options.command == "info") return RunInfo(&io, options);
     if (options.command == "render") return RunRender(&io, options);
     if (options.command == "save") return RunSave(&io, options);
