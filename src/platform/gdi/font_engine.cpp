@@ -41,7 +41,8 @@ struct Engine {
     FT_Library library = nullptr;
     FcConfig* config = nullptr;  // our own, so no lazily made current one
     std::mutex lock;  // the library, fontconfig and the cache
-    std::map<std::string, std::unique_ptr<CachedFace>> cache;
+    std::map<std::string, std::unique_ptr<CachedFace>> cache;  // by file and index
+    std::map<std::string, CachedFace*> matches;  // by family and style asked for
 };
 
 std::once_flag g_once;
@@ -188,6 +189,7 @@ struct FontFace {
     bool shear;      // italic simulated
     double cosEsc, sinEsc;
     TEXTMETRICA metrics;
+    mutable int32_t advances[256];  // whole pixels per byte, -1 until measured; face lock held
     // Underline and strike-out bars in font units (position of the top edge, y up).
     double underlineTop, underlineSize, strikeTop, strikeSize;
 };
@@ -244,15 +246,23 @@ FontFace* FontEngineCreate(const LOGFONTA& font) {
     CachedFace* cached = nullptr;
     {
         std::lock_guard<std::mutex> lock(engine->lock);
+        // Matching is slow next to sizing, and texts ask for the same faces again and again.
+        const std::string key = family + (wantBold ? "|b" : "|") + (wantItalic ? "i" : "");
+        auto known = engine->matches.find(key);
+        if (known != engine->matches.end()) cached = known->second;
         int index = 0;
-        std::string file = MatchFile(engine, family, wantBold, wantItalic, &index);
-        cached = OpenFace(engine, file, index);
+        std::string file;
+        if (!cached) {
+            file = MatchFile(engine, family, wantBold, wantItalic, &index);
+            cached = OpenFace(engine, file, index);
+        }
         // Fall back to a plain sans face, then to the file we know is there.
         if (!cached) {
             file = MatchFile(engine, "DejaVu Sans", wantBold, wantItalic, &index);
             cached = OpenFace(engine, file, index);
         }
         if (!cached) cached = OpenFace(engine, kLastResortFile, 0);
+        if (cached) engine->matches.emplace(key, cached);
     }
     if (!cached) return nullptr;
 
@@ -305,6 +315,7 @@ FontFace* FontEngineCreate(const LOGFONTA& font) {
     f->strikeTop = os2 && os2->yStrikeoutPosition > 0 ? os2->yStrikeoutPosition : upem / 4.0;
 
     FillMetrics(f, emPixels, winAscent, winDescent);
+    std::fill(std::begin(f->advances), std::end(f->advances), -1);
     return f;
 }
 
@@ -328,12 +339,19 @@ FT_UInt GlyphOf(FT_Face face, char c) { return FT_Get_Char_Index(face, static_ca
 int64_t AdvancePixels(const FontFace* f, FT_UInt glyph) {
     FT_Face face = f->cached->face;
     if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return 0;
-    return std::llround((face->glyph->advance.x + f->emboldenUnits) * f->scale * f->xScale);
+    const double pixels = (face->glyph->advance.x + f->emboldenUnits) * f->scale * f->xScale;
+    return std::clamp<int64_t>(std::llround(pixels), 0, int64_t{1} << 30);
+}
+
+int64_t CharAdvance(const FontFace* f, char c) {
+    int32_t& known = f->advances[static_cast<unsigned char>(c)];
+    if (known < 0) known = static_cast<int32_t>(AdvancePixels(f, GlyphOf(f->cached->face, c)));
+    return known;
 }
 
 int64_t RunWidth(const FontFace* f, const char* text, int count, int charExtra) {
     int64_t width = 0;
-    for (int i = 0; i < count; ++i) width += AdvancePixels(f, GlyphOf(f->cached->face, text[i])) + charExtra;
+    for (int i = 0; i < count; ++i) width += CharAdvance(f, text[i]) + charExtra;
     return width;
 }
 

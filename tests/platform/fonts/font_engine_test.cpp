@@ -116,9 +116,13 @@ TEST(FontEngine, HeightRules) {
     FaceHolder zero(Font("Arial", 0));
     EXPECT_GT(zero.Metrics().tmHeight, 0);
 
-    // Absurd heights stay inside 32 bits.
-    FaceHolder huge(Font("Arial", INT32_MIN));
+    // Absurd heights and widths stay inside 32 bits.
+    LOGFONTA absurd = Font("Arial", INT32_MIN);
+    absurd.lfWidth = INT32_MIN;
+    FaceHolder huge(absurd);
     EXPECT_GT(huge.Metrics().tmHeight, 0);
+    EXPECT_GT(huge.Metrics().tmAveCharWidth, 0);
+    EXPECT_GT(FontEngineExtent(huge.face, "WWWW", 4, 0).cx, 0);
 }
 
 TEST(FontEngine, MetricsFollowWeightItalicAndWidth) {
