@@ -196,7 +196,8 @@ struct FontFace {
 
 namespace {
 
-void FillMetrics(FontFace* f, int64_t emPixels, int winAscent, int winDescent) {
+// cellPixels: the cell height asked for, or 0 when the em height was.
+void FillMetrics(FontFace* f, int64_t emPixels, int64_t cellPixels, int winAscent, int winDescent) {
     FT_Face face = f->cached->face;
     const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
@@ -204,6 +205,8 @@ void FillMetrics(FontFace* f, int64_t emPixels, int winAscent, int winDescent) {
     std::memset(&tm, 0, sizeof(tm));
     tm.tmAscent = RoundToLong(winAscent * f->scale);
     tm.tmDescent = RoundToLong(winDescent * f->scale);
+    // A cell height asked for is kept exactly; rounding goes into the descent.
+    if (cellPixels > 0) tm.tmDescent = std::max<LONG>(0, SaturateLong(cellPixels - tm.tmAscent));
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
     tm.tmInternalLeading = std::max<LONG>(0, SaturateLong(tm.tmHeight - emPixels));
     if (hhea) {
@@ -314,7 +317,7 @@ FontFace* FontEngineCreate(const LOGFONTA& font) {
                                      1.0 / f->scale);
     f->strikeTop = os2 && os2->yStrikeoutPosition > 0 ? os2->yStrikeoutPosition : upem / 4.0;
 
-    FillMetrics(f, emPixels, winAscent, winDescent);
+    FillMetrics(f, emPixels, height > 0 ? std::min<int64_t>(height, kMaxEmPixels) : 0, winAscent, winDescent);
     std::fill(std::begin(f->advances), std::end(f->advances), -1);
     return f;
 }

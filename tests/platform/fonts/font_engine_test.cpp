@@ -106,7 +106,7 @@ TEST(FontEngine, HeightRules) {
     for (LONG height : {10, 16, 37, 100}) {
         FaceHolder cell(Font("Arial", height));
         TEXTMETRICA c = cell.Metrics();
-        EXPECT_NEAR(c.tmHeight, height, 1) << height;
+        EXPECT_EQ(c.tmHeight, height);
         EXPECT_EQ(c.tmAscent + c.tmDescent, c.tmHeight);
         EXPECT_GT(c.tmAscent, c.tmDescent);
         EXPECT_GE(c.tmInternalLeading, 0);
