@@ -139,10 +139,23 @@ int KernelBitmapResize(BitmapDescription* desc, int width, int height, int mode)
             const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
             const int x1 = std::min(x0 + 1, desc->width - 1), y1 = std::min(y0 + 1, desc->height - 1);
             const double ax = sx - x0, ay = sy - y0;
-            for (int c = 0; c < step; ++c) {
-                const double top = at(x0, y0)[c] * (1 - ax) + at(x1, y0)[c] * ax;
-                const double bottom = at(x0, y1)[c] * (1 - ax) + at(x1, y1)[c] * ax;
-                out[c] = static_cast<uint8_t>(top * (1 - ay) + bottom * ay + 0.5);
+            const uint8_t* corner[4] = {at(x0, y0), at(x1, y0), at(x0, y1), at(x1, y1)};
+            double weight[4] = {(1 - ax) * (1 - ay), ax * (1 - ay), (1 - ax) * ay, ax * ay};
+            if (step == 4) {
+                // Colours weighted by their alpha, or clear pixels bleed black into the edges.
+                double alpha = 0;
+                for (int k = 0; k < 4; ++k) alpha += weight[k] * corner[k][3];
+                out[3] = static_cast<uint8_t>(alpha + 0.5);
+                if (alpha <= 0) {
+                    std::memset(out, 0, 3);
+                    continue;
+                }
+                for (int k = 0; k < 4; ++k) weight[k] *= corner[k][3] / alpha;
+            }
+            for (int c = 0; c < std::min(step, 3); ++c) {
+                double value = 0;
+                for (int k = 0; k < 4; ++k) value += weight[k] * corner[k][c];
+                out[c] = static_cast<uint8_t>(std::min(value + 0.5, 255.0));
             }
         }
     }

@@ -108,6 +108,18 @@ TEST(KernelRaster, Resize) {
     ASSERT_EQ(KernelBitmapResize(&b.desc, 1, 1, 2), 1);
     EXPECT_EQ(b.desc.height, 1);
 
+    // Alpha weights the colours: an opaque red beside a clear black blends to a
+    // half-clear red, not a dark one.
+    Bitmap alpha(2, 1, 32);
+    const uint8_t pair[8] = {0, 0, 255, 255, 0, 0, 0, 0};
+    std::memcpy(alpha.Row(0), pair, sizeof pair);
+    ASSERT_EQ(KernelBitmapResize(&alpha.desc, 3, 1, 2), 1);
+    const uint8_t* mid = alpha.Row(0) + 4;
+    EXPECT_EQ(mid[2], 255);
+    EXPECT_EQ(mid[0], 0);
+    EXPECT_NEAR(mid[3], 128, 1);
+    EXPECT_EQ(alpha.Row(0)[8 + 3], 0);
+
     EXPECT_EQ(KernelBitmapResize(&b.desc, 0, 4, 2), -13);
     Bitmap mono(8, 1, 1);
     EXPECT_EQ(KernelBitmapResize(&mono.desc, 4, 4, 2), -13);
