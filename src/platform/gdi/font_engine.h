@@ -28,3 +28,5 @@ bool FontEngineOutline(const FontFace* face, const char* text, int count, int ch
                        UINT align, std::vector<FontPathPoint>* out);
 // Calls back once per installed family name; stops when the callback answers 0.
 int FontEngineEnumFamilies(int (*callback)(const char* family, void* user), void* user);
+// The family name of the face actually used (for GetTextFaceA); false without a face.
+bool FontEngineFaceName(const FontFace* face, char* buffer, int size);
