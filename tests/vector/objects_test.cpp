@@ -274,3 +274,67 @@ TEST_F(VectorDoc, HyperlinksAndExtensions) {
     // A plain delete frees the extension as well (the fixture checks for leaks).
     ASSERT_EQ(VecObjectDelete(&doc, &h, 0), 1);
 }
+
+TEST_F(VectorDoc, LayerAndGroupNaming) {
+    VecLayerDesc d{};
+    d.size = sizeof d;
+    d.visible = 1;
+    const char* expected[] = {"0", "00", "01"};
+    for (const char* name : expected) {
+        std::strcpy(d.name, "0");
+        VecContainerHandle h;
+        if (std::strcmp(name, "0") == 0) {
+            EXPECT_EQ(VecLayerAdd(&doc, &d, &h, 0), VEC_ERR_LAYER_EXISTS);  // the fixture's layer "0"
+            EXPECT_STREQ(d.name, "0");
+            continue;
+        }
+        ASSERT_EQ(VecLayerAdd(&doc, &d, &h, 4), 1);
+        EXPECT_STREQ(d.name, name);
+    }
+    std::strcpy(d.name, "A");
+    ASSERT_EQ(VecLayerAdd(&doc, &d, nullptr, 0), 1);
+    std::strcpy(d.name, "a");
+    EXPECT_EQ(VecLayerAdd(&doc, &d, nullptr, 0), VEC_ERR_LAYER_EXISTS);
+    std::memset(d.name, 'n', 40);
+    d.name[40] = '\0';
+    ASSERT_EQ(VecLayerAdd(&doc, &d, nullptr, 4), 1);
+    ASSERT_EQ(VecLayerAdd(&doc, &d, nullptr, 4), 1);
+    EXPECT_EQ(std::string(d.name), std::string(39, 'n') + "0");
+
+    VecGroupDesc g{};
+    g.size = sizeof g;
+    VecContainerHandle gh[3];
+    for (int i = 0; i < 3; ++i) {
+        std::strcpy(g.name, "My Group");
+        ASSERT_EQ(VecGroupAdd(&doc, &g, &gh[i], 4), 1);
+    }
+    EXPECT_STREQ(g.name, "My Group1");
+    ASSERT_EQ(VecGroupDelete(&doc, &gh[1]), 1);
+    VecContainerHandle found;
+    EXPECT_EQ(VecGroupFind(&doc, "My Group0", &found), VEC_ERR_NO_GROUP);
+    std::strcpy(g.name, "fresh");
+    VecContainerHandle next;
+    ASSERT_EQ(VecGroupAdd(&doc, &g, &next, 0), 1);
+    EXPECT_EQ(next.index, 3);
+}
+
+TEST_F(VectorDoc, DeletingTheActiveLayerPicksTheLowestLive) {
+    VecLayerDesc d{};
+    d.size = sizeof d;
+    d.visible = 1;
+    VecContainerHandle one, two;
+    std::strcpy(d.name, "1");
+    ASSERT_EQ(VecLayerAdd(&doc, &d, &one, 0), 1);
+    std::strcpy(d.name, "2");
+    ASSERT_EQ(VecLayerAdd(&doc, &d, &two, 0), 1);
+    ASSERT_EQ(VecLayerDelete(&doc, &one), 1);
+    ASSERT_EQ(VecLayerDelete(&doc, &layer), 1);
+    EXPECT_EQ(doc.activeLayer, 2);
+    ASSERT_EQ(VecLayerDelete(&doc, &two), 1);
+    EXPECT_EQ(doc.activeLayer, -1);
+    auto r = RectDesc(0, 0, 1, 1);
+    EXPECT_EQ(VecObjectAdd(&doc, nullptr, VEC_OBJ_RECTANGLE, &r, nullptr), VEC_ERR_NO_LAYER);
+    d.locked = 1;
+    ASSERT_EQ(VecLayerAdd(&doc, &d, &layer, 0), 1);
+    EXPECT_EQ(VecLayerEmpty(&doc, &layer), VEC_ERR_LAYER_LOCKED);
+}
