@@ -14,7 +14,7 @@ constexpr int kNoBlock = -1;
 
 // Comparison order: a and the six names of version 1.1 come last. The
 // comment names the reader that will take each row over.
-const SvgElementKind kKinds[] = {
+constexpr SvgElementKind kKinds[] = {
     {"svg", 0, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadSvgElement
     {"g", 1, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadGroup
     {"defs", 2, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadDefs
