@@ -151,6 +151,15 @@ TEST(ReadDocument, MalformedInputIsFormatError) {
         Read read(text);
         EXPECT_EQ(read.result, FLT_ERR_FORMAT) << text;
     }
+    // Text is single-byte: no decoder for UTF-16 or EBCDIC is switched on.
+    const std::string utf16("<\0s\0v\0g\0/\0>\0", 12);
+    std::string utf16Big = "<\0?\0x\0m\0l\0";
+    for (int i = 0; i < 20000; ++i) utf16Big += std::string("<\0g\0/\0>\0", 8);
+    const std::string ebcdic("\x4C\x6F\xA7\x94\x93\x40", 6);
+    for (const std::string& text : {utf16, utf16Big, ebcdic}) {
+        Read read(text);
+        EXPECT_EQ(read.result, FLT_ERR_FORMAT);
+    }
 }
 
 TEST(ReadDocument, StreamFailures) {
