@@ -239,6 +239,11 @@ TEST(ReadDocument, HostileButWellFormedInputReads) {
         {"<svg><text>caf\xE9 \xFF\x80</text></svg>", 2},
         {"<svg><path d='" + std::string(9000000, '1') + "'/></svg>", 2},
         {"<svg><desc>" + std::string(300000, 'x') + "&#x2022;&amp;</desc></svg>", 2},
+        {"<svg><path d='M0 0" + [] {
+             std::string d;
+             for (int i = 0; i < 1000000; ++i) d += "l1 1";
+             return d;
+         }() + "'/></svg>", 2},
     };
     for (const Case& c : cases) {
         Read read(c.text);
