@@ -211,7 +211,9 @@ void OnStartElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, i
                     const xmlChar**) {
     BuildState* state = MainState(ctx);
     auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-    if (!state || ctxt->inputNr != 1) return;
+    if (!state) return;
+    // The tag can only be re-read from the document's own bytes.
+    if (ctxt->inputNr != 1) return Fail(state, ctxt, kErrorInternal);
     try {
         if (state->open.size() >= static_cast<size_t>(XML_MAX_DEPTH)) return Fail(state, ctxt, kErrorTooDeep);
         auto element = std::make_unique<XmlElement>(std::string());
