@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "filter/kivosvg.h"
@@ -265,6 +266,24 @@ TEST(ReadDocument, ManyElementsGrowTheArrays) {
     EXPECT_EQ(read[0].childCount, 5000);
     EXPECT_EQ(read.Children(0).back(), 14998);
     EXPECT_EQ(read[15000].parent, 14998);
+}
+
+TEST(ReadDocument, ThreadsReadAtOnceWithTheirOwnStreams) {
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &failures] {
+            std::string text = "<svg xml:space='preserve'>";
+            for (int i = 0; i <= t; ++i) text += "<g><rect/></g>";
+            text += "</svg>";
+            for (int round = 0; round < 25; ++round) {
+                Read read(text);
+                if (read.result != 1 || read.context->recordCount != 1 + 2 * (t + 1)) ++failures[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures, (std::vector<int>{0, 0, 0, 0}));
 }
 
 TEST(ReadDocument, NothingLeaksOnAnyPath) {
