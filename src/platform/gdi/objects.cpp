@@ -13,7 +13,9 @@ namespace {
 
 std::mutex g_tableLock;
 std::unordered_map<HGDIOBJ, std::shared_ptr<Object>> g_table;
-HGDIOBJ g_next = 1;
+// Ids start high: small values passed as brushes name system colours.
+constexpr HGDIOBJ kFirstHandle = 0x10000;
+HGDIOBJ g_next = kFirstHandle;
 
 constexpr int kStockCount = 18;
 HGDIOBJ g_stock[kStockCount];
@@ -139,8 +141,8 @@ HGDIOBJ Insert(std::shared_ptr<Object> object) {
         // handle finds nothing rather than somebody else's object.
         for (;;) {
             HGDIOBJ handle = g_next++;
-            if (g_next == 0) g_next = 1;
-            if (handle != 0 && !g_table.count(handle)) {
+            if (g_next == 0) g_next = kFirstHandle;
+            if (!g_table.count(handle)) {
                 g_table.emplace(handle, std::move(object));
                 return handle;
             }
