@@ -77,7 +77,10 @@ HDC NewDc(DcType type, BitmapDescription* desc, std::shared_ptr<BitmapObj> windo
     initial.brush = StockSlot<BrushObj>(Stock(WHITE_BRUSH), Kind::Brush);
     initial.font = StockSlot<FontObj>(Stock(SYSTEM_FONT), Kind::Font);
     initial.palette = StockSlot<PaletteObj>(Stock(DEFAULT_PALETTE), Kind::Palette);
-    if (type == DcType::Memory) initial.bitmap = StockSlot<BitmapObj>(DefaultBitmapHandle(), Kind::Bitmap);
+    if (type == DcType::Memory) {
+        initial.bitmap = StockSlot<BitmapObj>(DefaultBitmapHandle(), Kind::Bitmap);
+        if (!initial.bitmap.object) return 0;
+    }
     for (Object* o : {static_cast<Object*>(initial.pen.object.get()), static_cast<Object*>(initial.brush.object.get()),
                       static_cast<Object*>(initial.font.object.get()),
                       static_cast<Object*>(initial.palette.object.get()),

@@ -78,10 +78,9 @@ void MakeStock() {
     g_stock[DEFAULT_PALETTE] = InsertStock(palette);
     g_stock[SYSTEM_FIXED_FONT] = StockFont("Courier New", 16, FW_NORMAL, 1);
     g_stock[DEFAULT_GUI_FONT] = StockFont("Arial", -11, FW_NORMAL, 2);
-    auto bitmap = NewBitmap(1, 1);
-    bitmap->stock = true;
-    g_defaultBitmap = Insert(bitmap);
 }
+
+std::mutex g_defaultBitmapLock;
 
 void EnsureStock() { std::call_once(g_stockOnce, MakeStock); }
 
@@ -175,7 +174,14 @@ HGDIOBJ Stock(int index) {
 }
 
 HGDIOBJ DefaultBitmapHandle() {
-    EnsureStock();
+    // Made on first use and retried after a failed allocation.
+    std::lock_guard<std::mutex> lock(g_defaultBitmapLock);
+    if (!g_defaultBitmap) {
+        auto bitmap = NewBitmap(1, 1);
+        if (!bitmap) return 0;
+        bitmap->stock = true;
+        g_defaultBitmap = Insert(bitmap);
+    }
     return g_defaultBitmap;
 }
 

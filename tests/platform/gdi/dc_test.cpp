@@ -223,15 +223,20 @@ TEST(GdiDcKinds, JournalRecordsTheCallsMadeOnTheDc) {
 }
 
 TEST(GdiDcKinds, AllocationFailureGivesNoObjectAndNoLeak) {
+    DeleteDC(CreateCompatibleDC(0));  // the permanent objects exist first
+    HBITMAP original = CreateCompatibleBitmap(0, 4, 4);
     const long blocks = PlatformLiveAllocations(AllocSource::Kernel);
     const long objects = GdiLiveObjects();
     PlatformTestFailAllocation(AllocSource::Kernel, 1);
     EXPECT_EQ(CreateCompatibleBitmap(0, 100, 100), 0u);
+    PlatformTestFailAllocation(AllocSource::Kernel, 1);
+    EXPECT_EQ(CopyImage(original, IMAGE_BITMAP, 0, 0, 0), 0u);
     PlatformTestFailAllocation(AllocSource::Kernel, 0);
     EXPECT_EQ(CreateCompatibleBitmap(0, 0x10000, 0x10000), 0u) << "more than the size limit";
     EXPECT_EQ(CreateCompatibleBitmap(0, -1, 5), 0u);
     EXPECT_EQ(PlatformLiveAllocations(AllocSource::Kernel), blocks);
     EXPECT_EQ(GdiLiveObjects(), objects);
+    DeleteObject(original);
 }
 
 }  // namespace

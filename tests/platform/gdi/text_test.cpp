@@ -79,8 +79,11 @@ TEST(GdiText, PathModeRecordsClosedOutlinesInsideTheCell) {
     ASSERT_GT(b.count, 0);
     EXPECT_EQ(types.front(), PT_MOVETO);
     EXPECT_TRUE(types.back() & PT_CLOSEFIGURE);
-    for (size_t i = 1; i < types.size(); ++i)
-        if (types[i] == PT_MOVETO) EXPECT_TRUE(types[i - 1] & PT_CLOSEFIGURE) << "figure before " << i << " is closed";
+    for (size_t i = 1; i < types.size(); ++i) {
+        if (types[i] == PT_MOVETO) {
+            EXPECT_TRUE(types[i - 1] & PT_CLOSEFIGURE) << "figure before " << i << " is closed";
+        }
+    }
     EXPECT_GE(b.left, 10 - 1);
     EXPECT_LE(b.right, 10 + extent.cx + 1);
     EXPECT_GE(b.top, 5 - 1);
