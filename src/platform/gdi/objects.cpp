@@ -1,5 +1,6 @@
 // The object table, stock objects, pens, brushes, bitmaps and palettes, and
 // selecting, reading back and deleting them.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -226,7 +227,8 @@ HPEN CreatePen(int style, int width, COLORREF color) {
     try {
         auto pen = std::make_shared<PenObj>();
         pen->color = color;
-        pen->width = width < 1 ? 1 : width;
+        // Wider than any surface gains nothing and costs round joins dearly.
+        pen->width = std::clamp(width, 1, 1 << 20);
         UINT dash = static_cast<UINT>(style);
         // Dashed styles exist only for one-pixel pens; wider ones draw solid.
         if (pen->width > 1 && dash != PS_NULL && dash != PS_INSIDEFRAME) dash = PS_SOLID;

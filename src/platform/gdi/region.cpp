@@ -10,36 +10,27 @@ namespace {
 
 const std::vector<int> kNoSpans;
 
-// Combines two sorted span lists with a boolean operation on membership.
+bool Member(bool inA, bool inB, int mode) {
+    switch (mode) {
+        case RGN_AND: return inA && inB;
+        case RGN_OR: return inA || inB;
+        case RGN_XOR: return inA != inB;
+        case RGN_DIFF: return inA && !inB;
+        default: return inA;
+    }
+}
+
+// Combines two sorted span lists in one sweep over their edges.
 std::vector<int> CombineSpans(const std::vector<int>& a, const std::vector<int>& b, int mode) {
-    std::vector<int> edges;
-    edges.reserve(a.size() + b.size());
-    edges.insert(edges.end(), a.begin(), a.end());
-    edges.insert(edges.end(), b.begin(), b.end());
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    auto inside = [](const std::vector<int>& spans, int x) {
-        for (size_t i = 0; i + 1 < spans.size(); i += 2)
-            if (x >= spans[i] && x < spans[i + 1]) return true;
-        return false;
-    };
     std::vector<int> out;
-    for (size_t i = 0; i + 1 < edges.size(); ++i) {
-        const int x = edges[i];
-        const bool inA = inside(a, x), inB = inside(b, x);
-        bool in = false;
-        switch (mode) {
-            case RGN_AND: in = inA && inB; break;
-            case RGN_OR: in = inA || inB; break;
-            case RGN_XOR: in = inA != inB; break;
-            case RGN_DIFF: in = inA && !inB; break;
-            default: in = inA; break;
-        }
-        if (!in) continue;
-        if (!out.empty() && out.back() == x)
-            out.back() = edges[i + 1];
-        else
-            out.insert(out.end(), {x, edges[i + 1]});
+    size_t i = 0, j = 0;
+    bool inA = false, inB = false;
+    while (i < a.size() || j < b.size()) {
+        const int x = std::min(i < a.size() ? a[i] : INT_MAX, j < b.size() ? b[j] : INT_MAX);
+        if (i < a.size() && a[i] == x) inA = !inA, ++i;
+        if (j < b.size() && b[j] == x) inB = !inB, ++j;
+        const bool inside = out.size() % 2 == 1;
+        if (Member(inA, inB, mode) != inside) out.push_back(x);
     }
     return out;
 }

@@ -166,13 +166,12 @@ void GeometricStroke(DcObj& dc, const Target& t, const Contours& figures, const 
     constexpr double c0 = 0.5;
     for (size_t f = 0; f < figures.size(); ++f) {
         const Contour& c = figures[f];
-        if (c.empty()) continue;
+        if (c.size() < 2) continue;  // a bare move draws nothing
         path.move_to(c[0].x + c0, c[0].y + c0);
         for (size_t i = 1; i < c.size(); ++i) {
             path.line_to(c[i].x + c0, c[i].y + c0);
             length += std::hypot(c[i].x - c[i - 1].x, c[i].y - c[i - 1].y);
         }
-        if (c.size() == 1) path.line_to(c[0].x + c0, c[0].y + c0);  // a dot still gets its caps
         if (closed[f]) path.close_polygon();
     }
     Contours outline;

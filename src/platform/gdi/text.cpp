@@ -195,7 +195,8 @@ BOOL ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect, const
         }
         const Paint background = SolidPaint(ResolveColor(*dc, dc->state.bkColor), R2_COPYPEN);
         if ((options & ETO_OPAQUE) && rect) {
-            for (int yy = rect->top; yy < rect->bottom; ++yy) PaintSpan(target, yy, rect->left, rect->right, background);
+            const int top = std::max(rect->top, target.bounds.top), bottom = std::min(rect->bottom, target.bounds.bottom);
+            for (int yy = top; yy < bottom; ++yy) PaintSpan(target, yy, rect->left, rect->right, background);
         }
         if (dc->state.bkMode == OPAQUE && n > 0) {
             TEXTMETRICA tm{};

@@ -162,6 +162,15 @@ TEST(GdiText, DrawingFillsWithTheTextColourAndTheBackgroundPerMode) {
     }
 }
 
+TEST(GdiText, OpaqueRectangleIsClippedToTheSurface) {
+    Canvas canvas(10, 6);
+    SetBkColor(canvas.dc(), RGB(0, 0, 255));
+    const RECT huge{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    ASSERT_TRUE(ExtTextOutA(canvas.dc(), 0, 0, ETO_OPAQUE, &huge, "", 0, nullptr));
+    EXPECT_EQ(canvas.At(0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(9, 5), RGB(0, 0, 255));
+}
+
 TEST(GdiText, FontObjectsKeepTheirRecordAndTerminateTheFaceName) {
     LOGFONTA lf{};
     lf.lfHeight = 12;
