@@ -43,10 +43,10 @@ void AdoptState(DcObj& dc, const DcState& next) {
     Adopt(&s.palette, next.palette, StockSlot<PaletteObj>(Stock(DEFAULT_PALETTE), Kind::Palette));
     if (dc.type == DcType::Memory && next.bitmap.object != s.bitmap.object) {
         Selected<BitmapObj> want = next.bitmap;
-        if (want.object && !want.object->stock && want.object->owner != 0) want = Selected<BitmapObj>{};
-        if (s.bitmap.object && !s.bitmap.object->stock) s.bitmap.object->owner = 0;
+        // A bitmap another DC took meanwhile stays there.
+        if (want.object && !want.object->Claim(dc.self)) want = Selected<BitmapObj>{};
+        if (s.bitmap.object) s.bitmap.object->Release(dc.self);
         Adopt(&s.bitmap, want, StockSlot<BitmapObj>(DefaultBitmapHandle(), Kind::Bitmap));
-        if (s.bitmap.object && !s.bitmap.object->stock) s.bitmap.object->owner = dc.self;
     }
     dc.state = s;
 }
@@ -58,7 +58,7 @@ DcObj::~DcObj() {
                       static_cast<Object*>(state.font.object.get()), static_cast<Object*>(state.palette.object.get()),
                       static_cast<Object*>(state.bitmap.object.get())})
         if (o) o->selected--;
-    if (state.bitmap.object && !state.bitmap.object->stock) state.bitmap.object->owner = 0;
+    if (state.bitmap.object) state.bitmap.object->Release(self);
 }
 
 HDC NewDc(DcType type, BitmapDescription* desc, std::shared_ptr<BitmapObj> window, HWND hwnd) {

@@ -94,7 +94,16 @@ struct BitmapObj : Object {
     int height = 0;
     int stride = 0;
     uint8_t* bits = nullptr;  // 24-bit rows, top row first
-    HDC owner = 0;            // the memory DC it is selected into
+    std::atomic<HDC> owner{0};  // the memory DC it is selected into
+    // A bitmap is selected into one DC at a time; stock bitmaps into any.
+    bool Claim(HDC dc) {
+        HDC expected = 0;
+        return stock || owner.compare_exchange_strong(expected, dc) || expected == dc;
+    }
+    void Release(HDC dc) {
+        HDC expected = dc;
+        owner.compare_exchange_strong(expected, 0);
+    }
 };
 
 struct RegionObj : Object {

@@ -328,11 +328,10 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle) {
         case Kind::Bitmap: {
             auto bitmap = std::static_pointer_cast<BitmapObj>(object);
             if (context->type != DcType::Memory) return 0;
-            if (!bitmap->stock && bitmap->owner != 0 && bitmap->owner != dc) return 0;
+            if (!bitmap->Claim(dc)) return 0;
             previous = s.bitmap.handle;
-            if (s.bitmap.object && !s.bitmap.object->stock) s.bitmap.object->owner = 0;
+            if (s.bitmap.object && s.bitmap.object != bitmap) s.bitmap.object->Release(dc);
             Reselect(&s.bitmap, handle, bitmap);
-            if (!bitmap->stock) bitmap->owner = dc;
             break;
         }
         case Kind::Region: return static_cast<HGDIOBJ>(SelectClipRgn(dc, handle));

@@ -1,5 +1,6 @@
 // Device contexts and objects: SaveDC/RestoreDC, selection and deletion,
 // stale handles, memory, screen and window DCs, the call journal.
+#include <thread>
 #include <vector>
 
 #include "platform/gdi/canvas.h"
@@ -237,6 +238,32 @@ TEST(GdiDcKinds, AllocationFailureGivesNoObjectAndNoLeak) {
     EXPECT_EQ(PlatformLiveAllocations(AllocSource::Kernel), blocks);
     EXPECT_EQ(GdiLiveObjects(), objects);
     DeleteObject(original);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GdiObjects, ThreadsShareTheTableSafely) {
+    const long before = GdiLiveObjects();
+    auto work = [](int seed) {
+        Canvas canvas(16, 16);
+        for (int i = 0; i < 200; ++i) {
+            HBRUSH brush = CreateSolidBrush(RGB(seed, i, 0));
+            HRGN region = CreateRectRgn(0, 0, 8 + i % 8, 8);
+            HGDIOBJ old = SelectObject(canvas.dc(), brush);
+            SelectClipRgn(canvas.dc(), region);
+            PatBlt(canvas.dc(), 0, 0, 16, 16, PATCOPY);
+            SelectObject(canvas.dc(), old);
+            EXPECT_TRUE(DeleteObject(brush));
+            EXPECT_TRUE(DeleteObject(region));
+        }
+        EXPECT_EQ(canvas.At(0, 0), RGB(seed, 199, 0));
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back(work, t + 1);
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(GdiLiveObjects(), before);
 }
 
 }  // namespace
