@@ -62,6 +62,7 @@ struct PenObj : Object {
     bool extended = false;
     UINT style = PS_SOLID;  // full style word
     int width = 1;
+    int logicalWidth = 1;  // as created, for read-back (0 is a one-pixel pen)
     COLORREF color = 0;
     UINT brushStyle = BS_SOLID;
     uint32_t hatch = 0;

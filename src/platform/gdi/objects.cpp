@@ -229,10 +229,10 @@ HPEN CreatePen(int style, int width, COLORREF color) {
         pen->color = color;
         // Wider than any surface gains nothing and costs round joins dearly.
         pen->width = std::clamp(width, 1, 1 << 20);
-        UINT dash = static_cast<UINT>(style);
-        // Dashed styles exist only for one-pixel pens; wider ones draw solid.
-        if (pen->width > 1 && dash != PS_NULL && dash != PS_INSIDEFRAME) dash = PS_SOLID;
-        pen->style = dash;
+        pen->logicalWidth = std::clamp(width, 0, 1 << 20);
+        // Wide pens keep their style for read-back but draw solid: dashed
+        // styles exist only for one-pixel pens.
+        pen->style = static_cast<UINT>(style);
         if (pen->width > 1) pen->style |= PS_GEOMETRIC | PS_ENDCAP_ROUND | PS_JOIN_ROUND;
         return NewPen(pen);
     } catch (const std::bad_alloc&) {
@@ -359,7 +359,7 @@ int GetObjectA(HGDIOBJ handle, int size, void* buffer) {
         case Kind::Pen: {
             const auto& pen = static_cast<const PenObj&>(*object);
             if (!pen.extended) {
-                LOGPEN record{pen.style & PS_STYLE_MASK, {pen.width, 0}, pen.color};
+                LOGPEN record{pen.style & PS_STYLE_MASK, {pen.logicalWidth, 0}, pen.color};
                 return CopyOut(record, size, buffer);
             }
             const int needed = static_cast<int>(offsetof(EXTLOGPEN32, elpStyleEntry) + 4 * pen.entries.size());

@@ -39,6 +39,7 @@ Pattern Make(const DWORD (&values)[N]) {
 // The on/off pattern of a pen: one-pixel pens in pixels, wide pens in widths.
 Pattern PatternOf(const PenObj& pen) {
     const bool wide = pen.Geometric();
+    if (wide && !pen.extended) return Pattern{};
     switch (pen.Dash()) {
         case PS_DASH: return wide ? Make(kWideDash) : Make(kDash);
         case PS_DOT: return wide ? Make(kWideDot) : Make(kDot);

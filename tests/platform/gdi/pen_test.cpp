@@ -184,6 +184,14 @@ TEST(GdiPens, ReadBackGivesTheLogicalOrExtendedForm) {
     EXPECT_EQ(logical.lopnColor, RGB(1, 2, 3));
     EXPECT_EQ(GetObjectType(plain), OBJ_PEN);
     DeleteObject(plain);
+    // A wide dashed pen reads back as made, though it draws solid.
+    HPEN wide = CreatePen(PS_DASH, 4, 0);
+    ASSERT_EQ(GetObjectA(wide, 16, &logical), 16);
+    EXPECT_EQ(logical.lopnStyle, PS_DASH);
+    EXPECT_EQ(logical.lopnWidth.x, 4);
+    Canvas canvas(40, 10);
+    DrawWith(canvas, wide, {{0, 5}, {40, 5}});
+    EXPECT_EQ(RowMask(canvas, 5, 2, 38), std::string(36, '#'));
 
     LOGBRUSH solid{BS_SOLID, RGB(4, 5, 6), 0};
     const DWORD one[] = {7};
