@@ -65,24 +65,13 @@ void Transfer(const Target& t, const Box& box, unsigned index, const Paint& patt
 
 Box BoundsBox(const Target& t) { return Box{t.bounds.left, t.bounds.top, t.bounds.right, t.bounds.bottom}; }
 
-}  // namespace
-}  // namespace gdi
-
-using namespace gdi;
-
-extern "C" {
-
-BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
-    auto dc = FindDc(handle);
-    const unsigned index = (rop >> 16) & 0xFF;
-    if (!dc || UsesSource(index)) return FALSE;
-    Note(*dc, "PatBlt", {x, y, width, height, static_cast<long long>(rop)});
+BOOL PatternBlt(DcObj& dc, int x, int y, int width, int height, unsigned index) {
     Box box{x, y, static_cast<long long>(x) + width, static_cast<long long>(y) + height};
     if (box.l > box.r) std::swap(box.l, box.r);
     if (box.t > box.b) std::swap(box.t, box.b);
-    Target t = TargetOf(*dc);
+    Target t = TargetOf(dc);
     if (t.Empty()) return TRUE;
-    Paint pattern = BrushPaint(*dc, dc->state.brush.object.get(), false);
+    Paint pattern = BrushPaint(dc, dc.state.brush.object.get(), false);
     if (UsesPattern(index) && pattern.mode == Paint::None) return TRUE;
     box = box.Cut(BoundsBox(t));
     if (box.Empty()) return TRUE;
@@ -95,12 +84,27 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
     return TRUE;
 }
 
+}  // namespace
+}  // namespace gdi
+
+using namespace gdi;
+
+extern "C" {
+
+BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
+    auto dc = FindDc(handle);
+    const unsigned index = (rop >> 16) & 0xFF;
+    if (!dc || UsesSource(index)) return FALSE;
+    Note(*dc, "PatBlt", {x, y, width, height, static_cast<long long>(rop)});
+    return PatternBlt(*dc, x, y, width, height, index);
+}
+
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop) {
     auto dc = FindDc(dst);
     const unsigned index = (rop >> 16) & 0xFF;
     if (!dc) return FALSE;
     Note(*dc, "BitBlt", {x, y, width, height, static_cast<long long>(src), xSrc, ySrc, static_cast<long long>(rop)});
-    if (!UsesSource(index)) return PatBlt(dst, x, y, width, height, rop);
+    if (!UsesSource(index)) return PatternBlt(*dc, x, y, width, height, index);
     auto source = FindDc(src);
     if (!source) return FALSE;
     Surface from = SurfaceOf(*source);
