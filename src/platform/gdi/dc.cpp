@@ -136,8 +136,11 @@ Target TargetOf(const DcObj& dc) {
     return t;
 }
 
-void Note(DcObj& dc, const char* call, std::initializer_list<long long> args) {
-    if (!dc.journal) return;
+namespace {
+
+thread_local std::unique_ptr<std::vector<std::string>> t_journal;
+
+std::string CallLine(const char* call, std::initializer_list<long long> args) {
     std::string line = call;
     line += '(';
     bool first = true;
@@ -147,7 +150,31 @@ void Note(DcObj& dc, const char* call, std::initializer_list<long long> args) {
         first = false;
     }
     line += ')';
-    dc.journal->push_back(std::move(line));
+    return line;
+}
+
+}  // namespace
+
+void Note(DcObj& dc, const char* call, std::initializer_list<long long> args) {
+    if (!dc.journal && !t_journal) return;
+    std::string line = CallLine(call, args);
+    if (t_journal) t_journal->push_back(line);
+    if (dc.journal) dc.journal->push_back(std::move(line));
+}
+
+void NoteCall(const char* call, std::initializer_list<long long> args) {
+    if (t_journal) t_journal->push_back(CallLine(call, args));
+}
+
+void ThreadJournalStart() {
+    if (!t_journal) t_journal = std::make_unique<std::vector<std::string>>();
+}
+
+std::vector<std::string> ThreadJournalTake(bool stop) {
+    std::vector<std::string> calls;
+    if (t_journal) calls.swap(*t_journal);
+    if (stop) t_journal.reset();
+    return calls;
 }
 
 COLORREF ResolveColor(const DcObj& dc, COLORREF color) {
@@ -179,6 +206,9 @@ std::vector<std::string> GdiJournalTake(HDC dc) {
     return calls;
 }
 
+void GdiThreadJournalStart() { ThreadJournalStart(); }
+std::vector<std::string> GdiThreadJournalTake(bool stop) { return ThreadJournalTake(stop); }
+
 void GdiTestSetScreenDpi(int x, int y) {
     g_dpiX = x;
     g_dpiY = y;
@@ -187,11 +217,15 @@ void GdiTestSetScreenDpi(int x, int y) {
 extern "C" {
 
 HDC CreateCompatibleDC(HDC dc) {
+    NoteCall("CreateCompatibleDC", {dc});
     if (dc && !FindDc(dc)) return 0;
     return NewDc(DcType::Memory, nullptr, nullptr, 0);
 }
 
-BOOL DeleteDC(HDC dc) { return FindDc(dc) && Erase(dc) ? TRUE : FALSE; }
+BOOL DeleteDC(HDC dc) {
+    NoteCall("DeleteDC", {dc});
+    return FindDc(dc) && Erase(dc) ? TRUE : FALSE;
+}
 
 int GetDeviceCaps(HDC dc, int index) {
     auto context = FindDc(dc);

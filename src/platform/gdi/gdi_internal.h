@@ -191,6 +191,8 @@ std::shared_ptr<BitmapObj> NewBitmap(int width, int height);  // null on failure
 HDC NewDc(DcType type, BitmapDescription* desc, std::shared_ptr<BitmapObj> window, HWND hwnd);
 Surface SurfaceOf(const DcObj& dc);
 void Note(DcObj& dc, const char* call, std::initializer_list<long long> args = {});
+// For calls without a DC: only the thread's journal sees them.
+void NoteCall(const char* call, std::initializer_list<long long> args = {});
 COLORREF ResolveColor(const DcObj& dc, COLORREF color);
 
 // Where a drawing call may touch: the surface, its size and the clip.

@@ -10,6 +10,10 @@
 void GdiJournalStart(HDC dc);
 // The calls recorded since the start or the last take; recording goes on.
 std::vector<std::string> GdiJournalTake(HDC dc);
+// Records every GDI call made on this thread, object calls included
+// ("ExtCreatePen(...)", "DeleteObject(h)"), until the take that stops it.
+void GdiThreadJournalStart();
+std::vector<std::string> GdiThreadJournalTake(bool stop = true);
 // A window whose DC draws into a white width x height surface; 0 on failure.
 HWND GdiTestCreateWindow(int width, int height);
 void GdiTestDestroyWindow(HWND window);

@@ -223,6 +223,7 @@ extern "C" {
 HGDIOBJ GetStockObject(int index) { return Stock(index); }
 
 HPEN CreatePen(int style, int width, COLORREF color) {
+    NoteCall("CreatePen", {style, width, color});
     if (style < 0 || static_cast<UINT>(style) > PS_INSIDEFRAME) return 0;
     try {
         auto pen = std::make_shared<PenObj>();
@@ -245,6 +246,7 @@ HPEN CreatePenIndirect(const LOGPEN* pen) {
 }
 
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD count, const DWORD* entries) {
+    NoteCall("ExtCreatePen", {style, width, brush ? brush->lbStyle : -1LL, brush ? brush->lbColor : -1LL, count});
     if (!brush) return 0;
     const UINT dash = style & PS_STYLE_MASK;
     const bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
@@ -281,16 +283,24 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD count, 
     }
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) { return NewBrush(BS_SOLID, color, 0); }
+HBRUSH CreateSolidBrush(COLORREF color) {
+    NoteCall("CreateSolidBrush", {color});
+    return NewBrush(BS_SOLID, color, 0);
+}
 
 HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
+    NoteCall("CreateHatchBrush", {hatch, color});
     return hatch >= 0 && ValidHatch(static_cast<uint32_t>(hatch)) ? NewBrush(BS_HATCHED, color, hatch) : 0;
 }
 
-HBRUSH CreatePatternBrush(HBITMAP bitmap) { return NewBrush(BS_PATTERN, 0, bitmap); }
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+    NoteCall("CreatePatternBrush", {bitmap});
+    return NewBrush(BS_PATTERN, 0, bitmap);
+}
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
     if (!brush) return 0;
+    NoteCall("CreateBrushIndirect", {brush->lbStyle, brush->lbColor, brush->lbHatch});
     switch (brush->lbStyle) {
         case BS_SOLID: return NewBrush(BS_SOLID, brush->lbColor, 0);
         case BS_NULL: return Stock(NULL_BRUSH);
@@ -302,6 +312,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
+    NoteCall("CreateCompatibleBitmap", {width, height});
     auto bitmap = NewBitmap(width, height);
     return bitmap ? Insert(bitmap) : 0;
 }
@@ -342,6 +353,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle) {
 }
 
 BOOL DeleteObject(HGDIOBJ handle) {
+    NoteCall("DeleteObject", {handle});
     auto object = Find(handle);
     if (!object || object->kind == Kind::Dc) return FALSE;
     if (object->stock) return TRUE;

@@ -186,6 +186,7 @@ using namespace gdi;
 extern "C" {
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    NoteCall("CreateRectRgn", {left, top, right, bottom});
     return InsertRegion(Region::FromRect(left, top, right, bottom));
 }
 
@@ -224,6 +225,7 @@ HRGN CreatePolyPolygonRgn(const POINT* points, const int* counts, int polygons, 
 }
 
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
+    NoteCall("CreatePolygonRgn", {count, fillMode});
     if (count < 2) return 0;
     return CreatePolyPolygonRgn(points, &count, 1, fillMode);
 }

@@ -103,6 +103,7 @@ extern "C" {
 
 HFONT CreateFontIndirectA(const LOGFONTA* font) {
     if (!font) return 0;
+    NoteCall("CreateFontIndirectA", {font->lfHeight, font->lfWidth, font->lfEscapement, font->lfWeight});
     try {
         auto object = std::make_shared<FontObj>();
         object->font = *font;

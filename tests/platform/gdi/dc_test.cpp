@@ -267,3 +267,24 @@ TEST(GdiObjects, ThreadsShareTheTableSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GdiDcKinds, ThreadJournalRecordsObjectCallsToo) {
+    Canvas canvas(4, 4);
+    GdiThreadJournalStart();
+    LOGBRUSH solid{BS_SOLID, 0, 0};
+    HPEN pen = ExtCreatePen(PS_COSMETIC | PS_SOLID, 1, &solid, 0, nullptr);
+    HGDIOBJ old = SelectObject(canvas.dc(), pen);
+    SelectObject(canvas.dc(), old);
+    DeleteObject(pen);
+    const std::vector<std::string> calls = GdiThreadJournalTake();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0], "ExtCreatePen(0,1,0,0,0)");
+    EXPECT_EQ(calls[1], "SelectObject(" + std::to_string(pen) + ")");
+    EXPECT_EQ(calls[3], "DeleteObject(" + std::to_string(pen) + ")");
+    DeleteObject(CreateSolidBrush(0));  // not recorded once stopped
+    EXPECT_TRUE(GdiThreadJournalTake().empty());
+}
+
+}  // namespace
