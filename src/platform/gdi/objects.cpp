@@ -83,7 +83,15 @@ void MakeStock() {
 
 std::mutex g_defaultBitmapLock;
 
-void EnsureStock() { std::call_once(g_stockOnce, MakeStock); }
+// False when memory ran out; a later call tries again.
+bool EnsureStock() {
+    try {
+        std::call_once(g_stockOnce, MakeStock);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
 
 template <class T>
 void Reselect(Selected<T>* slot, HGDIOBJ handle, std::shared_ptr<T> object) {
@@ -170,7 +178,7 @@ bool Erase(HGDIOBJ handle) {
 }
 
 HGDIOBJ Stock(int index) {
-    EnsureStock();
+    if (!EnsureStock()) return 0;
     return index >= 0 && index < kStockCount ? g_stock[index] : 0;
 }
 

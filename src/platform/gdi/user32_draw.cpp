@@ -74,14 +74,18 @@ int ReleaseDC(HWND window, HDC dc) {
 DWORD GetSysColor(int index) { return index >= 0 && index < kSysColorCount ? kSysColors[index] : 0; }
 
 HBRUSH GetSysColorBrush(int index) {
-    std::call_once(g_sysBrushOnce, [] {
-        for (int i = 0; i < kSysColorCount; ++i) {
-            auto brush = std::make_shared<BrushObj>();
-            brush->color = kSysColors[i];
-            brush->stock = true;
-            g_sysBrushes[i] = Insert(brush);
-        }
-    });
+    try {
+        std::call_once(g_sysBrushOnce, [] {
+            for (int i = 0; i < kSysColorCount; ++i) {
+                auto brush = std::make_shared<BrushObj>();
+                brush->color = kSysColors[i];
+                brush->stock = true;
+                g_sysBrushes[i] = Insert(brush);
+            }
+        });
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     return index >= 0 && index < kSysColorCount ? g_sysBrushes[index] : 0;
 }
 

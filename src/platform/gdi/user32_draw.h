@@ -14,6 +14,8 @@ extern "C" {
 HDC GetDC(HWND window);  // 0: the screen, a 96-dpi DC without pixels
 int ReleaseDC(HWND window, HDC dc);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+// A fixed table, the classic grey scheme: window white, text black, button
+// face (212, 208, 200), highlight (10, 36, 106); 0 past the last index (30).
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 HANDLE32 CopyImage(HANDLE32 image, UINT type, int width, int height, UINT flags);
