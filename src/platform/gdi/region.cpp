@@ -86,6 +86,19 @@ int CombineClip(DcObj& dc, const Region* region, int mode) {
     }
 }
 
+int SelectClip(HDC dc, HRGN handle, int mode, const char* name) {
+    auto context = FindDc(dc);
+    if (!context) return RGN_ERROR;
+    auto r = handle ? FindRegion(handle) : nullptr;
+    if (handle && !r) return RGN_ERROR;
+    if (!handle && mode != RGN_COPY) return RGN_ERROR;
+    if (mode == RGN_COPY)
+        Note(*context, name, {static_cast<long long>(handle)});
+    else
+        Note(*context, name, {static_cast<long long>(handle), mode});
+    return CombineClip(*context, r ? &r->region : nullptr, mode);
+}
+
 }  // namespace
 
 Region Region::FromRect(int left, int top, int right, int bottom) {
@@ -287,17 +300,9 @@ int GetRgnBox(HRGN handle, RECT* box) {
     return r->region.Kind();
 }
 
-int ExtSelectClipRgn(HDC dc, HRGN handle, int mode) {
-    auto context = FindDc(dc);
-    if (!context) return RGN_ERROR;
-    auto r = handle ? FindRegion(handle) : nullptr;
-    if (handle && !r) return RGN_ERROR;
-    if (!handle && mode != RGN_COPY) return RGN_ERROR;
-    Note(*context, "ExtSelectClipRgn", {static_cast<long long>(handle), mode});
-    return CombineClip(*context, r ? &r->region : nullptr, mode);
-}
+int ExtSelectClipRgn(HDC dc, HRGN handle, int mode) { return SelectClip(dc, handle, mode, "ExtSelectClipRgn"); }
 
-int SelectClipRgn(HDC dc, HRGN handle) { return ExtSelectClipRgn(dc, handle, RGN_COPY); }
+int SelectClipRgn(HDC dc, HRGN handle) { return SelectClip(dc, handle, RGN_COPY, "SelectClipRgn"); }
 
 int GetClipRgn(HDC dc, HRGN handle) {
     auto context = FindDc(dc);
