@@ -169,6 +169,7 @@ struct DcObj : Object {
     std::vector<POINT> pathPoints;
     std::vector<BYTE> pathTypes;
     bool figureOpen = false;  // a move-to has started the current figure
+    bool pathLost = false;    // a point could not be stored: EndPath fails
     std::unique_ptr<std::vector<std::string>> journal;
 };
 

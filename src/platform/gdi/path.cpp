@@ -13,11 +13,18 @@ void Discard(DcObj& dc) {
     dc.pathPoints.clear();
     dc.pathTypes.clear();
     dc.figureOpen = false;
+    dc.pathLost = false;
 }
 
 void Push(DcObj& dc, POINT p, BYTE type) {
-    dc.pathPoints.push_back(p);
-    dc.pathTypes.push_back(type);
+    if (dc.pathLost) return;
+    try {
+        dc.pathPoints.push_back(p);
+        dc.pathTypes.push_back(type);
+    } catch (const std::bad_alloc&) {
+        dc.pathLost = true;
+    }
+    if (dc.pathTypes.size() != dc.pathPoints.size()) dc.pathLost = true;
 }
 
 // The ended path as figures; false when there is none.
@@ -123,6 +130,10 @@ BOOL EndPath(HDC handle) {
     if (!dc) return FALSE;
     Note(*dc, "EndPath");
     if (dc->pathState != PathState::Open) return FALSE;
+    if (dc->pathLost) {
+        Discard(*dc);
+        return FALSE;
+    }
     dc->pathState = PathState::Closed;
     return TRUE;
 }
