@@ -81,6 +81,78 @@ Contour CellBox(const TEXTMETRICA& tm, SIZE extent, UINT align, double x, double
                    at(left, top + tm.tmHeight)};
 }
 
+BOOL TextRun(DcObj& context, int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
+             const int* dx) {
+    DcObj* dc = &context;
+    if ((count > 0 && !text) || count > (1u << 24)) return FALSE;
+    FontFace* face = FaceOf(*dc);
+    if (!face) return FALSE;
+    const UINT align = dc->state.textAlign;
+    double ox = x, oy = y;
+    if (align & TA_UPDATECP) ox = dc->state.position.x, oy = dc->state.position.y;
+    const UINT placement = align & ~TA_UPDATECP;
+    const double angle = EscapementRadians(dc->state.font.object->font);
+    const int extra = dc->state.charExtra;
+    const int n = static_cast<int>(count);
+    SIZE extent = FontEngineExtent(face, text, n, extra);
+    try {
+        std::vector<FontPathPoint> outline;
+        if (!dx) {
+            if (n > 0 && !FontEngineOutline(face, text, n, extra, ox, oy, placement, &outline)) return FALSE;
+        } else {
+            // Explicit advances: each character placed on its own.
+            long long advance = 0, total = 0;
+            for (int i = 0; i < n; ++i) total += dx[i];
+            extent.cx = static_cast<LONG>(std::clamp<long long>(total, -kCoordLimit, kCoordLimit));
+            double start = 0;
+            if ((placement & kHorizontal) == TA_CENTER)
+                start = -extent.cx / 2.0;
+            else if (placement & TA_RIGHT)
+                start = -extent.cx;
+            for (int i = 0; i < n; ++i) {
+                const double u = start + static_cast<double>(advance);
+                const double cx = ox + u * std::cos(angle), cy = oy - u * std::sin(angle);
+                if (!FontEngineOutline(face, text + i, 1, 0, cx, cy, placement & ~kHorizontal, &outline)) return FALSE;
+                advance += dx[i];
+            }
+        }
+        if (align & TA_UPDATECP) {
+            dc->state.position.x = static_cast<LONG>(std::lround(ox + extent.cx * std::cos(angle)));
+            dc->state.position.y = static_cast<LONG>(std::lround(oy - extent.cx * std::sin(angle)));
+        }
+        if (PathRecording(*dc)) {
+            RecordOutline(*dc, outline);
+            return TRUE;
+        }
+        Target target = TargetOf(*dc);
+        std::shared_ptr<Region> cut;
+        if ((options & ETO_CLIPPED) && rect) {
+            Region box = Region::FromRect(rect->left, rect->top, rect->right, rect->bottom);
+            cut = std::make_shared<Region>(target.clip ? Region::Combine(*target.clip, box, RGN_AND) : box);
+            target.clip = cut.get();
+            RECT b = cut->Box();
+            target.bounds = RECT{std::max(target.bounds.left, b.left), std::max(target.bounds.top, b.top),
+                                 std::min(target.bounds.right, b.right), std::min(target.bounds.bottom, b.bottom)};
+        }
+        const Paint background = SolidPaint(ResolveColor(*dc, dc->state.bkColor), R2_COPYPEN);
+        if ((options & ETO_OPAQUE) && rect) {
+            const int top = std::max(rect->top, target.bounds.top), bottom = std::min(rect->bottom, target.bounds.bottom);
+            for (int yy = top; yy < bottom; ++yy) PaintSpan(target, yy, rect->left, rect->right, background);
+        }
+        if (dc->state.bkMode == OPAQUE && n > 0) {
+            TEXTMETRICA tm{};
+            FontEngineMetrics(face, &tm);
+            FillContours(target, Contours{CellBox(tm, extent, placement, ox, oy, angle)}, true, background);
+        }
+        Contours figures;
+        OutlineFigures(outline, &figures);
+        FillContours(target, figures, true, SolidPaint(ResolveColor(*dc, dc->state.textColor), R2_COPYPEN));
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 FontObj::~FontObj() {
@@ -135,84 +207,20 @@ BOOL GetTextExtentPoint32A(HDC handle, const char* text, int count, SIZE* size) 
     return TRUE;
 }
 
-BOOL TextOutA(HDC dc, int x, int y, const char* text, int count) {
-    if (count < 0) return FALSE;
-    return ExtTextOutA(dc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
+BOOL TextOutA(HDC handle, int x, int y, const char* text, int count) {
+    auto dc = FindDc(handle);
+    if (!dc || count < 0) return FALSE;
+    Note(*dc, "TextOutA", {x, y, count});
+    return TextRun(*dc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
 }
 
 BOOL ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
                  const int* dx) {
     auto dc = FindDc(handle);
-    if (!dc || (count > 0 && !text) || count > (1u << 24)) return FALSE;
+    if (!dc) return FALSE;
     Note(*dc, "ExtTextOutA", {x, y, options, count});
-    FontFace* face = FaceOf(*dc);
-    if (!face) return FALSE;
-    const UINT align = dc->state.textAlign;
-    double ox = x, oy = y;
-    if (align & TA_UPDATECP) ox = dc->state.position.x, oy = dc->state.position.y;
-    const UINT placement = align & ~TA_UPDATECP;
-    const double angle = EscapementRadians(dc->state.font.object->font);
-    const int extra = dc->state.charExtra;
-    const int n = static_cast<int>(count);
-    SIZE extent = FontEngineExtent(face, text, n, extra);
-    try {
-        std::vector<FontPathPoint> outline;
-        if (!dx) {
-            if (n > 0 && !FontEngineOutline(face, text, n, extra, ox, oy, placement, &outline)) return FALSE;
-        } else {
-            // Explicit advances: each character placed on its own.
-            long long advance = 0;
-            extent.cx = 0;
-            for (int i = 0; i < n; ++i) extent.cx += dx[i];
-            double start = 0;
-            if ((placement & kHorizontal) == TA_CENTER)
-                start = -extent.cx / 2.0;
-            else if (placement & TA_RIGHT)
-                start = -extent.cx;
-            for (int i = 0; i < n; ++i) {
-                const double u = start + static_cast<double>(advance);
-                const double cx = ox + u * std::cos(angle), cy = oy - u * std::sin(angle);
-                if (!FontEngineOutline(face, text + i, 1, 0, cx, cy, placement & ~kHorizontal, &outline)) return FALSE;
-                advance += dx[i];
-            }
-        }
-        if (align & TA_UPDATECP) {
-            dc->state.position.x = static_cast<LONG>(std::lround(ox + extent.cx * std::cos(angle)));
-            dc->state.position.y = static_cast<LONG>(std::lround(oy - extent.cx * std::sin(angle)));
-        }
-        if (PathRecording(*dc)) {
-            RecordOutline(*dc, outline);
-            return TRUE;
-        }
-        Target target = TargetOf(*dc);
-        std::shared_ptr<Region> cut;
-        if ((options & ETO_CLIPPED) && rect) {
-            Region box = Region::FromRect(rect->left, rect->top, rect->right, rect->bottom);
-            cut = std::make_shared<Region>(target.clip ? Region::Combine(*target.clip, box, RGN_AND) : box);
-            target.clip = cut.get();
-            RECT b = cut->Box();
-            target.bounds = RECT{std::max(target.bounds.left, b.left), std::max(target.bounds.top, b.top),
-                                 std::min(target.bounds.right, b.right), std::min(target.bounds.bottom, b.bottom)};
-        }
-        const Paint background = SolidPaint(ResolveColor(*dc, dc->state.bkColor), R2_COPYPEN);
-        if ((options & ETO_OPAQUE) && rect) {
-            const int top = std::max(rect->top, target.bounds.top), bottom = std::min(rect->bottom, target.bounds.bottom);
-            for (int yy = top; yy < bottom; ++yy) PaintSpan(target, yy, rect->left, rect->right, background);
-        }
-        if (dc->state.bkMode == OPAQUE && n > 0) {
-            TEXTMETRICA tm{};
-            FontEngineMetrics(face, &tm);
-            FillContours(target, Contours{CellBox(tm, extent, placement, ox, oy, angle)}, true, background);
-        }
-        Contours figures;
-        OutlineFigures(outline, &figures);
-        FillContours(target, figures, true, SolidPaint(ResolveColor(*dc, dc->state.textColor), R2_COPYPEN));
-    } catch (const std::bad_alloc&) {
-        return FALSE;
-    }
-    return TRUE;
+    return TextRun(*dc, x, y, options, rect, text, count, dx);
 }
-
 int EnumFontFamiliesExA(HDC handle, const LOGFONTA* font, FONTENUMPROCA callback, LPARAM user, DWORD) {
     if (!FindDc(handle) || !callback) return 0;
     struct Walk {
