@@ -75,7 +75,8 @@ BOOL PatternBlt(DcObj& dc, int x, int y, int width, int height, unsigned index) 
     if (UsesPattern(index) && pattern.mode == Paint::None) return TRUE;
     box = box.Cut(BoundsBox(t));
     if (box.Empty()) return TRUE;
-    if (index == 0xF0 && pattern.mode == Paint::Solid) {
+    // A plain pattern copy paints like a fill: hatch gaps follow the background mode.
+    if (index == 0xF0) {
         for (long long yy = box.t; yy < box.b; ++yy)
             PaintSpan(t, static_cast<int>(yy), static_cast<int>(box.l), static_cast<int>(box.r), pattern);
         return TRUE;

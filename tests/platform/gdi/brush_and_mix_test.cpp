@@ -106,8 +106,7 @@ TEST(GdiHatches, SixHatchesAlignedToTheOriginWithTransparentGaps) {
         SetBkMode(canvas.dc(), TRANSPARENT);
         HBRUSH brush = CreateHatchBrush(c.hatch, kBlack);
         HGDIOBJ old = SelectObject(canvas.dc(), brush);
-        SelectObject(canvas.dc(), GetStockObject(NULL_PEN));
-        Rectangle(canvas.dc(), 0, 0, 17, 17);
+        PatBlt(canvas.dc(), 0, 0, 16, 16, PATCOPY);
         int perTile = 0;
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
