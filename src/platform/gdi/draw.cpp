@@ -51,7 +51,7 @@ BOOL ArcShape(HDC handle, ArcKind kind, int l, int t, int r, int b, int xs, int 
     Normalize(&l, &t, &r, &b);
     const bool record = PathRecording(*dc);
     // Drawn frames run through the last row and column of the box.
-    const double right = record ? r : r - 1, bottom = record ? b : b - 1;
+    const double right = record ? r : r - 1.0, bottom = record ? b : b - 1.0;
     const double cx = (l + right) / 2, cy = (t + bottom) / 2, rx = (right - l) / 2, ry = (bottom - t) / 2;
     auto angle = [&](int x, int y) { return std::atan2((cy - y) * rx, (x - cx) * ry); };
     const double a0 = angle(xs, ys), a1 = angle(xe, ye);
@@ -317,11 +317,11 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
     try {
         if (!framed) {
             // Without a pen the shape keeps only the pixels a region would.
-            FillShape(*dc, target, box(left, top, right - 1, bottom - 1), false);
+            FillShape(*dc, target, box(left, top, right - 1.0, bottom - 1.0), false);
             return TRUE;
         }
         double inset = InsideFrame(*dc) ? std::floor(dc->state.pen.object->width / 2.0) : 0;
-        const double l = left + inset, t = top + inset, r = right - 1 - inset, b = bottom - 1 - inset;
+        const double l = left + inset, t = top + inset, r = right - 1.0 - inset, b = bottom - 1.0 - inset;
         FillShape(*dc, target, box(l + 1, t + 1, r, b), false);
         StrokeFigures(*dc, target, box(l, t, r, b), {true});
     } catch (const std::bad_alloc&) {
@@ -350,7 +350,7 @@ BOOL Ellipse(HDC handle, int left, int top, int right, int bottom) {
             return TRUE;
         }
         const double inset = InsideFrame(*dc) ? std::floor(dc->state.pen.object->width / 2.0) : 0;
-        const double l = left + inset, t = top + inset, r = right - 1 - inset, b = bottom - 1 - inset;
+        const double l = left + inset, t = top + inset, r = right - 1.0 - inset, b = bottom - 1.0 - inset;
         EllipseBeziers(l + 0.5, t + 0.5, r - 0.5, b - 0.5, &bez);
         FillShape(*dc, target, Contours{Flattened(bez)}, false);
         bez.clear();

@@ -230,7 +230,8 @@ RECT ContoursBox(const Contours& contours);
 void ScanContours(const Contours& contours, bool winding, const RECT& limit,
                   const std::function<void(int, int, int)>& span);
 void FillContours(const Target& target, const Contours& contours, bool winding, const Paint& paint);
-Region RegionFromContours(const Contours& contours, bool winding);
+// The pixels of a fill, within bounds when given (else the coordinate limit).
+Region RegionFromContours(const Contours& contours, bool winding, const RECT* bounds = nullptr);
 // Combines a region into the DC's clip by mode; the GDI region result.
 int CombineClipRegion(DcObj& dc, const Region& region, int mode);
 void AppendCubic(Contour* out, DPoint p0, DPoint p1, DPoint p2, DPoint p3);

@@ -214,7 +214,10 @@ BOOL SelectClipPath(HDC handle, int mode) {
     std::vector<bool> closed;
     try {
         if (!Figures(*dc, &figures, &closed)) return FALSE;
-        Region region = RegionFromContours(figures, dc->state.fillMode == WINDING);
+        // Only the surface can ever be drawn on: a clip beyond it is never seen.
+        const Surface surface = SurfaceOf(*dc);
+        const RECT whole{0, 0, surface.width, surface.height};
+        Region region = RegionFromContours(figures, dc->state.fillMode == WINDING, surface.Valid() ? &whole : nullptr);
         if (CombineClipRegion(*dc, region, mode) == RGN_ERROR) return FALSE;
     } catch (const std::bad_alloc&) {
         return FALSE;

@@ -172,9 +172,9 @@ Region Region::Combine(const Region& a, const Region& b, int mode) {
     return out;
 }
 
-Region RegionFromContours(const Contours& contours, bool winding) {
+Region RegionFromContours(const Contours& contours, bool winding, const RECT* bounds) {
     Region region;
-    const RECT limit{-kCoordLimit, -kCoordLimit, kCoordLimit, kCoordLimit};
+    const RECT limit = bounds ? *bounds : RECT{-kCoordLimit, -kCoordLimit, kCoordLimit, kCoordLimit};
     int rowY = INT_MIN;
     std::vector<int> row;
     ScanContours(contours, winding, limit, [&](int y, int x0, int x1) {
