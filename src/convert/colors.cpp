@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "platform/gdi/gdi.h"
+#include "platform/gdi/user32_draw.h"
 
 namespace {
 

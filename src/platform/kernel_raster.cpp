@@ -8,11 +8,6 @@
 #include <mutex>
 #include <unordered_map>
 
-extern "C" {
-#pragma weak GdiDCSurface
-#pragma weak GdiDCPixelVisible
-}
-
 namespace {
 
 constexpr DWORD kSrcCopy = 0x00CC0020;
@@ -236,9 +231,9 @@ int KernelBitmapPaintOnto(BitmapDescription* target, const BitmapDescription* bi
 
 int KernelBitmapPaint(HDC dc, const BitmapDescription* bitmap, int sx, int sy, const RECT* clip, const RECT* box,
                       DWORD rop) {
-    BitmapDescription* surface = GdiDCSurface ? GdiDCSurface(dc) : nullptr;
+    BitmapDescription* surface = GdiDCSurface(dc);
     if (!surface) return -13;
-    return KernelBitmapPaintOnto(surface, bitmap, sx, sy, clip, box, rop, GdiDCPixelVisible ? GdiDCPixelVisible : nullptr,
+    return KernelBitmapPaintOnto(surface, bitmap, sx, sy, clip, box, rop, GdiDCPixelVisible,
                                  dc);
 }
 

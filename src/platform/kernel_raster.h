@@ -103,7 +103,7 @@ void KernelStatusCallbackSet(KernelStatusCallback callback, void* user);
 
 // What the GDI layer provides for painting into its device contexts: the
 // 24-bit bitmap a DC draws into (null when it has none), and whether a
-// device pixel lies inside the DC's clip. Both are bound weakly here.
+// device pixel lies inside the DC's clip.
 BitmapDescription* GdiDCSurface(HDC dc);
 BOOL GdiDCPixelVisible(HDC dc, int x, int y);
 

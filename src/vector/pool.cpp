@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
-#include "platform/pending_calls.h"
+#include "platform/file_io_library.h"
+#include "platform/gdi/user32_draw.h"
 #include "vector/document.h"
 #include "vector/pool_index.h"
 #include "vector/render/depth.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/colors.h"
-#include "platform/gdi/gdi.h"
+#include "platform/gdi/user32_draw.h"
 
 namespace {
 

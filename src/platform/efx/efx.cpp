@@ -1,17 +1,9 @@
 // The effects library. It paints through the GDI layer's ordinary calls, so
-// the device context's clip holds; the GDI calls are bound weakly so that the
-// library still loads where no GDI drawing is linked, and then paints nothing.
+// the device context's clip holds.
 #include <algorithm>
 
 #include "platform/efx/efx_gradient.h"
-#include "platform/win_types.h"
-
-extern "C" {
-__attribute__((weak)) HBRUSH CreateSolidBrush(COLORREF color);
-__attribute__((weak)) HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-__attribute__((weak)) BOOL DeleteObject(HGDIOBJ object);
-__attribute__((weak)) BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
-}
+#include "platform/gdi/gdi.h"
 
 namespace {
 constexpr DWORD kPatCopy = 0x00F00021;
@@ -36,7 +28,6 @@ extern "C" __attribute__((visibility("default"))) int K_EfxGradientFillRect(HDC 
                                                                            COLORREF first, COLORREF second,
                                                                            int steps) {
     if (!dc || !rect) return 0;
-    if (!CreateSolidBrush || !SelectObject || !DeleteObject || !PatBlt) return 0;
     RECT r{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom), std::max(rect->left, rect->right),
            std::max(rect->top, rect->bottom)};
     if (r.right == r.left || r.bottom == r.top) return 1;

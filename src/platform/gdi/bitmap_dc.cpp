@@ -1,27 +1,28 @@
-// Device contexts on kernel bitmaps. For now a context only remembers its
-// bitmap; drawing through it comes with the rest of the GDI layer.
-#include <mutex>
-#include <unordered_map>
-
+// Device contexts on kernel bitmaps. The DC keeps the description, not its
+// pixel address: the kernel may replace the pixels while the DC lives.
 #include "platform/gdi/bitmap_dc.h"
 
-namespace {
-
-std::mutex g_lock;
-std::unordered_map<HDC, BitmapDescription*> g_contexts;
-HDC g_next = 0x10000;
-
-}  // namespace
+#include "platform/gdi/gdi_internal.h"
 
 HDC GdiCreateBitmapDC(BitmapDescription* desc) {
     if (!desc) return 0;
-    std::lock_guard<std::mutex> lock(g_lock);
-    HDC dc = g_next++;
-    g_contexts[dc] = desc;
-    return dc;
+    return gdi::NewDc(gdi::DcType::Bitmap, desc, nullptr, 0);
 }
 
 void GdiReleaseBitmapDC(HDC dc) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_contexts.erase(dc);
+    auto context = gdi::FindDc(dc);
+    if (context && context->type == gdi::DcType::Bitmap) gdi::Erase(dc);
+}
+
+// What the kernel's bitmap painting needs of a DC: its kernel bitmap and
+// whether a pixel lies inside its clip.
+extern "C" BitmapDescription* GdiDCSurface(HDC dc) {
+    auto context = gdi::FindDc(dc);
+    return context && context->type == gdi::DcType::Bitmap ? context->desc : nullptr;
+}
+
+extern "C" BOOL GdiDCPixelVisible(HDC dc, int x, int y) {
+    auto context = gdi::FindDc(dc);
+    if (!context) return FALSE;
+    return !context->state.clip || context->state.clip->Contains(x, y) ? TRUE : FALSE;
 }

@@ -1,6 +1,5 @@
-// Minimal bodies of calls the vector document needs before their owners
-// provide them.
-#include "platform/pending_calls.h"
+// The font-hook list; empty unless a caller (or a test) installs one.
+#include "platform/file_io_library.h"
 
 #include <atomic>
 #include <cstring>
@@ -15,5 +14,4 @@ extern "C" {
 
 FileIoFontHookNode* FileIoFontHookList() { return g_fontHooks.load(); }
 
-HBITMAP CopyImage(HBITMAP, UINT, int, int, UINT) { return 0; }
 }

@@ -1,4 +1,5 @@
-// Platform calls the vector document needs that have no home yet.
+// The toolkit's file-I/O library: the one service the filter uses, the list
+// of font-substitution hooks consulted when a font enters a document.
 #pragma once
 #include "platform/gdi/gdi_types.h"
 #include "platform/kernel.h"
@@ -15,10 +16,7 @@ struct FileIoFontHookNode {
 extern "C" {
 // The head of the file-I/O library's font-hook list, or null.
 FileIoFontHookNode* FileIoFontHookList();
-// Duplicates a GDI bitmap; 0 when it cannot.
-HBITMAP CopyImage(HBITMAP image, UINT type, int cx, int cy, UINT flags);
 }
 // Installs the font-hook list that FileIoFontHookList answers (tests).
 void FileIoSetFontHookList(FileIoFontHookNode* head);
 
-constexpr UINT IMAGE_BITMAP = 0;

@@ -1,0 +1,262 @@
+// Internals shared by the GDI layer's files: the object table, device
+// contexts, surfaces, regions and the span painter.
+#pragma once
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/kernel.h"
+
+struct FontFace;
+
+namespace gdi {
+
+// Shapes are never scanned beyond this distance from the origin: no surface
+// reaches it, and it bounds the work a region made from huge coordinates costs.
+constexpr int kCoordLimit = 1 << 18;
+
+struct DPoint {
+    double x;
+    double y;
+};
+using Contour = std::vector<DPoint>;
+using Contours = std::vector<Contour>;
+
+// A set of pixels as bands of rows sharing the same sorted [x0, x1) spans.
+struct Region {
+    struct Band {
+        int y0;
+        int y1;
+        std::vector<int> xs;  // x0, x1 pairs, sorted, disjoint, not touching
+    };
+    std::vector<Band> bands;
+
+    static Region FromRect(int left, int top, int right, int bottom);
+    bool Empty() const { return bands.empty(); }
+    RECT Box() const;
+    int Kind() const;
+    bool Contains(int x, int y) const;
+    const std::vector<int>* Row(int y) const;
+    void Offset(int dx, int dy);
+    bool operator==(const Region& other) const;
+    // Appends the spans of row y (rows must come in increasing order).
+    void AppendRow(int y, const std::vector<int>& xs);
+    static Region Combine(const Region& a, const Region& b, int mode);
+};
+
+enum class Kind { Pen, Brush, Font, Bitmap, Region, Palette, Dc };
+
+struct Object {
+    explicit Object(Kind k) : kind(k) {}
+    virtual ~Object() = default;
+    Kind kind;
+    bool stock = false;
+    std::atomic<int> selected{0};  // selections in live DC states
+};
+
+struct PenObj : Object {
+    PenObj() : Object(Kind::Pen) {}
+    bool extended = false;
+    UINT style = PS_SOLID;  // full style word
+    int width = 1;
+    int logicalWidth = 1;  // as created, for read-back (0 is a one-pixel pen)
+    COLORREF color = 0;
+    UINT brushStyle = BS_SOLID;
+    uint32_t hatch = 0;
+    std::vector<DWORD> entries;
+    UINT Dash() const { return style & PS_STYLE_MASK; }
+    bool Geometric() const { return (style & PS_TYPE_MASK) == PS_GEOMETRIC; }
+};
+
+struct BrushObj : Object {
+    BrushObj() : Object(Kind::Brush) {}
+    UINT style = BS_SOLID;
+    COLORREF color = 0;
+    uint32_t hatch = 0;
+    int patternWidth = 0;  // BS_PATTERN: a copy of the bitmap, 3 bytes a pixel
+    int patternHeight = 0;
+    std::vector<uint8_t> pattern;
+};
+
+struct FontObj : Object {
+    FontObj() : Object(Kind::Font) {}
+    ~FontObj() override;
+    LOGFONTA font{};
+    FontFace* face = nullptr;
+};
+
+struct BitmapObj : Object {
+    BitmapObj() : Object(Kind::Bitmap) {}
+    ~BitmapObj() override { KernelMemFree(bits); }
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    uint8_t* bits = nullptr;  // 24-bit rows, top row first
+    std::atomic<HDC> owner{0};  // the memory DC it is selected into
+    // A bitmap is selected into one DC at a time; stock bitmaps into any.
+    bool Claim(HDC dc) {
+        HDC expected = 0;
+        return stock || owner.compare_exchange_strong(expected, dc) || expected == dc;
+    }
+    void Release(HDC dc) {
+        HDC expected = dc;
+        owner.compare_exchange_strong(expected, 0);
+    }
+};
+
+struct RegionObj : Object {
+    RegionObj() : Object(Kind::Region) {}
+    Region region;
+};
+
+struct PaletteObj : Object {
+    PaletteObj() : Object(Kind::Palette) {}
+    std::vector<PALETTEENTRY> entries;
+};
+
+// A pixel surface resolved at each call: a kernel bitmap's pixels can move.
+struct Surface {
+    uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    int step = 3;  // bytes a pixel
+    bool Valid() const { return pixels != nullptr; }
+};
+
+template <class T>
+struct Selected {
+    HGDIOBJ handle = 0;
+    std::shared_ptr<T> object;
+};
+
+struct DcState {
+    Selected<PenObj> pen;
+    Selected<BrushObj> brush;
+    Selected<FontObj> font;
+    Selected<PaletteObj> palette;
+    Selected<BitmapObj> bitmap;  // memory DCs only
+    int rop2 = R2_COPYPEN;
+    COLORREF bkColor = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    COLORREF textColor = 0;
+    int fillMode = ALTERNATE;
+    POINT position{0, 0};
+    UINT textAlign = TA_LEFT | TA_TOP;
+    int charExtra = 0;
+    int arcDirection = AD_COUNTERCLOCKWISE;
+    float miterLimit = 10.0f;
+    std::shared_ptr<const Region> clip;  // null: the whole surface
+};
+
+enum class DcType { Bitmap, Memory, Screen, Window };
+enum class PathState { None, Open, Closed };
+
+struct DcObj : Object {
+    DcObj() : Object(Kind::Dc) {}
+    ~DcObj() override;
+    DcType type = DcType::Memory;
+    BitmapDescription* desc = nullptr;   // bitmap DCs
+    std::shared_ptr<BitmapObj> window;   // window DCs: the window's surface
+    HWND hwnd = 0;
+    HDC self = 0;
+    DcState state;
+    std::vector<DcState> saved;
+    PathState pathState = PathState::None;
+    std::vector<POINT> pathPoints;
+    std::vector<BYTE> pathTypes;
+    bool figureOpen = false;  // a move-to has started the current figure
+    bool pathLost = false;    // a point could not be stored: EndPath fails
+    std::unique_ptr<std::vector<std::string>> journal;
+};
+
+// The object table.
+HGDIOBJ Insert(std::shared_ptr<Object> object);
+std::shared_ptr<Object> Find(HGDIOBJ handle);
+bool Erase(HGDIOBJ handle);
+template <class T>
+std::shared_ptr<T> FindAs(HGDIOBJ handle, Kind kind) {
+    auto object = Find(handle);
+    if (!object || object->kind != kind) return nullptr;
+    return std::static_pointer_cast<T>(object);
+}
+inline std::shared_ptr<DcObj> FindDc(HDC dc) { return FindAs<DcObj>(dc, Kind::Dc); }
+HGDIOBJ Stock(int index);
+HGDIOBJ DefaultBitmapHandle();  // the 1x1 bitmap of a new memory DC
+std::shared_ptr<BitmapObj> NewBitmap(int width, int height);  // null on failure
+
+// Device contexts.
+HDC NewDc(DcType type, BitmapDescription* desc, std::shared_ptr<BitmapObj> window, HWND hwnd);
+Surface SurfaceOf(const DcObj& dc);
+void Note(DcObj& dc, const char* call, std::initializer_list<long long> args = {});
+// For calls without a DC: only the thread's journal sees them.
+void NoteCall(const char* call, std::initializer_list<long long> args = {});
+COLORREF ResolveColor(const DcObj& dc, COLORREF color);
+
+// Where a drawing call may touch: the surface, its size and the clip.
+struct Target {
+    Surface surface;
+    const Region* clip = nullptr;
+    RECT bounds{0, 0, 0, 0};  // surface ∩ clip box
+    bool Empty() const { return bounds.right <= bounds.left || bounds.bottom <= bounds.top; }
+};
+Target TargetOf(const DcObj& dc);
+
+// What a span is painted with.
+struct Paint {
+    enum Mode { None, Solid, Hatch, Pattern } mode = None;
+    COLORREF color = 0;
+    COLORREF background = 0;
+    bool opaqueBackground = false;
+    UINT hatch = 0;
+    const BrushObj* brush = nullptr;
+    int rop2 = R2_COPYPEN;
+};
+Paint BrushPaint(const DcObj& dc, const BrushObj* brush, bool mix);
+Paint SolidPaint(COLORREF color, int rop2);
+void PaintSpan(const Target& target, int y, int x0, int x1, const Paint& paint);
+void PaintPixel(const Target& target, int x, int y, const Paint& paint);
+bool HatchBit(UINT hatch, int x, int y);
+uint32_t ApplyRop2(int rop2, uint32_t pen, uint32_t dest);
+COLORREF ReadPixel(const Surface& surface, int x, int y);
+void WritePixel(const Surface& surface, int x, int y, COLORREF color);
+
+// Rasterizing.
+RECT ContoursBox(const Contours& contours);
+// Calls span(y, x0, x1) for every row run of pixels whose centres are inside.
+void ScanContours(const Contours& contours, bool winding, const RECT& limit,
+                  const std::function<void(int, int, int)>& span);
+void FillContours(const Target& target, const Contours& contours, bool winding, const Paint& paint);
+// The pixels of a fill, within bounds when given (else the coordinate limit).
+Region RegionFromContours(const Contours& contours, bool winding, const RECT* bounds = nullptr);
+// Combines a region into the DC's clip by mode; the GDI region result.
+int CombineClipRegion(DcObj& dc, const Region& region, int mode);
+void AppendCubic(Contour* out, DPoint p0, DPoint p1, DPoint p2, DPoint p3);
+// The 13 points (move plus four cubics) of an ellipse in a box.
+void EllipseBeziers(double l, double t, double r, double b, std::vector<DPoint>* out);
+// Cubic pieces of an arc from angle a0 sweeping by sweep radians (y up).
+void ArcBeziers(double cx, double cy, double rx, double ry, double a0, double sweep, std::vector<DPoint>* out);
+
+// Pens.
+bool PenDraws(const PenObj* pen);
+// Strokes the figures (closed ones joined at their start) with the DC's pen.
+void StrokeFigures(DcObj& dc, const Target& target, const Contours& figures, const std::vector<bool>& closed);
+void CosmeticLine(DcObj& dc, const Target& target, POINT from, POINT to);
+
+// Paths.
+bool PathRecording(const DcObj& dc);
+void PathMoveTo(DcObj& dc, POINT p);
+void PathLineTo(DcObj& dc, POINT p);
+void PathBezierTo(DcObj& dc, POINT p1, POINT p2, POINT p3);
+void PathClose(DcObj& dc);
+// Flattens points with PT_ types into figures.
+void FiguresFromTypes(const POINT* points, const BYTE* types, size_t count, Contours* figures,
+                      std::vector<bool>* closed);
+
+// Fonts: the face of the DC's font, created when first needed.
+FontFace* FaceOf(DcObj& dc);
+
+}  // namespace gdi

@@ -1,0 +1,183 @@
+// GDI's pixel rules: filled shapes take the pixels whose centres are inside
+// and leave out their right and bottom edges; one-pixel lines leave out
+// their last pixel; a polygon region holds exactly the pixels of its fill.
+#include <vector>
+
+#include "platform/gdi/canvas.h"
+#include "platform/gdi/user32_draw.h"
+
+using namespace gditest;
+
+namespace {
+
+struct FillCase {
+    const char* name;
+    std::function<void(HDC)> draw;
+    RECT expected;
+};
+
+TEST(GdiPixelRules, AxisAlignedFillsCoverExactlyTheirHalfOpenBox) {
+    const std::vector<FillCase> cases = {
+        {"Rectangle with the null pen shrinks by one", [](HDC dc) { Rectangle(dc, 2, 3, 8, 9); }, {2, 3, 7, 8}},
+        {"Polygon", [](HDC dc) {
+             POINT p[] = {{2, 3}, {8, 3}, {8, 9}, {2, 9}};
+             Polygon(dc, p, 4);
+         }, {2, 3, 8, 9}},
+        {"PatBlt", [](HDC dc) { PatBlt(dc, 2, 3, 6, 6, PATCOPY); }, {2, 3, 8, 9}},
+        {"PatBlt with a negative size", [](HDC dc) { PatBlt(dc, 8, 9, -6, -6, PATCOPY); }, {2, 3, 8, 9}},
+        {"FillRect", [](HDC dc) {
+             RECT r{2, 3, 8, 9};
+             HBRUSH b = CreateSolidBrush(0);
+             FillRect(dc, &r, b);
+             DeleteObject(b);
+         }, {2, 3, 8, 9}},
+        {"rectangle path filled", [](HDC dc) {
+             BeginPath(dc);
+             Rectangle(dc, 2, 3, 8, 9);
+             EndPath(dc);
+             FillPath(dc);
+         }, {2, 3, 8, 9}},
+    };
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(12, 12);
+        SolidFill fill(canvas.dc(), kBlack);
+        c.draw(canvas.dc());
+        const RECT& e = c.expected;
+        EXPECT_EQ(canvas.Mask(), canvas.MaskOf(Box(e.left, e.top, e.right, e.bottom)));
+    }
+}
+
+TEST(GdiPixelRules, RectangleWithAPenFramesTheLastRowAndColumn) {
+    Canvas canvas(12, 12);
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HGDIOBJ oldBrush = SelectObject(canvas.dc(), brush);
+    HGDIOBJ oldPen = SelectObject(canvas.dc(), pen);
+    Rectangle(canvas.dc(), 2, 2, 7, 6);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const bool inBox = x >= 2 && x < 7 && y >= 2 && y < 6;
+            const bool edge = inBox && (x == 2 || x == 6 || y == 2 || y == 5);
+            const COLORREF want = !inBox ? kWhite : edge ? RGB(255, 0, 0) : RGB(0, 0, 255);
+            ASSERT_EQ(canvas.At(x, y), want) << x << "," << y;
+        }
+    SelectObject(canvas.dc(), oldBrush);
+    SelectObject(canvas.dc(), oldPen);
+    DeleteObject(brush);
+    DeleteObject(pen);
+}
+
+TEST(GdiPixelRules, CosmeticLinesLeaveOutTheirLastPixel) {
+    struct LineCase {
+        POINT from, to;
+        std::vector<POINT> pixels;
+    };
+    const std::vector<LineCase> cases = {
+        {{3, 4}, {4, 5}, {{3, 4}}},                         // the renderer's one-pixel dot
+        {{3, 4}, {4, 4}, {{3, 4}}},                         // the vertex handler's dot
+        {{3, 4}, {3, 4}, {}},                               // no length, no pixel
+        {{1, 1}, {5, 1}, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}}, // rightwards
+        {{5, 1}, {1, 1}, {{5, 1}, {4, 1}, {3, 1}, {2, 1}}}, // leftwards
+        {{2, 6}, {2, 2}, {{2, 6}, {2, 5}, {2, 4}, {2, 3}}}, // upwards
+        {{0, 0}, {4, 4}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}}, // diagonal
+    };
+    for (const LineCase& c : cases) {
+        Canvas canvas(8, 8);
+        MoveToEx(canvas.dc(), c.from.x, c.from.y, nullptr);
+        LineTo(canvas.dc(), c.to.x, c.to.y);
+        Canvas expected(8, 8);
+        for (POINT p : c.pixels) SetPixel(expected.dc(), p.x, p.y, kBlack);
+        EXPECT_EQ(canvas.Mask(), expected.Mask()) << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y;
+        POINT at{};
+        GetCurrentPositionEx(canvas.dc(), &at);
+        EXPECT_EQ(at.x, c.to.x);
+        EXPECT_EQ(at.y, c.to.y);
+    }
+}
+
+TEST(GdiPixelRules, ClosedFramesSetEachPixelOnceEvenUnderXor) {
+    Canvas canvas(12, 12);
+    SetROP2(canvas.dc(), R2_XORPEN);
+    SelectObject(canvas.dc(), GetStockObject(NULL_BRUSH));
+    SelectObject(canvas.dc(), GetStockObject(WHITE_PEN));
+    POINT p[] = {{1, 1}, {9, 1}, {9, 7}, {1, 7}};
+    Polygon(canvas.dc(), p, 4);
+    // A white pen XOR-ed on white gives black, and white again where drawn twice.
+    EXPECT_EQ(canvas.Mask(), canvas.MaskOf([](int x, int y) {
+        return (x >= 1 && x <= 9 && (y == 1 || y == 7)) || (y >= 1 && y <= 7 && (x == 1 || x == 9));
+    }));
+}
+
+TEST(GdiPixelRules, HugeCoordinatesAreClippedNotWalked) {
+    Canvas canvas(16, 16);
+    MoveToEx(canvas.dc(), -2000000000, 5, nullptr);
+    LineTo(canvas.dc(), 2000000000, 5);
+    EXPECT_EQ(canvas.Mask(), canvas.MaskOf(Box(0, 5, 16, 6)));
+    SolidFill fill(canvas.dc(), kBlack);
+    POINT p[] = {{-2000000000, -2000000000}, {2000000000, -2000000000}, {2000000000, 8}, {-2000000000, 8}};
+    Polygon(canvas.dc(), p, 4);
+    EXPECT_EQ(canvas.Mask(), canvas.MaskOf([](int, int y) { return y < 8; }));
+}
+
+// The same polygon as a region, as a null-pen fill, as a filled path and as
+// a path turned into a region or a clip: one set of pixels.
+TEST(GdiPixelRules, RegionsFromShapesMatchTheirFills) {
+    const std::vector<POINT> star = {{10, 1}, {13, 18}, {1, 7}, {19, 7}, {7, 18}};
+    const std::vector<POINT> slanted = {{1, 2}, {17, 5}, {14, 19}, {3, 12}};
+    for (int mode : {ALTERNATE, WINDING}) {
+        for (const auto* shape : {&star, &slanted}) {
+            SCOPED_TRACE(mode);
+            const int n = static_cast<int>(shape->size());
+            Canvas filled(20, 20);
+            SetPolyFillMode(filled.dc(), mode);
+            {
+                SolidFill fill(filled.dc(), kBlack);
+                Polygon(filled.dc(), shape->data(), n);
+            }
+            ASSERT_GT(filled.Count(), 20);
+
+            HRGN region = CreatePolygonRgn(shape->data(), n, mode);
+            ASSERT_NE(region, 0u);
+            EXPECT_EQ(filled.Mask(), filled.MaskOf([&](int x, int y) { return PtInRegion(region, x, y) != 0; }));
+            DeleteObject(region);
+
+            Canvas pathFilled(20, 20);
+            SetPolyFillMode(pathFilled.dc(), mode);
+            SolidFill fill(pathFilled.dc(), kBlack);
+            BeginPath(pathFilled.dc());
+            Polygon(pathFilled.dc(), shape->data(), n);
+            EndPath(pathFilled.dc());
+            HRGN fromPath = PathToRegion(pathFilled.dc());
+            ASSERT_NE(fromPath, 0u);
+            EXPECT_EQ(filled.Mask(), filled.MaskOf([&](int x, int y) { return PtInRegion(fromPath, x, y) != 0; }));
+            DeleteObject(fromPath);
+
+            BeginPath(pathFilled.dc());
+            Polygon(pathFilled.dc(), shape->data(), n);
+            EndPath(pathFilled.dc());
+            ASSERT_TRUE(SelectClipPath(pathFilled.dc(), RGN_COPY));
+            PatBlt(pathFilled.dc(), 0, 0, 20, 20, PATCOPY);
+            EXPECT_EQ(pathFilled.Mask(), filled.Mask());
+        }
+    }
+}
+
+TEST(GdiPixelRules, EllipseWithoutPenMatchesTheEllipticRegion) {
+    Canvas canvas(20, 16);
+    {
+        SolidFill fill(canvas.dc(), kBlack);
+        Ellipse(canvas.dc(), 2, 1, 17, 14);
+    }
+    HRGN region = CreateEllipticRgn(2, 1, 17, 14);
+    EXPECT_EQ(canvas.Mask(), canvas.MaskOf([&](int x, int y) { return PtInRegion(region, x, y) != 0; }));
+    RECT box{};
+    GetRgnBox(region, &box);
+    EXPECT_EQ(box.left, 2);
+    EXPECT_EQ(box.top, 1);
+    EXPECT_EQ(box.right, 17);
+    EXPECT_EQ(box.bottom, 14);
+    DeleteObject(region);
+}
+
+}  // namespace
