@@ -140,16 +140,16 @@ int CloneRelease(VectorDocument* doc, VecObjectRecord* r) {
 }
 
 int CloneTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, int) {
-    const VecObjectRecord clone = *r;
-    return VecCloneExplodeInto(doc, &clone.header, &clone, t, 0, 0);
+    const VecObjectHeader header = r->header;
+    return VecCloneExplodeInto(doc, &header, r, t, 0, 0);
 }
 
 int CloneExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
     int result = 1;
     const VecObjectRecord* r = VecObjectResolve(doc, header, 1, &result);
     if (!r) return result;
-    const VecObjectRecord clone = *r;
-    return VecCloneExplodeInto(doc, &clone.header, &clone, nullptr, 1, flags);
+    const VecObjectHeader copy = r->header;
+    return VecCloneExplodeInto(doc, &copy, r, nullptr, 1, flags);
 }
 
 int CloneAttrs(void* description, VecPen* pen, VecBrush* brush, bool set) {
@@ -177,6 +177,7 @@ struct DepthGuard {
 
 // Kept off the stack: nested clones recurse through here.
 struct ExplodeWork {
+    VecObjectRecord clone;
     VecTransform combined;
     VecAnyDesc desc;
     VecPen pen;
@@ -403,16 +404,16 @@ int VecCloneExplodeInto(VectorDocument* doc, const VecObjectHeader* cloneHeader,
     if (!doc || !cloneHeader || !clone) return FLT_ERR_BAD_ARGUMENT;
     if (t_explodeDepth >= VEC_CLONE_MAX_DEPTH) return FLT_ERR_BAD_ARGUMENT;
     DepthGuard depth;
-    // Adding the copies can move the container the clone sits in.
-    const VecObjectRecord cloneCopy = *clone;
     const VecObjectHeader header = *cloneHeader;
-    const VecContainer* group = VecGroupAt(doc, VecClonePartOf(&cloneCopy).groupIndex);
+    const VecContainer* group = VecGroupAt(doc, VecClonePartOf(clone).groupIndex);
     if (!group) return VEC_ERR_NO_GROUP;
     const int slots = group->objects.used;
     if (slots > 0) {
         auto* work = static_cast<ExplodeWork*>(KernelMemAlloc(sizeof(ExplodeWork)));
         if (!work) return FLT_ERR_NO_MEMORY;
-        const int result = ExplodeMembers(doc, &cloneCopy, transform, explodeNestedClones, flags, work, slots);
+        // Adding the copies can move the container the clone sits in.
+        work->clone = *clone;
+        const int result = ExplodeMembers(doc, &work->clone, transform, explodeNestedClones, flags, work, slots);
         KernelMemFree(work);
         if (result != 1) return result;
     }
