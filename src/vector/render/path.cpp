@@ -326,9 +326,9 @@ double VecBSplineBasis(int i, int order, const int* knots, double t) {
 // summed; the others are zero by construction.
 int VecBSplineSamples(int n, const int* knots, const VecVertex* points, VecVertex* out) {
     const int64_t samples = int64_t{VEC_SPLINE_SAMPLES} * n - VEC_SPLINE_SAMPLES;
+    int span = kBSplineOrder - 1;  // t only grows, so the span search resumes
     for (int64_t k = 0; k < samples; ++k) {
         const double t = static_cast<double>(k) * (n - 2) / static_cast<double>(samples);
-        int span = kBSplineOrder - 1;
         while (span + 1 < n && knots[span + 1] <= t) ++span;
         VecVertex v{0, 0, 0, 0};
         for (int i = std::max(0, span - 2); i <= span && i < n; ++i) {

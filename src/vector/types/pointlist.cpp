@@ -2,6 +2,7 @@
 // handlers over a common view of their type parts and descriptions.
 #include "vector/types/pointlist.h"
 
+#include <cmath>
 #include <cstddef>
 #include <initializer_list>
 
@@ -105,10 +106,21 @@ void BeginRecord(VecObjectRecord* rec, const VecContainer* c, const void* desc) 
     rec->header.group = c->kind == VEC_CONTAINER_LAYER ? -1 : c->index;
 }
 
+// Points from outside must be numbers, or NaN would reach bounds and drawing.
+bool PointsFinite(const VecVertex* points, int count) {
+    if (!points) return count <= 0;
+    for (int i = 0; i < count; ++i) {
+        const VecVertex v = points[i];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
+    }
+    return true;
+}
+
 int ListStore(VectorDocument* doc, VecContainer* c, const void* description, VecObjectHeader* out, int slot) {
     void* desc = const_cast<void*>(description);
     const int type = TypeOf(desc);
     const DescLayout l = LayoutOf(type);
+    if (!PointsFinite(Get<VecVertex*>(desc, l.points), Get<int32_t>(desc, l.count))) return FLT_ERR_BAD_ARGUMENT;
     VecObjectRecord rec;
     BeginRecord(&rec, c, desc);
     ListFields f;
@@ -176,6 +188,8 @@ int SplineUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
     VecPathListInit(&path);
     if (result == 1) result = VecObjectBuildPath(&desc, &path);
     if (result == 1) result = VecObjectBoundsFromPoints(doc, r, path.count, nullptr, path.points);
+    // A curve too long to sample still gets the box of its control points.
+    else VecObjectBoundsFromPoints(doc, r, f.count, f.indexes, nullptr);
     VecPathListFree(&path);
     KernelMemFree(desc.points);
     return result;
@@ -245,7 +259,8 @@ int ListSetData(VectorDocument* doc, VecObjectRecord* r, const void* description
     ListFields f = ReadFields(r);
     auto* points = Get<VecVertex*>(description, l.points);
     const uint8_t* types = Get<uint8_t*>(description, l.types);
-    if (Get<int32_t>(description, l.count) != f.count || (f.count > 0 && !points)) return FLT_ERR_BAD_ARGUMENT;
+    if (Get<int32_t>(description, l.count) != f.count || (f.count > 0 && !points) || !PointsFinite(points, f.count))
+        return FLT_ERR_BAD_ARGUMENT;
     if (IsPath(type) && f.count > 0 && (!types || !f.types || !PathTypesValid(types, f.count)))
         return FLT_ERR_BAD_ARGUMENT;
     const VecObjectHeader header = r->header;

@@ -1,5 +1,6 @@
 // Clone and stock-shape objects.
 #include <cmath>
+#include <vector>
 
 #include "platform/kernel32_modules.h"
 #include "support/packed.h"
@@ -233,4 +234,33 @@ TEST_F(VectorDoc, StockShapeFailuresStoreNothing) {
     }
     EXPECT_EQ(Copy(VecLayerAt(&doc, layer.index)->objects.live), 0);
     EXPECT_EQ(Copy(doc.pool.points.live), 0);
+}
+
+namespace {
+int CountMember(VectorDocument*, VecObjectRecord* member, void* user) {
+    auto* seen = static_cast<std::vector<int>*>(user);
+    seen->push_back(member->header.type);
+    return seen->size() < 2 ? 1 : 7;
+}
+}  // namespace
+
+TEST_F(CloneDoc, PointsOwnsNoneButWalksTheGroupForACallback) {
+    const VecContainerHandle g = AddGroup("g");
+    auto rect = RectDesc(0, 0, 1, 1);
+    auto line = LineDesc(0, 0, 1, 1);
+    ASSERT_EQ(Copy(VecGroupAddObject(&doc, &g, VEC_OBJ_RECTANGLE, &rect, nullptr)), 1);
+    ASSERT_EQ(Copy(VecGroupAddObject(&doc, &g, VEC_OBJ_LINE, &line, nullptr)), 1);
+    ASSERT_EQ(Copy(VecGroupAddObject(&doc, &g, VEC_OBJ_LINE, &line, nullptr)), 1);
+    auto d = CloneOf(g);
+    VecObjectHeader h{};
+    ASSERT_EQ(Copy(VecObjectAdd(&doc, &layer, VEC_OBJ_CLONE, &d, &h)), 1);
+    int count = -1;
+    int32_t* indexes = reinterpret_cast<int32_t*>(1);
+    std::vector<int> seen;
+    EXPECT_EQ(Copy(VecOps().points[VEC_OBJ_CLONE](Record(h), &count, &indexes, &doc,
+                                                  reinterpret_cast<void*>(&CountMember), &seen)),
+              7);
+    EXPECT_EQ(Copy(count), 0);
+    EXPECT_EQ(Copy(indexes), nullptr);
+    EXPECT_EQ(Copy(seen), (std::vector<int>{VEC_OBJ_RECTANGLE, VEC_OBJ_LINE}));
 }

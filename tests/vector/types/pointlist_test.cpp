@@ -191,3 +191,28 @@ TEST_F(VectorDoc, FailedPointListStoresLeakNothing) {
     }
     EXPECT_EQ(Copy(doc.pool.points.live), 0);
 }
+
+TEST_F(VectorDoc, NonFinitePointsNeverReachTheDocument) {
+    VecVertex pts[4] = {{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 0, 0}, {3, 1, 0, 0}};
+    uint8_t types[4] = {6, 2, 2, 2};
+    auto path = PathDesc(pts, types, 4);
+    auto polyline = PolylineDesc(pts, 4);
+    auto spline = BlankDesc<VecSplineDesc>(VEC_OBJ_SPLINE);
+    spline.points = pts;
+    spline.count = 4;
+    const std::pair<int, void*> descs[] = {{VEC_OBJ_PATH, &path}, {VEC_OBJ_POLYLINE, &polyline},
+                                           {VEC_OBJ_SPLINE, &spline}};
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        pts[2].y = bad;
+        for (const auto& [type, desc] : descs)
+            EXPECT_EQ(Copy(VecObjectAdd(&doc, &layer, type, desc, nullptr)), -13) << type << " " << bad;
+    }
+    EXPECT_EQ(Copy(doc.pool.points.live), 0);
+    pts[2].y = 1e300;  // large but a number
+    VecObjectHeader h{};
+    ASSERT_EQ(Copy(VecObjectAdd(&doc, &layer, VEC_OBJ_POLYLINE, &polyline, &h)), 1);
+    pts[2].y = std::nan("");
+    EXPECT_EQ(Copy(VecObjectSetData(&doc, &h, VEC_OBJ_POLYLINE, &polyline)), -13);
+    const VecVertex hi = Record(h)->boundsMax;
+    EXPECT_EQ(Copy(hi.y), 1e300);
+}
