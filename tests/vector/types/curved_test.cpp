@@ -231,3 +231,23 @@ TEST_F(VectorDoc, FailedCurvedStoresLeakNothing) {
         ASSERT_LT(Copy(n), 50);
     }
 }
+
+TEST_F(VectorDoc, FailedRebuildKeepsTheNewNumbersAndAnEmptyOutline) {
+    auto d = EllipseDesc(10, 4);
+    VecObjectHeader h{};
+    ASSERT_EQ(Copy(VecObjectAdd(&doc, &layer, VEC_OBJ_ELLIPSE, &d, &h)), 1);
+    d.radiusX = 30;
+    PlatformTestFailAllocation(AllocSource::Kernel, 1);
+    EXPECT_EQ(Copy(VecObjectSetData(&doc, &h, VEC_OBJ_ELLIPSE, &d)), -1);
+    PlatformTestFailAllocation(AllocSource::Kernel, 0);
+    EXPECT_EQ(Copy(VecObjectGetPath(&doc, &h)->count), 0);
+    const VecVertex hi = Record(h)->boundsMax;
+    EXPECT_EQ(Copy(hi.x), 10);  // the bounds are those of the last outline
+    auto back = BlankDesc<VecEllipseDesc>(VEC_OBJ_ELLIPSE);
+    ASSERT_EQ(Copy(VecObjectGetData(&doc, &h, VEC_OBJ_ELLIPSE, &back)), 1);
+    EXPECT_EQ(Copy(back.radiusX), 30);
+    ASSERT_EQ(Copy(VecObjectSetData(&doc, &h, VEC_OBJ_ELLIPSE, &back)), 1);  // same numbers: no rebuild
+    back.radiusY = 5;
+    ASSERT_EQ(Copy(VecObjectSetData(&doc, &h, VEC_OBJ_ELLIPSE, &back)), 1);
+    EXPECT_EQ(Copy(VecObjectGetPath(&doc, &h)->count), 13);
+}

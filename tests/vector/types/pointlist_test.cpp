@@ -216,3 +216,33 @@ TEST_F(VectorDoc, NonFinitePointsNeverReachTheDocument) {
     const VecVertex hi = Record(h)->boundsMax;
     EXPECT_EQ(Copy(hi.y), 1e300);
 }
+
+// SetAttrs goes through GetData, SetData and FreeData of the type.
+TEST_F(VectorDoc, AttributesChangeThroughTheDescription) {
+    VecVertex pts[3] = {{0, 0, 0, 0}, {4, 0, 0, 0}, {4, 4, 0, 0}};
+    uint8_t types[3] = {6, 2, 3};
+    auto path = PathDesc(pts, types, 3);
+    auto spline = BlankDesc<VecSplineDesc>(VEC_OBJ_SPLINE);
+    spline.points = pts;
+    spline.count = 3;
+    spline.flags = VEC_SPLINE_QUADRATIC;
+    VecObjectHeader hp{}, hs{};
+    ASSERT_EQ(Copy(VecObjectAdd(&doc, &layer, VEC_OBJ_PATH, &path, &hp)), 1);
+    ASSERT_EQ(Copy(VecObjectAdd(&doc, &layer, VEC_OBJ_SPLINE, &spline, &hs)), 1);
+    const int points = doc.pool.points.live;
+    VecPen blue = SolidPen(0xFF0000, 3);
+    VecBrush green = SolidBrush(0x00FF00);
+    for (VecObjectHeader* h : {&hp, &hs})
+        EXPECT_EQ(Copy(VecObjectSetAttrs(&doc, h, nullptr, &blue, &green, nullptr, 0)), 1);
+    auto pathBack = BlankDesc<VecPathDesc>(VEC_OBJ_PATH);
+    ASSERT_EQ(Copy(VecObjectGetData(&doc, &hp, VEC_OBJ_PATH, &pathBack)), 1);
+    EXPECT_EQ(Copy(pathBack.pen.color), 0xFF0000u);
+    EXPECT_EQ(Copy(pathBack.brush.gdi.lbColor), 0x00FF00u);
+    VecObjectFreeData(VEC_OBJ_PATH, &pathBack);
+    auto splineBack = BlankDesc<VecSplineDesc>(VEC_OBJ_SPLINE);
+    ASSERT_EQ(Copy(VecObjectGetData(&doc, &hs, VEC_OBJ_SPLINE, &splineBack)), 1);
+    EXPECT_EQ(Copy(splineBack.pen.width), 3);
+    EXPECT_EQ(Copy(splineBack.flags), VEC_SPLINE_QUADRATIC);
+    VecObjectFreeData(VEC_OBJ_SPLINE, &splineBack);
+    EXPECT_EQ(Copy(doc.pool.points.live), points);  // nothing moved, nothing re-added
+}
