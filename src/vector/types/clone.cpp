@@ -196,35 +196,25 @@ void CombineWith(VecTransform* combined, const VecTransform* given) {
                         combined->origin.z + given->origin.z, 0};
 }
 
-// Moves a copy's points without touching the entries it shares with the
-// group's own objects: the copy gets new pool entries.
-int MoveCopyPoints(VectorDocument* doc, const VecObjectHeader& copy, const VecTransform* t) {
-    int result = 1;
-    VecObjectRecord* r = VecObjectResolve(doc, &copy, 0, &result);
-    if (!r) return result;
-    const int type = r->header.type;
-    int count = 0;
-    int32_t* indexes = nullptr;
-    result = VecOps().points[type](r, &count, &indexes, doc, nullptr, nullptr);
-    if (result != 1 || count <= 0 || !indexes) return result;
-    auto* moved = static_cast<VecVertex*>(KernelMemAlloc(static_cast<size_t>(count) * sizeof(VecVertex)));
-    if (!moved) return FLT_ERR_NO_MEMORY;
-    result = VecPoolGetPoints(doc, count, indexes, moved);
-    for (int i = 0; i < count && result == 1; ++i) VecTransformApply(t, &moved[i], &moved[i]);
-    if (result == 1) result = VecPoolReplacePoints(doc, count, moved, indexes, nullptr);
-    KernelMemFree(moved);
-    if (result != 1) return result;
-    return VecOps().updateBounds[type](doc, r);
-}
-
-// A copy follows the combined transform: its type's Transform settles its
-// own fields and bounds, then its points move. A nested clone explodes on.
+// A copy follows the combined transform the way a transformed object does:
+// its type's Transform settles its own fields, then its points move, each
+// once, and its bounds follow them. The copies own their points (see
+// CopyMembers), so the group's objects stay where they are. A nested clone
+// explodes on.
 int PlaceCopy(VectorDocument* doc, VecObjectHeader* copy, const VecTransform* t) {
     if (copy->type == VEC_OBJ_CLONE) return VecObjectTransform(doc, t, copy, 1);
     int result = VecObjectTransform(doc, t, copy, 0);
     if (result != 1) return result;
-    if (const VecObjectRecord* r = VecObjectResolve(doc, copy, 0, nullptr)) copy->type = r->header.type;
-    return MoveCopyPoints(doc, *copy, t);
+    VecObjectRecord* r = VecObjectResolve(doc, copy, 0, &result);
+    if (!r) return result;
+    copy->type = r->header.type;
+    int count = 0;
+    int32_t* indexes = nullptr;
+    result = VecOps().points[copy->type](r, &count, &indexes, doc, nullptr, nullptr);
+    if (result != 1) return result;
+    for (int i = 0; i < count && indexes; ++i)
+        if (VecVertex* v = VecPoolPointAt(doc, indexes[i])) VecTransformApply(t, v, v);
+    return VecOps().updateBounds[copy->type](doc, r);
 }
 
 int ExplodeCopy(VectorDocument* doc, VecObjectHeader* copy, int explodeNestedClones, int flags) {
@@ -234,8 +224,8 @@ int ExplodeCopy(VectorDocument* doc, VecObjectHeader* copy, int explodeNestedClo
     return 1;
 }
 
-int CopyMembers(VectorDocument* doc, const VecObjectRecord* clone, ExplodeWork* w, VecObjectHeader* copies,
-                int* made) {
+int AddCopies(VectorDocument* doc, const VecObjectRecord* clone, ExplodeWork* w, VecObjectHeader* copies,
+                      int* made) {
     const int groupIndex = VecClonePartOf(clone).groupIndex;
     const VecContainerHandle layer{static_cast<int32_t>(sizeof(VecContainerHandle)), clone->header.layer};
     for (int s = 0;; ++s) {
@@ -253,6 +243,17 @@ int CopyMembers(VectorDocument* doc, const VecObjectRecord* clone, ExplodeWork* 
         if (result != 1) return result;
         ++*made;
     }
+}
+
+// The copies get pool points of their own: moving them must not move the
+// group's objects, which would share equal points otherwise.
+int CopyMembers(VectorDocument* doc, const VecObjectRecord* clone, ExplodeWork* w, VecObjectHeader* copies,
+                int* made) {
+    const int32_t sharing = doc->pointSharingOff;
+    doc->pointSharingOff = 1;
+    const int result = AddCopies(doc, clone, w, copies, made);
+    doc->pointSharingOff = sharing;
+    return result;
 }
 
 int ExplodeMembers(VectorDocument* doc, const VecObjectRecord* clone, const VecTransform* transform,

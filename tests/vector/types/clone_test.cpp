@@ -264,3 +264,32 @@ TEST_F(CloneDoc, PointsOwnsNoneButWalksTheGroupForACallback) {
     EXPECT_EQ(Copy(indexes), nullptr);
     EXPECT_EQ(Copy(seen), (std::vector<int>{VEC_OBJ_RECTANGLE, VEC_OBJ_LINE}));
 }
+
+TEST_F(CloneDoc, TurnedCloneTurnsItsCopiesAndLeavesTheGroupAlone) {
+    const VecContainerHandle g = AddGroup("g");
+    auto rect = RectDesc(0, 0, 10, 10);
+    VecObjectHeader original{};
+    ASSERT_EQ(Copy(VecGroupAddObject(&doc, &g, VEC_OBJ_RECTANGLE, &rect, &original)), 1);
+    auto d = CloneOf(g, {0, 0, 0, 0}, VEC_CLONE_NO_ORIGIN);
+    VecObjectHeader h{};
+    ASSERT_EQ(Copy(VecObjectAdd(&doc, &layer, VEC_OBJ_CLONE, &d, &h)), 1);
+    const VecVertex turn{0, 0, 30, 0}, origin{0, 0, 0, 0};
+    ASSERT_EQ(Copy(VecRotate(&doc, &turn, &h, &origin, 1)), 1);
+    ASSERT_EQ(Copy(VecDeferredFlush(&doc, 1)), 1);
+    ASSERT_EQ(LiveObjects(), 1);
+    VecContainer* l = VecLayerAt(&doc, layer.index);
+    const VecObjectRecord* copy = nullptr;
+    for (int s = 0; s < l->objects.used && !copy; ++s)
+        if (VecSlotArrayIsLive(&l->objects, s)) copy = static_cast<const VecObjectRecord*>(VecSlotArrayGet(&l->objects, s));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Copy(copy->header.type), VEC_OBJ_POLYGON);
+    const VecVertex lo = copy->boundsMin, hi = copy->boundsMax;
+    const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+    EXPECT_NEAR(Copy(lo.x), -10 * s, 1e-9);
+    EXPECT_NEAR(Copy(hi.x), 10 * c, 1e-9);
+    EXPECT_NEAR(Copy(hi.y), 10 * (s + c), 1e-9);
+    auto back = BlankDesc<VecRectDesc>(VEC_OBJ_RECTANGLE);
+    ASSERT_EQ(Copy(VecObjectGetData(&doc, &original, VEC_OBJ_RECTANGLE, &back)), 1);
+    EXPECT_EQ(Copy(Copy(back.corner2).x), 10);
+    EXPECT_EQ(Copy(Copy(back.corner2).y), 10);
+}
