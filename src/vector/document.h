@@ -1,35 +1,46 @@
-// The vector document record and its lifecycle.
-// Placeholder: only the fields the filter entry touches, at their offsets; the
-// full record comes with the vector document itself.
+// The vector document: record, lifecycle, document-wide setters and the
+// growable slot array every list of the document uses.
 #pragma once
 #include <cstdint>
 
-#include "platform/win_types.h"
-
-struct VecCamera;
-
-#pragma pack(push, 1)
-struct VectorDocument {
-    int32_t size;             // 0: sizeof(VectorDocument)
-    uint32_t stamp;           // 4
-    int32_t locked;           // 8
-    int32_t pointSharingOff;  // 12
-    RECT viewport;            // 16
-    int32_t panX;             // 32
-    int32_t panY;             // 36
-    COLORREF background;      // 40
-    int32_t activeLayer;      // 44
-    uint8_t reserved48[465];  // 48
-    int32_t renderMode;       // 513
-    int32_t fitMode;          // 517
-    uint8_t reserved521[452]; // 521
-};
-#pragma pack(pop)
-
-constexpr uint32_t VEC_DOC_STAMP = 0x17623408;
+#include "vector/records.h"
 
 int VecDocInit(VectorDocument* doc);
 int VecDocFree(VectorDocument* doc);
+int VecDocSetRenderOptions(VectorDocument* doc, const VecRenderOptions* options);
+int VecDocGetRenderOptions(VectorDocument* doc, VecRenderOptions* options);
 int VecDocSetPan(VectorDocument* doc, const int32_t pan[2]);
 int VecDocFitSize(VectorDocument* doc, int mode, uint32_t* width, uint32_t* height);
+int VecDocDeleteAll(VectorDocument* doc, int flags);
 int VecDocSetCamera(VectorDocument* doc, const VecCamera* camera);
+
+VecSlotArray* VecSlotArrayInit(VecSlotArray* array, int stride, int growBy, uint32_t marker);
+void VecSlotArrayFree(VecSlotArray* array);
+int VecSlotArrayAppend(VecSlotArray* array, const void* item, int len);
+int VecSlotArrayPush(VecSlotArray* array, const void* item, int len);
+int VecSlotArraySet(VecSlotArray* array, const void* item, int len, int slot);
+void* VecSlotArrayGet(const VecSlotArray* array, int slot);
+int VecSlotArrayRemove(VecSlotArray* array, int slot);
+int VecSlotArrayClear(VecSlotArray* array);
+// A slot below used whose first word is not the free marker.
+bool VecSlotArrayIsLive(const VecSlotArray* array, int slot);
+
+// The palette colour cache kept in the render options' last eight bytes.
+struct VecPaletteCacheEntry {
+    COLORREF color;
+    int32_t poolIndex;
+    int32_t isPen;
+};
+struct VecPaletteCache {
+    int32_t count;
+    VecPaletteCacheEntry* entries;
+};
+VecPaletteCache* VecDocPaletteCache(const VectorDocument* doc);
+void VecDocSetPaletteCache(VectorDocument* doc, VecPaletteCache* cache);
+
+#include "vector/containers.h"
+#include "vector/events.h"
+#include "vector/objects.h"
+#include "vector/pool.h"
+#include "vector/transform.h"
+#include "vector/view.h"

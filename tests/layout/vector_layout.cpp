@@ -1,16 +1,196 @@
 // Sizes and offsets of the vector document's records.
 #include "layout/layout_check.h"
-#include "vector/document.h"
+#include "vector/records.h"
 
 LAYOUT_CHECKS(VectorDocumentLayout) {
     LAYOUT_SIZE(VectorDocument, 973);
     LAYOUT_AT(VectorDocument, size, 0);
     LAYOUT_AT(VectorDocument, stamp, 4);
+    LAYOUT_AT(VectorDocument, locked, 8);
+    LAYOUT_AT(VectorDocument, pointSharingOff, 12);
     LAYOUT_AT(VectorDocument, viewport, 16);
     LAYOUT_AT(VectorDocument, panX, 32);
     LAYOUT_AT(VectorDocument, background, 40);
     LAYOUT_AT(VectorDocument, activeLayer, 44);
+    LAYOUT_AT(VectorDocument, viewTransform, 48);
+    LAYOUT_AT(VectorDocument, camera, 136);
+    LAYOUT_AT(VectorDocument, selection, 196);
+    LAYOUT_AT(VectorDocument, units, 440);
+    LAYOUT_AT(VectorDocument, hit, 501);
     LAYOUT_AT(VectorDocument, renderMode, 513);
     LAYOUT_AT(VectorDocument, fitMode, 517);
+    LAYOUT_AT(VectorDocument, reservedColor, 525);
+    LAYOUT_AT(VectorDocument, renderOptions, 529);
+    LAYOUT_AT(VectorDocument, palette, 557);
+    LAYOUT_AT(VectorDocument, pool, 561);
+    LAYOUT_AT(VectorDocument, stateFlags, 829);
+    LAYOUT_AT(VectorDocument, layers, 833);
+    LAYOUT_AT(VectorDocument, groups, 869);
+    LAYOUT_AT(VectorDocument, deferred, 905);
+    LAYOUT_AT(VectorDocument, engineInstance, 941);
+    LAYOUT_AT(VectorDocument, engineIndex, 945);
+    LAYOUT_AT(VectorDocument, eventDepth, 953);
+    LAYOUT_AT(VectorDocument, eventCallback, 957);
+    LAYOUT_AT(VectorDocument, eventUser, 961);
+    LAYOUT_AT(VectorDocument, fontCallback, 965);
+    LAYOUT_AT(VectorDocument, fontUser, 969);
 }
 
+LAYOUT_CHECKS(VectorDocumentParts) {
+    LAYOUT_SIZE(VecRenderOptions, 28);
+    LAYOUT_AT(VecRenderOptions, clipCombineMode, 16);
+    LAYOUT_AT(VecRenderOptions, paletteCache, 20);
+    LAYOUT_SIZE(VecSelectionStyle, 244);
+    LAYOUT_AT(VecSelectionStyle, pen, 8);
+    LAYOUT_AT(VecSelectionStyle, brush, 72);
+    LAYOUT_SIZE(VecUnits, 61);
+    LAYOUT_AT(VecUnits, name, 16);
+    LAYOUT_SIZE(VecHitParams, 12);
+    LAYOUT_SIZE(VecSlotArray, 36);
+    LAYOUT_AT(VecSlotArray, freeMarker, 20);
+    LAYOUT_AT(VecSlotArray, data, 32);
+    LAYOUT_SIZE(VecTransformBlock, 88);
+    LAYOUT_AT(VecTransformBlock, rotation, 32);
+    LAYOUT_SIZE(VecCamera, 60);
+    LAYOUT_AT(VecCamera, target, 20);
+    LAYOUT_AT(VecCamera, distance, 48);
+    LAYOUT_AT(VecCamera, perspective, 56);
+}
+
+LAYOUT_CHECKS(VectorPoolLayout) {
+    LAYOUT_SIZE(VecVertex, 28);
+    LAYOUT_AT(VecVertex, extra, 24);
+    LAYOUT_SIZE(VecPen, 64);
+    LAYOUT_AT(VecPen, color, 16);
+    LAYOUT_AT(VecPen, styleCount, 24);
+    LAYOUT_AT(VecPen, styleEntries, 28);
+    LAYOUT_AT(VecPen, extended, 60);
+    LAYOUT_SIZE(VecBrush, 172);
+    LAYOUT_AT(VecBrush, kind, 4);
+    LAYOUT_AT(VecBrush, gdi, 8);
+    LAYOUT_AT(VecBrush, gradient.steps, 16);
+    LAYOUT_AT(VecBrush, gradient.gradientType, 20);
+    LAYOUT_AT(VecBrush, pattern.pen, 12);
+    LAYOUT_AT(VecBrush, pattern.fallback, 28);
+    LAYOUT_AT(VecBrush, pattern.cellSize, 40);
+    LAYOUT_AT(VecBrush, pattern.angle, 44);
+    LAYOUT_AT(VecBrush, pattern.pointCount, 56);
+    LAYOUT_AT(VecBrush, pattern.points, 60);
+    LAYOUT_AT(VecBrush, pattern.kept, 64);
+    LAYOUT_SIZE(VecFont, 64);
+    LAYOUT_SIZE(VecBitmapEntry, 168);
+    LAYOUT_SIZE(VecAttributePool, 268);
+    LAYOUT_AT(VecAttributePool, extentMin, 4);
+    LAYOUT_AT(VecAttributePool, extentMax, 32);
+    LAYOUT_AT(VecAttributePool, origin, 60);
+    LAYOUT_AT(VecAttributePool, points, 88);
+    LAYOUT_AT(VecAttributePool, pens, 124);
+    LAYOUT_AT(VecAttributePool, brushes, 160);
+    LAYOUT_AT(VecAttributePool, fonts, 196);
+    LAYOUT_AT(VecAttributePool, bitmaps, 232);
+    LAYOUT_SIZE(VecPenEntry, 68);
+    LAYOUT_SIZE(VecBrushEntry, 176);
+    LAYOUT_SIZE(VecFontEntry, 68);
+    LAYOUT_SIZE(VecBitmapPoolEntry, 172);
+}
+
+LAYOUT_CHECKS(VectorObjectLayout) {
+    LAYOUT_SIZE(VecObjectHeader, 32);
+    LAYOUT_AT(VecObjectHeader, rop2, 20);
+    LAYOUT_AT(VecObjectHeader, userValue, 28);
+    LAYOUT_SIZE(VecObjectRecord, 196);
+    LAYOUT_AT(VecObjectRecord, boundsMin, 32);
+    LAYOUT_AT(VecObjectRecord, boundsMax, 60);
+    LAYOUT_AT(VecObjectRecord, centre, 88);
+    LAYOUT_AT(VecObjectRecord, extension, 116);
+    LAYOUT_AT(VecObjectRecord, typePart, 120);
+    LAYOUT_SIZE(VecContainer, 185);
+    LAYOUT_AT(VecContainer, name, 8);
+    LAYOUT_AT(VecContainer, visible, 49);
+    LAYOUT_AT(VecContainer, locked, 53);
+    LAYOUT_AT(VecContainer, userValue, 57);
+    LAYOUT_AT(VecContainer, kind, 61);
+    LAYOUT_AT(VecContainer, centre, 65);
+    LAYOUT_AT(VecContainer, boundsMin, 93);
+    LAYOUT_AT(VecContainer, boundsMax, 121);
+    LAYOUT_AT(VecContainer, objects, 149);
+    LAYOUT_SIZE(VecContainerHandle, 8);
+    LAYOUT_SIZE(VecLayerDesc, 57);
+    LAYOUT_AT(VecLayerDesc, visible, 45);
+    LAYOUT_AT(VecLayerDesc, userValue, 53);
+    LAYOUT_SIZE(VecGroupDesc, 49);
+    LAYOUT_AT(VecGroupDesc, userValue, 45);
+    LAYOUT_SIZE(VecEvent, 56);
+    LAYOUT_AT(VecEvent, object, 16);
+    LAYOUT_AT(VecEvent, vector2, 44);
+    LAYOUT_AT(VecEvent, flags, 48);
+    LAYOUT_SIZE(VecDeferredEntry, 40);
+    LAYOUT_SIZE(VecObjectExtension, 152);
+    LAYOUT_AT(VecObjectExtension, links, 16);
+    LAYOUT_AT(VecObjectExtension, linkCount, 20);
+    LAYOUT_SIZE(VecHyperlink, 272);
+    LAYOUT_AT(VecHyperlink, target, 4);
+}
+
+LAYOUT_CHECKS(VectorDescriptionLayout) {
+    LAYOUT_SIZE(VecVertexDesc, 124);
+    LAYOUT_AT(VecVertexDesc, pen, 60);
+    LAYOUT_SIZE(VecLineDesc, 152);
+    LAYOUT_AT(VecLineDesc, end, 60);
+    LAYOUT_AT(VecLineDesc, pen, 88);
+    LAYOUT_SIZE(VecRectDesc, 324);
+    LAYOUT_AT(VecRectDesc, brush, 152);
+    LAYOUT_SIZE(VecPolylineDesc, 104);
+    LAYOUT_AT(VecPolylineDesc, count, 36);
+    LAYOUT_AT(VecPolylineDesc, pen, 40);
+    LAYOUT_SIZE(VecPolygonDesc, 280);
+    LAYOUT_AT(VecPolygonDesc, brush, 104);
+    LAYOUT_AT(VecPolygonDesc, fillMode, 276);
+    LAYOUT_SIZE(VecEllipseDesc, 312);
+    LAYOUT_AT(VecEllipseDesc, brush, 124);
+    LAYOUT_AT(VecEllipseDesc, radiusX, 296);
+    LAYOUT_AT(VecEllipseDesc, radiusY, 304);
+    LAYOUT_SIZE(VecCircleDesc, 304);
+    LAYOUT_AT(VecCircleDesc, radius, 296);
+    LAYOUT_SIZE(VecArcDesc, 148);
+    LAYOUT_AT(VecArcDesc, radius, 124);
+    LAYOUT_AT(VecArcDesc, sweepAngle, 140);
+    LAYOUT_SIZE(VecEllipseArcDesc, 156);
+    LAYOUT_AT(VecEllipseArcDesc, startAngle, 140);
+    LAYOUT_AT(VecEllipseArcDesc, sweepAngle, 148);
+    LAYOUT_SIZE(VecPieChordDesc, 320);
+    LAYOUT_AT(VecPieChordDesc, radius, 296);
+    LAYOUT_AT(VecPieChordDesc, sweepAngle, 312);
+    LAYOUT_SIZE(VecPathDesc, 280);
+    LAYOUT_AT(VecPathDesc, types, 40);
+    LAYOUT_AT(VecPathDesc, pen, 44);
+    LAYOUT_AT(VecPathDesc, brush, 108);
+    LAYOUT_SIZE(VecTextDesc, 384);
+    LAYOUT_AT(VecTextDesc, text, 60);
+    LAYOUT_AT(VecTextDesc, flags, 64);
+    LAYOUT_AT(VecTextDesc, height, 68);
+    LAYOUT_AT(VecTextDesc, width, 76);
+    LAYOUT_AT(VecTextDesc, pen, 84);
+    LAYOUT_AT(VecTextDesc, brush, 148);
+    LAYOUT_AT(VecTextDesc, font, 320);
+    LAYOUT_SIZE(VecRasterDesc, 256);
+    LAYOUT_AT(VecRasterDesc, bitmap, 88);
+    LAYOUT_SIZE(VecStockDesc, 336);
+    LAYOUT_AT(VecStockDesc, library, 36);
+    LAYOUT_AT(VecStockDesc, libraryName, 40);
+    LAYOUT_AT(VecStockDesc, corner1, 44);
+    LAYOUT_AT(VecStockDesc, corner2, 72);
+    LAYOUT_AT(VecStockDesc, pen, 100);
+    LAYOUT_AT(VecStockDesc, brush, 164);
+    LAYOUT_SIZE(VecCloneDesc, 364);
+    LAYOUT_AT(VecCloneDesc, group, 60);
+    LAYOUT_AT(VecCloneDesc, cloneFlags, 68);
+    LAYOUT_AT(VecCloneDesc, pen, 72);
+    LAYOUT_AT(VecCloneDesc, brush, 136);
+    LAYOUT_AT(VecCloneDesc, scale, 308);
+    LAYOUT_AT(VecCloneDesc, rotation, 336);
+    LAYOUT_SIZE(VecBezierChainDesc, 136);
+    LAYOUT_AT(VecBezierChainDesc, degrees, 104);
+    LAYOUT_SIZE(VecSplineDesc, 136);
+    LAYOUT_AT(VecSplineDesc, flags, 104);
+}

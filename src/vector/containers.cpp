@@ -1,0 +1,308 @@
+// Layers and groups: naming, adding, finding, activating, emptying, deleting.
+#include "vector/containers.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "vector/document.h"
+#include "vector/types/ops.h"
+
+namespace {
+
+constexpr int kNameChars = 40;
+
+VecContainer* LiveAt(VecSlotArray* array, int index) {
+    if (!VecSlotArrayIsLive(array, index)) return nullptr;
+    return static_cast<VecContainer*>(VecSlotArrayGet(array, index));
+}
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The caller's name, at most 40 characters, terminated.
+void CopyName(char out[41], const char* name) {
+    size_t n = 0;
+    while (n < kNameChars && name[n]) ++n;
+    std::memcpy(out, name, n);
+    out[n] = '\0';
+}
+
+int Find(VecSlotArray* array, const char* name, int kind, VecContainerHandle* out, int missing) {
+    for (int i = 0; i < array->used; ++i) {
+        VecContainer* c = LiveAt(array, i);
+        if (!c || (kind == VEC_CONTAINER_GROUP && c->kind != VEC_CONTAINER_GROUP)) continue;
+        if (VecNameEqual(c->name, name)) {
+            *out = {static_cast<int32_t>(sizeof(VecContainerHandle)), i};
+            return 1;
+        }
+    }
+    return missing;
+}
+
+struct AddSpec {
+    bool layer;
+    int code;
+    int exists;
+    int maxCounter;
+};
+
+// The free name: the given one, or with flags 4 the given one followed by the
+// lowest counter that is free, written over the end when it would not fit.
+int ChooseName(VectorDocument* doc, const AddSpec& spec, const char* given, int flags, char out[41]) {
+    char base[41];
+    CopyName(base, given);
+    std::memcpy(out, base, sizeof base);
+    for (int counter = 0;; ++counter) {
+        VecContainerHandle found;
+        const int r = spec.layer ? VecLayerFind(doc, out, &found) : VecGroupFind(doc, out, &found);
+        if (r == (spec.layer ? VEC_ERR_NO_LAYER : VEC_ERR_NO_GROUP)) return 1;
+        if (r != 1) return r;
+        if (!(flags & VEC_NAME_AUTO_NUMBER) || counter > spec.maxCounter) return spec.exists;
+        char digits[16];
+        const int nd = std::snprintf(digits, sizeof digits, "%d", counter);
+        size_t keep = std::strlen(base);
+        if (keep + static_cast<size_t>(nd) > kNameChars) keep = kNameChars - static_cast<size_t>(nd);
+        std::memcpy(out, base, keep);
+        std::memcpy(out + keep, digits, static_cast<size_t>(nd) + 1);
+    }
+}
+
+int AddContainer(VectorDocument* doc, const AddSpec& spec, char* descName, const VecLayerDesc* layerDesc,
+                 const VecGroupDesc* groupDesc, VecContainerHandle* out, int flags) {
+    auto* ld = const_cast<VecLayerDesc*>(layerDesc);
+    auto* gd = const_cast<VecGroupDesc*>(groupDesc);
+    int result = VecDocNotify(doc, 0, 1, spec.code, nullptr, nullptr, nullptr, ld, nullptr, gd, nullptr, nullptr, flags);
+    if (result != 1) return result;
+    char name[41];
+    result = ChooseName(doc, spec, descName, flags, name);
+    VecContainerHandle handle{static_cast<int32_t>(sizeof(VecContainerHandle)), -1};
+    if (result == 1) {
+        std::memcpy(descName, name, std::strlen(name) + 1);
+        VecContainer c{};
+        c.size = sizeof(VecContainer);
+        std::memcpy(c.name, name, sizeof c.name);
+        if (spec.layer) {
+            c.visible = layerDesc->visible;
+            c.locked = layerDesc->locked;
+            c.userValue = layerDesc->userValue;
+            c.kind = VEC_CONTAINER_LAYER;
+        } else {
+            c.userValue = groupDesc->userValue;
+            c.kind = VEC_CONTAINER_GROUP;
+        }
+        VecSlotArrayInit(&c.objects, sizeof(VecObjectRecord), spec.layer ? 500 : 50, VEC_FREE_SLOT_MARKER);
+        VecSlotArray* array = spec.layer ? &doc->layers : &doc->groups;
+        const int slot = VecSlotArrayAppend(array, &c, sizeof c);
+        if (slot < 0) {
+            result = slot;
+        } else {
+            static_cast<VecContainer*>(VecSlotArrayGet(array, slot))->index = slot;
+            handle.index = slot;
+            if (out) *out = handle;
+        }
+    }
+    VecDocNotify(doc, 1, result, spec.code, nullptr, nullptr, spec.layer && result == 1 ? &handle : nullptr, ld,
+                 !spec.layer && result == 1 ? &handle : nullptr, gd, nullptr, nullptr, flags);
+    return result;
+}
+
+// Deletes every live object of the container; the array is reset only when
+// every deletion answered 1.
+int EmptyObjects(VectorDocument* doc, bool layer, int index) {
+    bool partial = false;
+    for (int s = 0;; ++s) {
+        VecContainer* c = layer ? VecLayerAt(doc, index) : VecGroupAt(doc, index);
+        if (!c) return layer ? VEC_ERR_NO_LAYER : VEC_ERR_NO_GROUP;
+        if (s >= c->objects.used) break;
+        if (!VecSlotArrayIsLive(&c->objects, s)) continue;
+        const VecObjectHeader header = static_cast<VecObjectRecord*>(VecSlotArrayGet(&c->objects, s))->header;
+        const int r = VecObjectDelete(doc, &header, 8);
+        if (r == VEC_RESULT_PARTIAL) partial = true;
+        else if (r != 1) return r;
+    }
+    if (partial) return VEC_RESULT_PARTIAL;
+    VecContainer* c = layer ? VecLayerAt(doc, index) : VecGroupAt(doc, index);
+    VecSlotArrayFree(&c->objects);
+    return 1;
+}
+
+struct CloneVisit {
+    int group;
+    int partial;
+};
+
+int GroupCloneVisitor(VectorDocument* doc, VecObjectHeader* header, void* user) {
+    auto* visit = static_cast<CloneVisit*>(user);
+    if (header->type != VEC_OBJ_CLONE) return 1;
+    int result = 1;
+    const VecObjectRecord* r = VecObjectResolve(doc, header, 0, &result);
+    if (!r) return result;
+    VecClonePart part;
+    std::memcpy(&part, r->typePart, sizeof part);
+    if (part.groupIndex != visit->group) return 1;
+    const int d = VecObjectDelete(doc, header, 8);
+    if (d == VEC_RESULT_PARTIAL) visit->partial = 1;
+    else if (d != 1) return d;
+    return 1;
+}
+
+}  // namespace
+
+bool VecNameEqual(const char* a, const char* b) {
+    for (int i = 0; i <= kNameChars; ++i) {
+        const char x = i < kNameChars ? a[i] : '\0';
+        const char y = i < kNameChars ? b[i] : '\0';
+        if (FoldAscii(x) != FoldAscii(y)) return false;
+        if (x == '\0') return true;
+    }
+    return true;
+}
+
+VecContainer* VecLayerAt(VectorDocument* doc, int index) { return doc ? LiveAt(&doc->layers, index) : nullptr; }
+VecContainer* VecGroupAt(VectorDocument* doc, int index) { return doc ? LiveAt(&doc->groups, index) : nullptr; }
+
+int VecLayerAdd(VectorDocument* doc, VecLayerDesc* desc, VecContainerHandle* out, int flags) {
+    if (!doc || !desc) return FLT_ERR_BAD_ARGUMENT;
+    if (doc->locked) return VEC_ERR_LOCKED;
+    return AddContainer(doc, {true, VEC_EVENT_LAYER_ADD, VEC_ERR_LAYER_EXISTS, 999}, desc->name, desc, nullptr, out,
+                        flags);
+}
+
+int VecGroupAdd(VectorDocument* doc, VecGroupDesc* desc, VecContainerHandle* out, int flags) {
+    if (!doc || !desc) return FLT_ERR_BAD_ARGUMENT;
+    if (doc->locked) return VEC_ERR_LOCKED;
+    return AddContainer(doc, {false, VEC_EVENT_GROUP_ADD, VEC_ERR_GROUP_EXISTS, 99999}, desc->name, nullptr, desc, out,
+                        flags);
+}
+
+int VecLayerFind(VectorDocument* doc, const char* name, VecContainerHandle* out) {
+    if (!doc || !name || !out) return FLT_ERR_BAD_ARGUMENT;
+    return Find(&doc->layers, name, VEC_CONTAINER_LAYER, out, VEC_ERR_NO_LAYER);
+}
+
+int VecGroupFind(VectorDocument* doc, const char* name, VecContainerHandle* out) {
+    if (!doc || !name || !out) return FLT_ERR_BAD_ARGUMENT;
+    return Find(&doc->groups, name, VEC_CONTAINER_GROUP, out, VEC_ERR_NO_GROUP);
+}
+
+int VecLayerSetActive(VectorDocument* doc, const VecContainerHandle* layer) {
+    if (!doc || !layer) return FLT_ERR_BAD_ARGUMENT;
+    if (doc->locked) return VEC_ERR_LOCKED;
+    if (!VecLayerAt(doc, layer->index)) return VEC_ERR_NO_LAYER;
+    const int r = VecDocNotify(doc, 0, 1, VEC_EVENT_LAYER_ACTIVATE, nullptr, nullptr, layer, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, 0);
+    if (r != 1) return r;
+    doc->activeLayer = layer->index;
+    VecDocNotify(doc, 1, 1, VEC_EVENT_LAYER_ACTIVATE, nullptr, nullptr, layer, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, 0);
+    return 1;
+}
+
+int VecLayerGetActive(VectorDocument* doc, VecContainerHandle* out) {
+    if (!doc || !out) return FLT_ERR_BAD_ARGUMENT;
+    if (!VecLayerAt(doc, doc->activeLayer)) return VEC_ERR_NO_LAYER;
+    *out = {static_cast<int32_t>(sizeof(VecContainerHandle)), doc->activeLayer};
+    return 1;
+}
+
+int VecLayerEmpty(VectorDocument* doc, const VecContainerHandle* handle) {
+    if (!doc || !handle) return FLT_ERR_BAD_ARGUMENT;
+    if (doc->locked) return VEC_ERR_LOCKED;
+    VecContainer* layer = VecLayerAt(doc, handle->index);
+    if (!layer) return VEC_ERR_NO_LAYER;
+    if (layer->locked) return VEC_ERR_LAYER_LOCKED;
+    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_LAYER_EMPTY, nullptr, nullptr, handle, nullptr, nullptr, nullptr,
+                              nullptr, nullptr, 0);
+    if (result != 1) return result;
+    result = EmptyObjects(doc, true, handle->index);
+    VecDocNotify(doc, 1, result, VEC_EVENT_LAYER_EMPTY, nullptr, nullptr, handle, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, 0);
+    return result;
+}
+
+int VecLayerDelete(VectorDocument* doc, const VecContainerHandle* handle) {
+    if (!doc || !handle) return FLT_ERR_BAD_ARGUMENT;
+    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_LAYER_DELETE, nullptr, nullptr, handle, nullptr, nullptr, nullptr,
+                              nullptr, nullptr, 0);
+    if (result != 1) return result;
+    result = VecLayerEmpty(doc, handle);
+    if (result == 1) {
+        VecSlotArrayRemove(&doc->layers, handle->index);
+        if (doc->activeLayer == handle->index) {
+            doc->activeLayer = -1;
+            for (int i = 0; i < doc->layers.used && doc->activeLayer < 0; ++i)
+                if (VecLayerAt(doc, i)) doc->activeLayer = i;
+        }
+    }
+    VecDocNotify(doc, 1, result, VEC_EVENT_LAYER_DELETE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, 0);
+    return result;
+}
+
+int VecGroupEmpty(VectorDocument* doc, const VecContainerHandle* handle) {
+    if (!doc || !handle) return FLT_ERR_BAD_ARGUMENT;
+    if (doc->locked) return VEC_ERR_LOCKED;
+    if (!VecGroupAt(doc, handle->index)) return VEC_ERR_NO_GROUP;
+    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_GROUP_EMPTY, nullptr, nullptr, nullptr, nullptr, handle, nullptr,
+                              nullptr, nullptr, 0);
+    if (result != 1) return result;
+    result = EmptyObjects(doc, false, handle->index);
+    VecDocNotify(doc, 1, result, VEC_EVENT_GROUP_EMPTY, nullptr, nullptr, nullptr, nullptr, handle, nullptr, nullptr,
+                 nullptr, 0);
+    return result;
+}
+
+int VecGroupDeleteClones(VectorDocument* doc, const VecContainerHandle* handle, int flags) {
+    if (!doc || !handle) return FLT_ERR_BAD_ARGUMENT;
+    if (doc->locked) return VEC_ERR_LOCKED;
+    if (!VecGroupAt(doc, handle->index)) return VEC_ERR_NO_GROUP;
+    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_GROUP_DELETE_CLONES, nullptr, nullptr, nullptr, nullptr, handle,
+                              nullptr, nullptr, nullptr, flags);
+    if (result != 1) return result;
+    CloneVisit visit{handle->index, 0};
+    result = VecDocEnumObjects(doc, GroupCloneVisitor, &visit, flags);
+    if (result == 1 && visit.partial) result = VEC_RESULT_PARTIAL;
+    VecDocNotify(doc, 1, result, VEC_EVENT_GROUP_DELETE_CLONES, nullptr, nullptr, nullptr, nullptr, handle, nullptr,
+                 nullptr, nullptr, flags);
+    return result;
+}
+
+int VecGroupRemove(VectorDocument* doc, const VecContainerHandle* handle) {
+    const int result = VecGroupEmpty(doc, handle);
+    // A partial empty keeps the slot so the remaining objects stay reachable.
+    if (result == 1) VecSlotArrayRemove(&doc->groups, handle->index);
+    return result;
+}
+
+int VecGroupDelete(VectorDocument* doc, const VecContainerHandle* handle) {
+    if (!doc || !handle) return FLT_ERR_BAD_ARGUMENT;
+    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_GROUP_DELETE, nullptr, nullptr, nullptr, nullptr, handle, nullptr,
+                              nullptr, nullptr, 0);
+    if (result != 1) return result;
+    result = VecGroupDeleteClones(doc, handle, 0);
+    if (result == 1) result = VecGroupRemove(doc, handle);
+    VecDocNotify(doc, 1, result, VEC_EVENT_GROUP_DELETE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, 0);
+    return result;
+}
+
+void VecGroupRefreshBounds(VectorDocument* doc, int groupIndex) {
+    VecContainer* g = VecGroupAt(doc, groupIndex);
+    if (!g) return;
+    bool first = true;
+    for (int s = 0; s < g->objects.used; ++s) {
+        if (!VecSlotArrayIsLive(&g->objects, s)) continue;
+        const auto* r = static_cast<const VecObjectRecord*>(VecSlotArrayGet(&g->objects, s));
+        if (first) {
+            g->boundsMin = r->boundsMin;
+            g->boundsMax = r->boundsMax;
+            first = false;
+        } else {
+            VecVertexMin(&g->boundsMin, &g->boundsMin, &r->boundsMin);
+            VecVertexMax(&g->boundsMax, &g->boundsMax, &r->boundsMax);
+        }
+    }
+    if (first) return;
+    g->centre.x = (g->boundsMin.x + g->boundsMax.x) / 2;
+    g->centre.y = (g->boundsMin.y + g->boundsMax.y) / 2;
+    g->centre.z = (g->boundsMin.z + g->boundsMax.z) / 2;
+}

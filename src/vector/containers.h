@@ -1,0 +1,26 @@
+// Layers and groups: the two kinds of object container.
+#pragma once
+#include "vector/records.h"
+
+constexpr int VEC_NAME_AUTO_NUMBER = 4;
+
+int VecLayerAdd(VectorDocument* doc, VecLayerDesc* desc, VecContainerHandle* out, int flags);
+int VecGroupAdd(VectorDocument* doc, VecGroupDesc* desc, VecContainerHandle* out, int flags);
+int VecLayerFind(VectorDocument* doc, const char* name, VecContainerHandle* out);
+int VecGroupFind(VectorDocument* doc, const char* name, VecContainerHandle* out);
+int VecLayerSetActive(VectorDocument* doc, const VecContainerHandle* layer);
+int VecLayerGetActive(VectorDocument* doc, VecContainerHandle* out);
+int VecLayerEmpty(VectorDocument* doc, const VecContainerHandle* layer);
+int VecLayerDelete(VectorDocument* doc, const VecContainerHandle* layer);
+int VecGroupEmpty(VectorDocument* doc, const VecContainerHandle* group);
+int VecGroupDeleteClones(VectorDocument* doc, const VecContainerHandle* group, int flags);
+int VecGroupDelete(VectorDocument* doc, const VecContainerHandle* group);
+int VecGroupRemove(VectorDocument* doc, const VecContainerHandle* group);
+
+// A live layer or group by slot, or null.
+VecContainer* VecLayerAt(VectorDocument* doc, int index);
+VecContainer* VecGroupAt(VectorDocument* doc, int index);
+// Sets a group's bounds and centre to the union of its live objects.
+void VecGroupRefreshBounds(VectorDocument* doc, int groupIndex);
+// ASCII case-insensitive name equality, bounded to the 40 name characters.
+bool VecNameEqual(const char* a, const char* b);

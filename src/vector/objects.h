@@ -1,0 +1,57 @@
+// The object store: adding, deleting, reading and changing objects, their
+// bounds and attributes, and enumeration.
+#pragma once
+#include <cstdint>
+
+#include "vector/records.h"
+
+using VecEnumCallback = int (*)(VectorDocument* doc, VecObjectHeader* header, void* user);
+
+// The document's own enumeration query (mode-dependent fields).
+struct VecEnumQuery {
+    int32_t mode;
+    int32_t counter;
+    VecVertex* min;
+    VecVertex* max;
+    VecSlotArray* list;
+    const int* rop2;
+    const VecPen* pen;
+    const VecBrush* brush;
+    const VecFont* font;
+    int32_t partial;
+};
+
+int VecObjectHeaderInit(VecObjectHeader* header);
+
+int VecObjectAdd(VectorDocument* doc, const VecContainerHandle* layer, int type, const void* description,
+                 VecObjectHeader* out);
+int VecGroupAddObject(VectorDocument* doc, const VecContainerHandle* group, int type, const void* description,
+                      VecObjectHeader* out);
+int VecObjectDelete(VectorDocument* doc, const VecObjectHeader* header, int flags);
+int VecObjectGetData(VectorDocument* doc, const VecObjectHeader* header, int type, void* description);
+int VecObjectFreeData(int type, void* description);
+int VecObjectSetData(VectorDocument* doc, const VecObjectHeader* header, int type, const void* description);
+int VecObjectSetAttrs(VectorDocument* doc, VecObjectHeader* header, int* rop2, VecPen* pen, VecBrush* brush,
+                      VecFont* font, int flags);
+int VecObjectGetBounds(VectorDocument* doc, VecObjectHeader* header, VecVertex* min, VecVertex* max, int flags);
+VecPathList* VecObjectGetPath(VectorDocument* doc, const VecObjectHeader* header);
+int VecDocEnumObjects(VectorDocument* doc, VecEnumCallback callback, void* user, int flags);
+int VecGroupEnumObjects(VectorDocument* doc, const VecContainerHandle* group, VecEnumCallback callback, void* user,
+                        int flags);
+
+VecObjectRecord* VecObjectResolve(VectorDocument* doc, const VecObjectHeader* header, int write, int* result);
+// The container an object header names, or null with the resolution error.
+VecContainer* VecObjectContainer(VectorDocument* doc, const VecObjectHeader* header, int write, int* result);
+int VecObjectStore(VectorDocument* doc, VecContainer* container, int type, const void* description,
+                   VecObjectHeader* out, int slot, VecObjectHeader* scratch);
+int VecObjectRemove(VectorDocument* doc, const void* headerOrRecord, int freeSlot);
+int VecObjectWriteRecord(VectorDocument* doc, const VecObjectRecord* record);
+int VecObjectCollectPoints(VectorDocument* doc, VecObjectRecord* record, VecSlotArray* indexes);
+int VecObjectGetStoredBounds(VectorDocument* doc, const VecObjectHeader* header, VecVertex* min, VecVertex* max);
+int VecObjectBoundsFromPoints(VectorDocument* doc, VecObjectRecord* record, int n, const int32_t* indexes,
+                              const VecVertex* vertices);
+void VecObjectUpdateCentre(VecObjectRecord* record);
+int VecObjectTransformBounds(const VecTransform* transform, VecObjectRecord* record);
+int VecObjectSetAttrsOne(VectorDocument* doc, VecObjectHeader* header, const int* rop2, const VecPen* pen,
+                         const VecBrush* brush, const VecFont* font);
+int VecEnumQueryCallback(VectorDocument* doc, VecObjectHeader* header, void* query);

@@ -1,0 +1,31 @@
+// Transforms: construction, application, baking into objects, and the extent.
+#pragma once
+#include "vector/records.h"
+
+void VecTransformBlockInit(VecTransformBlock* block);
+void VecDocBuildTransform(VecTransform* out, const VectorDocument* doc);
+void VecTransformBuild(VecTransform* out, const VecVertex* scale, const VecVertex* rotation,
+                       const VecVertex* translation, const VecVertex* origin);
+void VecTransformApply(const VecTransform* t, VecVertex* out, const VecVertex* in);
+void VecTransformApplyInverse(const VecTransform* t, VecVertex* out, const VecVertex* in);
+void VecTransformBuildInverse(VecTransform* t);
+int VecTransformIsRotated(const VecTransform* t, int testZ);
+void VecAnglePlusRotationZ(const VecTransform* t, double* angle);
+// Brings an angle into 0..360 by whole turns (360 stays 360; not finite gives 0).
+double VecAngleNormalise(double angle);
+int VecTransformObjects(VectorDocument* doc, const VecVertex* scale, const VecVertex* rotation,
+                        const VecVertex* translation, const VecVertex* origin, const VecObjectHeader* object,
+                        int flags);
+int VecObjectTransform(VectorDocument* doc, const VecTransform* t, const VecObjectHeader* header, int movePoints);
+int VecDocSetExtent(VectorDocument* doc, const VecVertex* min, const VecVertex* max);
+int VecDocGetExtent(VectorDocument* doc, VecVertex* min, VecVertex* max);
+// The extent visitor; mode 0 hands every pool point to a callback.
+using VecPointVisitor = int (*)(VectorDocument* doc, VecVertex* point, void* user);
+struct VecExtentState {
+    int32_t mode;  // 1 extent, 0 points
+    int32_t counter;
+    int32_t counted;
+    VecPointVisitor visitor;
+    void* user;
+};
+int VecExtentVisitor(VectorDocument* doc, VecObjectHeader* header, void* state);
