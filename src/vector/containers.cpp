@@ -1,7 +1,7 @@
 // Layers and groups: naming, adding, finding, activating, emptying, deleting.
 #include "vector/containers.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "vector/document.h"
@@ -58,7 +58,9 @@ int ChooseName(VectorDocument* doc, const AddSpec& spec, const char* given, int 
         if (r != 1) return r;
         if (!(flags & VEC_NAME_AUTO_NUMBER) || counter > spec.maxCounter) return spec.exists;
         char digits[16];
-        const int nd = std::snprintf(digits, sizeof digits, "%d", counter);
+        const auto end = std::to_chars(digits, digits + sizeof digits - 1, counter).ptr;
+        *end = '\0';
+        const int nd = static_cast<int>(end - digits);
         size_t keep = std::strlen(base);
         if (keep + static_cast<size_t>(nd) > kNameChars) keep = kNameChars - static_cast<size_t>(nd);
         std::memcpy(out, base, keep);

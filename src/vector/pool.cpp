@@ -62,7 +62,8 @@ size_t PatternPointBytes(const VecBrush& b) {
 
 size_t PenKeyBytes(const VecPen& p) {
     if (!p.extended) return 16;
-    const int entries = std::clamp(p.styleCount, 0, 8);
+    const int32_t count = p.styleCount;
+    const int entries = count < 0 ? 0 : (count > 8 ? 8 : count);
     return 24 + static_cast<size_t>(entries) * 4;
 }
 

@@ -77,7 +77,8 @@ void VecCameraDefault(const VectorDocument* doc, VecCamera* out) {
     out->target.extra = 0;
     const VecVertex& lo = doc->pool.extentMin;
     const VecVertex& hi = doc->pool.extentMax;
-    out->distance = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+    const double dx = hi.x - lo.x, dy = hi.y - lo.y, dz = hi.z - lo.z;
+    out->distance = std::max({dx, dy, dz});
 }
 
 int VecDocSetCamera(VectorDocument* doc, const VecCamera* camera) {
@@ -241,7 +242,8 @@ int VecViewProjectPoints(VectorDocument* doc, const VecView* view, const VecTran
     if (!buffer) return FLT_ERR_BAD_ARGUMENT;
     VecSlotArray& points = buffer->points;
     if (points.capacity < n) {
-        const int grow = std::max(points.growBy, n);
+        const int32_t growBy = points.growBy;
+        const int grow = growBy > n ? growBy : n;
         VecSlotArrayFree(&points);
         VecSlotArrayInit(&points, sizeof(POINT), grow, points.freeMarker);
     } else {
@@ -317,15 +319,18 @@ void VecVertexCopy(VecVertex* out, const VecVertex* in) {
     out->z = in->z;
 }
 bool VecVertexEqual(const VecVertex* a, const VecVertex* b) { return a->x == b->x && a->y == b->y && a->z == b->z; }
+// Fields are copied out first: the records are packed.
+static double Lesser(double a, double b) { return b < a ? b : a; }
+static double Greater(double a, double b) { return a < b ? b : a; }
 void VecVertexMin(VecVertex* out, const VecVertex* a, const VecVertex* b) {
-    out->x = std::min(a->x, b->x);
-    out->y = std::min(a->y, b->y);
-    out->z = std::min(a->z, b->z);
+    out->x = Lesser(a->x, b->x);
+    out->y = Lesser(a->y, b->y);
+    out->z = Lesser(a->z, b->z);
 }
 void VecVertexMax(VecVertex* out, const VecVertex* a, const VecVertex* b) {
-    out->x = std::max(a->x, b->x);
-    out->y = std::max(a->y, b->y);
-    out->z = std::max(a->z, b->z);
+    out->x = Greater(a->x, b->x);
+    out->y = Greater(a->y, b->y);
+    out->z = Greater(a->z, b->z);
 }
 double VecVertexLength(const VecVertex* v) { return std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z); }
 void VecVertexSubtract(VecVertex* out, const VecVertex* a, const VecVertex* b) {
@@ -363,6 +368,13 @@ void VecMatrixApply(VecVertex* out, const VecMatrix4* m, const VecVertex* p) {
     out->z = (x * m->m[0][2] + y * m->m[1][2] + z * m->m[2][2] + m->m[3][2]) / w;
 }
 
+static void SwapRows(VecMatrix4* m, int i, int k) {
+    double row[4];
+    std::memcpy(row, m->m[i], sizeof row);
+    std::memcpy(m->m[i], m->m[k], sizeof row);
+    std::memcpy(m->m[k], row, sizeof row);
+}
+
 // Gauss-Jordan with partial pivoting: identical to plain elimination while no
 // row swap is needed, and exact for quarter-turn rotations that need one.
 void VecMatrixInvert(VecMatrix4* out, const VecMatrix4* m) {
@@ -373,8 +385,8 @@ void VecMatrixInvert(VecMatrix4* out, const VecMatrix4* m) {
         for (int k = i + 1; k < 4; ++k)
             if (std::fabs(a.m[k][i]) > std::fabs(a.m[pivot][i])) pivot = k;
         if (pivot != i && std::fabs(a.m[i][i]) < std::fabs(a.m[pivot][i])) {
-            std::swap(a.m[i], a.m[pivot]);
-            std::swap(out->m[i], out->m[pivot]);
+            SwapRows(&a, i, pivot);
+            SwapRows(out, i, pivot);
         }
         const double d = a.m[i][i];
         for (int j = 0; j < 4; ++j) {

@@ -6,22 +6,22 @@ TEST(VecDocument, InitWritesDefaults) {
     VectorDocument doc;
     std::memset(&doc, 0x5A, sizeof doc);
     ASSERT_EQ(VecDocInit(&doc), 1);
-    EXPECT_EQ(doc.size, static_cast<int32_t>(sizeof(VectorDocument)));
-    EXPECT_EQ(doc.stamp, VEC_DOC_STAMP);
-    EXPECT_EQ(doc.pointSharingOff, 1);
-    EXPECT_EQ(doc.background, 0xFFFFFFu);
-    EXPECT_EQ(doc.activeLayer, -1);
-    EXPECT_EQ(doc.renderMode, 2);
-    EXPECT_EQ(doc.stateFlags, 1);
-    EXPECT_EQ(doc.reservedColor, 0x7F7F7Fu);
-    EXPECT_EQ(doc.selection.flags, 11);
-    EXPECT_EQ(doc.selection.pen.style, static_cast<int>(PS_DOT));
-    EXPECT_EQ(doc.selection.brush.gdi.lbHatch, HS_DIAGCROSS);
+    EXPECT_EQ(+(doc.size), static_cast<int32_t>(sizeof(VectorDocument)));
+    EXPECT_EQ(+(doc.stamp), VEC_DOC_STAMP);
+    EXPECT_EQ(+(doc.pointSharingOff), 1);
+    EXPECT_EQ(+(doc.background), 0xFFFFFFu);
+    EXPECT_EQ(+(doc.activeLayer), -1);
+    EXPECT_EQ(+(doc.renderMode), 2);
+    EXPECT_EQ(+(doc.stateFlags), 1);
+    EXPECT_EQ(+(doc.reservedColor), 0x7F7F7Fu);
+    EXPECT_EQ(+(doc.selection.flags), 11);
+    EXPECT_EQ(+(doc.selection.pen.style), static_cast<int>(PS_DOT));
+    EXPECT_EQ(+(doc.selection.brush.gdi.lbHatch), HS_DIAGCROSS);
     EXPECT_STREQ(doc.units.name, "pixels");
-    EXPECT_EQ(doc.hit.tolerance, 2);
-    EXPECT_EQ(doc.layers.stride, static_cast<int32_t>(sizeof(VecContainer)));
-    EXPECT_EQ(doc.layers.freeMarker, VEC_FREE_SLOT_MARKER);
-    EXPECT_EQ(doc.pool.points.growBy, 1000);
+    EXPECT_EQ(+(doc.hit.tolerance), 2);
+    EXPECT_EQ(+(doc.layers.stride), static_cast<int32_t>(sizeof(VecContainer)));
+    EXPECT_EQ(+(doc.layers.freeMarker), VEC_FREE_SLOT_MARKER);
+    EXPECT_EQ(+(doc.pool.points.growBy), 1000);
     EXPECT_EQ(VecDocInit(nullptr), FLT_ERR_BAD_ARGUMENT);
     EXPECT_EQ(VecDocFree(&doc), 1);
 }
@@ -84,26 +84,26 @@ TEST(VecSlotArray, AppendPushRemoveClear) {
     EXPECT_EQ(VecSlotArrayAppend(&a, &item, 8), 2);
     EXPECT_EQ(VecSlotArrayRemove(&a, 1), 1);
     EXPECT_EQ(VecSlotArrayRemove(&a, 1), 1);  // already free: counted once
-    EXPECT_EQ(a.live, 2);
+    EXPECT_EQ(+(a.live), 2);
     EXPECT_EQ(VecSlotArrayAppend(&a, &item, 8), 3);
     EXPECT_FALSE(VecSlotArrayIsLive(&a, 1));
-    EXPECT_EQ(a.used, 4);
-    EXPECT_EQ(a.live, 3);
+    EXPECT_EQ(+(a.used), 4);
+    EXPECT_EQ(+(a.live), 3);
     EXPECT_EQ(VecSlotArrayGet(&a, 4), nullptr);
     EXPECT_EQ(VecSlotArrayGet(&a, -1), nullptr);
     EXPECT_EQ(VecSlotArrayRemove(&a, -1), FLT_ERR_BAD_ARGUMENT);
     EXPECT_EQ(VecSlotArraySet(&a, &item, 8, 9), FLT_ERR_BAD_ARGUMENT);
     PlatformTestFailAllocation(AllocSource::Kernel, 1);
     EXPECT_EQ(VecSlotArrayAppend(&a, &item, 8), FLT_ERR_NO_MEMORY);
-    EXPECT_EQ(a.used, 4);
-    EXPECT_EQ(a.capacity, 4);
+    EXPECT_EQ(+(a.used), 4);
+    EXPECT_EQ(+(a.capacity), 4);
     VecSlotArrayFree(&a);
 
     VecSlotArrayInit(&a, 4, 2, VEC_FREE_SLOT_MARKER);
     const int32_t v = 1;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(VecSlotArrayPush(&a, &v, 4), i);
     EXPECT_EQ(VecSlotArrayClear(&a), 1);
-    EXPECT_EQ(a.used, 3);
+    EXPECT_EQ(+(a.used), 3);
     EXPECT_EQ(VecSlotArrayPush(&a, &v, 4), 0);
     VecSlotArrayFree(&a);
 }
@@ -126,7 +126,7 @@ TEST_F(VectorDoc, RenderOptionsKeepPaletteCache) {
     EXPECT_EQ(VecDocSetRenderOptions(&doc, &in), 1);
     VecRenderOptions out;
     EXPECT_EQ(VecDocGetRenderOptions(&doc, &out), 1);
-    EXPECT_EQ(out.clipCombineMode, 5);
+    EXPECT_EQ(+(out.clipCombineMode), 5);
     EXPECT_EQ(std::memcmp(out.paletteCache, cache, 8), 0);
     std::memset(doc.renderOptions.paletteCache, 0, 8);
     EXPECT_EQ(VecDocSetRenderOptions(&doc, nullptr), FLT_ERR_BAD_ARGUMENT);
@@ -151,8 +151,8 @@ TEST_F(VectorDoc, EventsNestVetoAndMark) {
     log.veto = VEC_EVENT_PAN;
     const int32_t pan[2] = {3, 4};
     EXPECT_EQ(VecDocSetPan(&doc, pan), 0);
-    EXPECT_EQ(doc.panX, 0);
-    EXPECT_EQ(doc.eventDepth, 0);
+    EXPECT_EQ(+(doc.panX), 0);
+    EXPECT_EQ(+(doc.eventDepth), 0);
 
     log.seen.clear();
     log.veto = 0;
@@ -177,7 +177,7 @@ TEST_F(VectorDoc, EventsNestVetoAndMark) {
 
     log.veto = VEC_EVENT_OBJECT_ADD;
     EXPECT_EQ(VecObjectAdd(&doc, nullptr, VEC_OBJ_RECTANGLE, &rect, &h), 0);
-    EXPECT_EQ(doc.eventDepth, 0);
+    EXPECT_EQ(+(doc.eventDepth), 0);
     VecEvent bad{};
     bad.phase = 2;
     EXPECT_EQ(VecDocDispatchEvent(&doc, &bad), FLT_ERR_BAD_ARGUMENT);
@@ -188,8 +188,8 @@ TEST(VecDocument, EventOnUnstampedRecordInitialisesIt) {
     std::memset(&doc, 0, sizeof doc);
     VecVertex origin{1, 2, 3, 0};
     EXPECT_EQ(VecDocSetOrigin(&doc, &origin), 1);
-    EXPECT_EQ(doc.stamp, VEC_DOC_STAMP);
-    EXPECT_EQ(doc.pool.origin.y, 2);
+    EXPECT_EQ(+(doc.stamp), VEC_DOC_STAMP);
+    EXPECT_EQ(+(doc.pool.origin.y), 2);
     EXPECT_EQ(VecDocFree(&doc), 1);
 }
 
@@ -199,9 +199,9 @@ TEST_F(VectorDoc, FreeKeepsEventHookAndDropsFontHook) {
     doc.eventUser = &log;
     doc.fontCallback = [](VectorDocument*, LOGFONTA*, void*) { return 1; };
     ASSERT_EQ(VecDocFree(&doc), 1);
-    EXPECT_EQ(doc.eventCallback, &LogEvent);
-    EXPECT_EQ(doc.eventUser, &log);
-    EXPECT_EQ(doc.fontCallback, nullptr);
+    EXPECT_EQ(+(doc.eventCallback), &LogEvent);
+    EXPECT_EQ(+(doc.eventUser), &log);
+    EXPECT_EQ(+(doc.fontCallback), nullptr);
     log.veto = VEC_EVENT_FREE;
     EXPECT_EQ(VecDocFree(&doc), 0);
     ASSERT_EQ(VecLayerAdd(&doc, nullptr, nullptr, 0), FLT_ERR_BAD_ARGUMENT);

@@ -31,7 +31,7 @@ TEST_F(VectorDoc, ValidationTable) {
     path.count = 3;
     path.types = types;
     EXPECT_EQ(VecObjectValidate(VEC_OBJ_PATH, &path), 1);
-    EXPECT_EQ(types[0], 6);
+    EXPECT_EQ(+(types[0]), 6);
     types[1] = 4;  // a Bezier code with only two entries left
     EXPECT_EQ(VecObjectValidate(VEC_OBJ_PATH, &path), -13);
     types[1] = 7;
@@ -76,8 +76,8 @@ TEST_F(VectorDoc, TypeOutOfRangeEverywhere) {
     EXPECT_EQ(VecObjectAdd(&doc, nullptr, VEC_OBJ_LINE, &mismatch, nullptr), VEC_ERR_BAD_TYPE);
     VecObjectHeader bare;
     ASSERT_EQ(VecObjectGetData(&doc, &h, 0, &bare), 1);
-    EXPECT_EQ(bare.size, 32);
-    EXPECT_EQ(bare.type, VEC_OBJ_RECTANGLE);
+    EXPECT_EQ(+(bare.size), 32);
+    EXPECT_EQ(+(bare.type), VEC_OBJ_RECTANGLE);
 }
 
 TEST_F(VectorDoc, StoreRoundTripAndBounds) {
@@ -86,32 +86,32 @@ TEST_F(VectorDoc, StoreRoundTripAndBounds) {
     v.pen = SolidPen(0x11);
     VecObjectHeader h;
     ASSERT_EQ(VecObjectAdd(&doc, nullptr, VEC_OBJ_VERTEX, &v, &h), 1);
-    EXPECT_EQ(h.slot, 0);
-    EXPECT_EQ(h.layer, 0);
-    EXPECT_EQ(h.group, -1);
+    EXPECT_EQ(+(h.slot), 0);
+    EXPECT_EQ(+(h.layer), 0);
+    EXPECT_EQ(+(h.group), -1);
     const VecObjectRecord* r = Record(h);
-    EXPECT_EQ(r->boundsMin.x, 1);
-    EXPECT_EQ(r->centre.z, 3);
+    EXPECT_EQ(+(r->boundsMin.x), 1);
+    EXPECT_EQ(+(r->centre.z), 3);
     VecVertexDesc out{};
     ASSERT_EQ(VecObjectGetData(&doc, &h, VEC_OBJ_VERTEX, &out), 1);
-    EXPECT_EQ(out.point.y, 2);
-    EXPECT_EQ(out.pen.color, 0x11u);
+    EXPECT_EQ(+(out.point.y), 2);
+    EXPECT_EQ(+(out.pen.color), 0x11u);
 
     auto line = LineDesc(5, 1, -5, 7);
     ASSERT_EQ(VecObjectAdd(&doc, nullptr, VEC_OBJ_LINE, &line, &h), 1);
     VecVertex lo, hi;
     ASSERT_EQ(VecObjectGetBounds(&doc, &h, &lo, &hi, 0), 1);
-    EXPECT_EQ(lo.x, -5);
-    EXPECT_EQ(hi.y, 7);
+    EXPECT_EQ(+(lo.x), -5);
+    EXPECT_EQ(+(hi.y), 7);
     line.end = {0, 0, 0, 0};
     line.pen = SolidPen(0x22);
     ASSERT_EQ(VecObjectSetData(&doc, &h, VEC_OBJ_LINE, &line), 1);
     ASSERT_EQ(VecObjectGetBounds(&doc, &h, &lo, &hi, 0), 1);
-    EXPECT_EQ(lo.x, 0);
-    EXPECT_EQ(hi.x, 5);
+    EXPECT_EQ(+(lo.x), 0);
+    EXPECT_EQ(+(hi.x), 5);
     ASSERT_EQ(VecObjectGetBounds(&doc, nullptr, &lo, &hi, 0), 1);
-    EXPECT_EQ(lo.x, 0);
-    EXPECT_EQ(hi.z, 3);
+    EXPECT_EQ(+(lo.x), 0);
+    EXPECT_EQ(+(hi.z), 3);
 }
 
 TEST_F(VectorDoc, StoreIntoSlotWritesOnlyItsLength) {
@@ -203,7 +203,7 @@ TEST_F(VectorDoc, CloneCyclesAreRefused) {
 
 namespace {
 int CountHeaders(VectorDocument*, VecObjectHeader* h, void* user) {
-    EXPECT_EQ(h->size, 32);
+    EXPECT_EQ(+(h->size), 32);
     ++*static_cast<int*>(user);
     return 1;
 }
@@ -228,14 +228,14 @@ TEST_F(VectorDoc, EnumerationSkipsExcludedAndFiltersSelected) {
     EXPECT_EQ(VecDocEnumObjects(&doc, StopAtFirst, nullptr, 0), 0);
     VecVertex lo, hi;
     ASSERT_EQ(VecObjectGetBounds(&doc, nullptr, &lo, &hi, 0), 1);
-    EXPECT_EQ(lo.x, 0);
-    EXPECT_EQ(hi.x, 3);  // hidden counts, excluded does not
+    EXPECT_EQ(+(lo.x), 0);
+    EXPECT_EQ(+(hi.x), 3);  // hidden counts, excluded does not
 
     ASSERT_EQ(VecObjectDelete(&doc, nullptr, 0), 1);
     auto r = RectDesc(0, 0, 1, 1);
     VecObjectHeader again;
     ASSERT_EQ(VecObjectAdd(&doc, nullptr, VEC_OBJ_RECTANGLE, &r, &again), 1);
-    EXPECT_EQ(again.slot, 3);
+    EXPECT_EQ(+(again.slot), 3);
 }
 
 TEST_F(VectorDoc, SetAttrsReplacesPenAndRop) {
@@ -247,10 +247,10 @@ TEST_F(VectorDoc, SetAttrsReplacesPenAndRop) {
     ASSERT_EQ(VecObjectSetAttrs(&doc, nullptr, &rop, &pen, nullptr, nullptr, 0), 1);
     VecRectDesc out{};
     ASSERT_EQ(VecObjectGetData(&doc, &h, VEC_OBJ_RECTANGLE, &out), 1);
-    EXPECT_EQ(out.pen.color, 0x2u);
-    EXPECT_EQ(out.header.rop2, 7);
-    EXPECT_EQ(out.brush.gdi.lbColor, 0xFFu);
-    EXPECT_EQ(doc.pool.pens.live, 1);
+    EXPECT_EQ(+(out.pen.color), 0x2u);
+    EXPECT_EQ(+(out.header.rop2), 7);
+    EXPECT_EQ(+(out.brush.gdi.lbColor), 0xFFu);
+    EXPECT_EQ(+(doc.pool.pens.live), 1);
 }
 
 TEST_F(VectorDoc, HyperlinksAndExtensions) {
@@ -265,12 +265,76 @@ TEST_F(VectorDoc, HyperlinksAndExtensions) {
     }
     VecObjectExtension* ext = VecObjectGetExtension(&doc, &h);
     ASSERT_NE(ext, nullptr);
-    EXPECT_EQ(ext->linkCount, 3);
-    EXPECT_EQ(ext->links[2].target[0], 'c');
-    EXPECT_EQ(ext->links[2].target[263], '\0');
+    EXPECT_EQ(+(ext->linkCount), 3);
+    EXPECT_EQ(+(ext->links[2].target[0]), 'c');
+    EXPECT_EQ(+(ext->links[2].target[263]), '\0');
     VecObjectHeader missing = h;
     missing.slot = 9;
     EXPECT_EQ(VecObjectAddHyperlink(&doc, &missing, &ext->links[0]), FLT_ERR_NO_MEMORY);
     // A plain delete frees the extension as well (the fixture checks for leaks).
     ASSERT_EQ(VecObjectDelete(&doc, &h, 0), 1);
+}
+
+TEST_F(VectorDoc, LayerAndGroupNaming) {
+    VecLayerDesc d{};
+    d.size = sizeof d;
+    d.visible = 1;
+    const char* expected[] = {"0", "00", "01"};
+    for (const char* name : expected) {
+        std::strcpy(d.name, "0");
+        VecContainerHandle h;
+        if (std::strcmp(name, "0") == 0) {
+            EXPECT_EQ(VecLayerAdd(&doc, &d, &h, 0), VEC_ERR_LAYER_EXISTS);  // the fixture's layer "0"
+            EXPECT_STREQ(d.name, "0");
+            continue;
+        }
+        ASSERT_EQ(VecLayerAdd(&doc, &d, &h, 4), 1);
+        EXPECT_STREQ(d.name, name);
+    }
+    std::strcpy(d.name, "A");
+    ASSERT_EQ(VecLayerAdd(&doc, &d, nullptr, 0), 1);
+    std::strcpy(d.name, "a");
+    EXPECT_EQ(VecLayerAdd(&doc, &d, nullptr, 0), VEC_ERR_LAYER_EXISTS);
+    std::memset(d.name, 'n', 40);
+    d.name[40] = '\0';
+    ASSERT_EQ(VecLayerAdd(&doc, &d, nullptr, 4), 1);
+    ASSERT_EQ(VecLayerAdd(&doc, &d, nullptr, 4), 1);
+    EXPECT_EQ(std::string(d.name), std::string(39, 'n') + "0");
+
+    VecGroupDesc g{};
+    g.size = sizeof g;
+    VecContainerHandle gh[3];
+    for (int i = 0; i < 3; ++i) {
+        std::strcpy(g.name, "My Group");
+        ASSERT_EQ(VecGroupAdd(&doc, &g, &gh[i], 4), 1);
+    }
+    EXPECT_STREQ(g.name, "My Group1");
+    ASSERT_EQ(VecGroupDelete(&doc, &gh[1]), 1);
+    VecContainerHandle found;
+    EXPECT_EQ(VecGroupFind(&doc, "My Group0", &found), VEC_ERR_NO_GROUP);
+    std::strcpy(g.name, "fresh");
+    VecContainerHandle next;
+    ASSERT_EQ(VecGroupAdd(&doc, &g, &next, 0), 1);
+    EXPECT_EQ(next.index, 3);
+}
+
+TEST_F(VectorDoc, DeletingTheActiveLayerPicksTheLowestLive) {
+    VecLayerDesc d{};
+    d.size = sizeof d;
+    d.visible = 1;
+    VecContainerHandle one, two;
+    std::strcpy(d.name, "1");
+    ASSERT_EQ(VecLayerAdd(&doc, &d, &one, 0), 1);
+    std::strcpy(d.name, "2");
+    ASSERT_EQ(VecLayerAdd(&doc, &d, &two, 0), 1);
+    ASSERT_EQ(VecLayerDelete(&doc, &one), 1);
+    ASSERT_EQ(VecLayerDelete(&doc, &layer), 1);
+    EXPECT_EQ(doc.activeLayer, 2);
+    ASSERT_EQ(VecLayerDelete(&doc, &two), 1);
+    EXPECT_EQ(doc.activeLayer, -1);
+    auto r = RectDesc(0, 0, 1, 1);
+    EXPECT_EQ(VecObjectAdd(&doc, nullptr, VEC_OBJ_RECTANGLE, &r, nullptr), VEC_ERR_NO_LAYER);
+    d.locked = 1;
+    ASSERT_EQ(VecLayerAdd(&doc, &d, &layer, 0), 1);
+    EXPECT_EQ(VecLayerEmpty(&doc, &layer), VEC_ERR_LAYER_LOCKED);
 }

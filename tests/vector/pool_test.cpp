@@ -5,17 +5,17 @@ TEST_F(VectorDoc, PointSharingFollowsTheSetting) {
     int32_t idx[2];
     ASSERT_EQ(VecPoolAddPoints(&doc, 1, &p, &idx[0]), 1);
     ASSERT_EQ(VecPoolAddPoints(&doc, 1, &p, &idx[1]), 1);
-    EXPECT_NE(idx[0], idx[1]);
+    EXPECT_NE(+(idx[0]), +(idx[1]));
     doc.pointSharingOff = 0;
     int32_t shared[2];
     const VecVertex q{5, 6, -0.0, 0}, q2{5, 6, 0.0, 0};
     ASSERT_EQ(VecPoolAddPoints(&doc, 1, &q, &shared[0]), 1);
     ASSERT_EQ(VecPoolAddPoints(&doc, 1, &q2, &shared[1]), 1);
-    EXPECT_EQ(shared[0], shared[1]);
+    EXPECT_EQ(+(shared[0]), +(shared[1]));
     EXPECT_EQ(Refs(VEC_POOL_POINT, shared[0]), 2);
     VecPoolReleaseSet(&doc, 2, idx, -1, -1, -1, -1, 0);
     VecPoolReleaseSet(&doc, 2, shared, -1, -1, -1, -1, 0);
-    EXPECT_EQ(doc.pool.points.live, 0);
+    EXPECT_EQ(+(doc.pool.points.live), 0);
 }
 
 TEST_F(VectorDoc, EqualPensShareUntilLastRelease) {
@@ -23,8 +23,8 @@ TEST_F(VectorDoc, EqualPensShareUntilLastRelease) {
     VecObjectHeader ha, hb;
     ASSERT_EQ(VecObjectAdd(&doc, nullptr, VEC_OBJ_RECTANGLE, &a, &ha), 1);
     ASSERT_EQ(VecObjectAdd(&doc, nullptr, VEC_OBJ_RECTANGLE, &b, &hb), 1);
-    EXPECT_EQ(doc.pool.pens.live, 1);
-    EXPECT_EQ(doc.pool.brushes.live, 1);
+    EXPECT_EQ(+(doc.pool.pens.live), 1);
+    EXPECT_EQ(+(doc.pool.brushes.live), 1);
     EXPECT_EQ(Refs(VEC_POOL_PEN, 0), 2);
     ASSERT_EQ(VecObjectDelete(&doc, &ha, 0), 1);
     EXPECT_EQ(Refs(VEC_POOL_PEN, 0), 1);
@@ -34,8 +34,8 @@ TEST_F(VectorDoc, EqualPensShareUntilLastRelease) {
     ASSERT_EQ(VecObjectAdd(&doc, nullptr, VEC_OBJ_RECTANGLE, &a, &ha), 1);
     VecRectDesc out{};
     ASSERT_EQ(VecObjectGetData(&doc, &ha, VEC_OBJ_RECTANGLE, &out), 1);
-    EXPECT_EQ(out.pen.color, 0x123456u);
-    EXPECT_EQ(doc.pool.pens.used, 2);
+    EXPECT_EQ(+(out.pen.color), 0x123456u);
+    EXPECT_EQ(+(doc.pool.pens.used), 2);
 }
 
 TEST_F(VectorDoc, PenRulesForUserStylesAndDashes) {
@@ -93,7 +93,7 @@ TEST_F(VectorDoc, BrushKindsMustMatchAndPatternsAreNotShared) {
     ASSERT_EQ(VecPoolRef(&doc, VEC_POOL_BRUSH, first, 1), 1);
     VecBrush stored;
     ASSERT_EQ(VecPoolGetBrush(&doc, first, &stored, nullptr, nullptr), 1);
-    EXPECT_NE(stored.pattern.points, pts);  // its own copy, freed with the last reference
+    EXPECT_NE(+(stored.pattern.points), pts);  // its own copy, freed with the last reference
     ASSERT_EQ(VecPoolRef(&doc, VEC_POOL_BRUSH, first, 0), 1);
 }
 
@@ -146,10 +146,10 @@ TEST_F(VectorDoc, FailedAddLeavesCountsAsBefore) {
         if (r == 1) break;
         EXPECT_EQ(r, FLT_ERR_NO_MEMORY);
         EXPECT_EQ(Refs(VEC_POOL_PEN, 0), pens);
-        EXPECT_EQ(doc.pool.points.live, points);
+        EXPECT_EQ(+(doc.pool.points.live), points);
     }
     EXPECT_EQ(Refs(VEC_POOL_PEN, 0), pens);
-    EXPECT_GE(static_cast<VecContainer*>(VecSlotArrayGet(&doc.layers, 0))->objects.live, objects);
+    EXPECT_GE(+(VecLayerAt(&doc, 0)->objects.live), objects);
 }
 
 TEST_F(VectorDoc, ReplacePointsOnlyWhenTheyDiffer) {
@@ -163,7 +163,7 @@ TEST_F(VectorDoc, ReplacePointsOnlyWhenTheyDiffer) {
     const VecVertex moved[2] = {{0, 0, 0, 0}, {2, 2, 0, 0}};
     EXPECT_EQ(VecPoolReplacePoints(&doc, 2, moved, idx, &changed), 1);
     EXPECT_EQ(changed, 1);
-    EXPECT_NE(idx[0], before[0]);
+    EXPECT_NE(+(idx[0]), +(before[0]));
     EXPECT_FALSE(VecSlotArrayIsLive(&doc.pool.points, before[1]));
     VecPoolReleaseSet(&doc, 2, idx, -1, -1, -1, -1, 0);
 }
@@ -179,7 +179,7 @@ TEST_F(VectorDoc, BitmapCopyFailureLeavesEveryCount) {
     const int r = VecObjectAdd(&doc, nullptr, VEC_OBJ_RASTER, &raster, &h);
     PlatformTestFailAllocation(AllocSource::Kernel, 0);
     EXPECT_EQ(r, FLT_ERR_NO_MEMORY);
-    EXPECT_EQ(doc.pool.points.live, 0);
-    EXPECT_EQ(doc.pool.bitmaps.live, 0);
+    EXPECT_EQ(+(doc.pool.points.live), 0);
+    EXPECT_EQ(+(doc.pool.bitmaps.live), 0);
     KernelBitmapFree(&raster.bitmap.desc);
 }

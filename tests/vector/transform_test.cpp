@@ -80,21 +80,21 @@ TEST_F(VectorDoc, SharedPointMovesOnceAndMarksClear) {
     VecObjectHeader ha, hb;
     ASSERT_EQ(VecObjectAdd(&doc, nullptr, VEC_OBJ_LINE, &a, &ha), 1);
     ASSERT_EQ(VecObjectAdd(&doc, nullptr, VEC_OBJ_LINE, &b, &hb), 1);
-    ASSERT_EQ(doc.pool.points.live, 3);
+    ASSERT_EQ(+(doc.pool.points.live), 3);
     const VecVertex offset{5, 0, 0, 0};
     ASSERT_EQ(VecTranslate(&doc, &offset, nullptr, 1), 1);
     VecLineDesc out{};
     ASSERT_EQ(VecObjectGetData(&doc, &hb, VEC_OBJ_LINE, &out), 1);
-    EXPECT_EQ(out.start.x, 6);
-    EXPECT_EQ(out.end.x, 8);
+    EXPECT_EQ(+(out.start.x), 6);
+    EXPECT_EQ(+(out.end.x), 8);
     for (int i = 0; i < doc.pool.points.used; ++i)
-        EXPECT_EQ(static_cast<VecVertex*>(VecSlotArrayGet(&doc.pool.points, i))->extra & INT32_MIN, 0);
+        EXPECT_EQ(+(static_cast<VecVertex*>(VecSlotArrayGet(&doc.pool.points, i))->extra & INT32_MIN), 0);
     VecVertex lo, hi;
     ASSERT_EQ(VecObjectGetBounds(&doc, &ha, &lo, &hi, 0), 1);
-    EXPECT_EQ(lo.x, 6);
+    EXPECT_EQ(+(lo.x), 6);
     // Without a bake only the view transform changes.
     ASSERT_EQ(VecTranslate(&doc, &offset, nullptr, 0), 1);
-    EXPECT_EQ(doc.viewTransform.translation.x, 5);
+    EXPECT_EQ(+(doc.viewTransform.translation.x), 5);
 }
 
 TEST_F(VectorDoc, RotatedBoundsEncloseTheObject) {
@@ -108,7 +108,7 @@ TEST_F(VectorDoc, RotatedBoundsEncloseTheObject) {
     ASSERT_EQ(VecObjectGetBounds(&doc, &h, &lo, &hi, 0), 1);
     EXPECT_NEAR(lo.x, 0, 1e-9);
     EXPECT_NEAR(hi.y, 10, 1e-9);
-    EXPECT_GE(hi.x, lo.x);
+    EXPECT_GE(+(hi.x), +(lo.x));
 }
 
 TEST_F(VectorDoc, RectangleQuarterTurnStaysRectangleOtherTurnsBecomePolygon) {
@@ -119,7 +119,7 @@ TEST_F(VectorDoc, RectangleQuarterTurnStaysRectangleOtherTurnsBecomePolygon) {
     ASSERT_EQ(VecObjectAdd(&doc, nullptr, VEC_OBJ_RECTANGLE, &r, &h), 1);
     const VecVertex quarter{0, 0, 90, 0};
     ASSERT_EQ(VecRotate(&doc, &quarter, &h, nullptr, 1), 1);
-    EXPECT_EQ(Record(h)->header.type, VEC_OBJ_RECTANGLE);
+    EXPECT_EQ(+(Record(h)->header.type), VEC_OBJ_RECTANGLE);
     VecVertex lo, hi;
     ASSERT_EQ(VecObjectGetBounds(&doc, &h, &lo, &hi, 0), 1);
     EXPECT_NEAR(lo.x, -5, 1e-9);
@@ -131,21 +131,21 @@ TEST_F(VectorDoc, RectangleQuarterTurnStaysRectangleOtherTurnsBecomePolygon) {
     ASSERT_EQ(VecRotate(&doc, &thirty, &h, nullptr, 1), 1);
     const VecObjectRecord* rec = Record(h);
     ASSERT_NE(rec, nullptr);
-    EXPECT_EQ(rec->header.type, VEC_OBJ_POLYGON);
+    EXPECT_EQ(+(rec->header.type), VEC_OBJ_POLYGON);
     h.type = VEC_OBJ_POLYGON;
     auto poly = BlankDesc<VecPolygonDesc>(VEC_OBJ_POLYGON);
     ASSERT_EQ(VecObjectGetData(&doc, &h, VEC_OBJ_POLYGON, &poly), 1);
-    EXPECT_EQ(poly.count, 4);
-    EXPECT_EQ(poly.fillMode, 2);
-    EXPECT_EQ(poly.header.rop2, 9);
-    EXPECT_EQ(poly.header.userValue, 77);
-    EXPECT_EQ(poly.brush.gdi.lbColor, 0xFFu);
+    EXPECT_EQ(+(poly.count), 4);
+    EXPECT_EQ(+(poly.fillMode), 2);
+    EXPECT_EQ(+(poly.header.rop2), 9);
+    EXPECT_EQ(+(poly.header.userValue), 77);
+    EXPECT_EQ(+(poly.brush.gdi.lbColor), 0xFFu);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_GE(poly.points[i].x, rec->boundsMin.x - 1e-9);
-        EXPECT_LE(poly.points[i].y, rec->boundsMax.y + 1e-9);
+        EXPECT_GE(+(poly.points[i].x), rec->boundsMin.x - 1e-9);
+        EXPECT_LE(+(poly.points[i].y), rec->boundsMax.y + 1e-9);
     }
     VecObjectFreeData(VEC_OBJ_POLYGON, &poly);
-    EXPECT_EQ(doc.pool.points.live, 4);
+    EXPECT_EQ(+(doc.pool.points.live), 4);
 }
 
 TEST_F(VectorDoc, RasterTurnWorksOnTheStoredRecord) {
@@ -156,7 +156,7 @@ TEST_F(VectorDoc, RasterTurnWorksOnTheStoredRecord) {
     ASSERT_EQ(KernelBitmapAllocData(&raster.bitmap.desc, 1), 1);
     VecObjectHeader h;
     ASSERT_EQ(VecObjectAdd(&doc, nullptr, VEC_OBJ_RASTER, &raster, &h), 1);
-    EXPECT_EQ(raster.bitmap.desc.bitsPerPixel, 24);  // the caller's description was normalised
+    EXPECT_EQ(+(raster.bitmap.desc.bitsPerPixel), 24);  // the caller's description was normalised
     KernelBitmapFree(&raster.bitmap.desc);
     int32_t before;
     std::memcpy(&before, Record(h)->typePart + 8, 4);
@@ -174,7 +174,7 @@ TEST_F(VectorDoc, RasterTurnWorksOnTheStoredRecord) {
     EXPECT_FALSE(VecSlotArrayIsLive(&doc.pool.bitmaps, before));
     VecBitmapEntry turned;
     ASSERT_EQ(VecPoolGetBitmap(&doc, index, &turned), 1);
-    EXPECT_GT(turned.desc.width, 10);
+    EXPECT_GT(+(turned.desc.width), 10);
     // The corners span the turned image's box, centred where it was.
     VecVertex lo, hi;
     ASSERT_EQ(VecObjectGetBounds(&doc, &h, &lo, &hi, 0), 1);
@@ -191,7 +191,7 @@ TEST_F(VectorDoc, RasterTurnWorksOnTheStoredRecord) {
     EXPECT_EQ(VecRotate(&doc, &huge, &h, nullptr, 1), 1);
     const VecVertex inf{0, 0, INFINITY, 0};
     EXPECT_EQ(VecRotate(&doc, &inf, nullptr, nullptr, 0), 1);
-    EXPECT_EQ(doc.viewTransform.rotation.z, 0);
+    EXPECT_EQ(+(doc.viewTransform.rotation.z), 0);
 }
 
 TEST_F(VectorDoc, ExtentCountsOnlyDrawnObjects) {
@@ -202,13 +202,13 @@ TEST_F(VectorDoc, ExtentCountsOnlyDrawnObjects) {
     const VecVertex oldMin{-1, -1, 0, 0}, oldMax{1, 1, 0, 0};
     ASSERT_EQ(VecDocSetExtent(&doc, &oldMin, &oldMax), 1);
     ASSERT_EQ(VecDocSetExtent(&doc, nullptr, nullptr), 1);
-    EXPECT_EQ(doc.pool.extentMin.x, -1);  // nothing counted: the extent stays
+    EXPECT_EQ(+(doc.pool.extentMin.x), -1);  // nothing counted: the extent stays
     ASSERT_EQ(VecObjectAdd(&doc, nullptr, VEC_OBJ_RECTANGLE, &shape, nullptr), 1);
     ASSERT_EQ(VecDocSetExtent(&doc, nullptr, nullptr), 1);
     VecVertex lo, hi;
     ASSERT_EQ(VecDocGetExtent(&doc, &lo, &hi), 1);
-    EXPECT_EQ(lo.x, 10);
-    EXPECT_EQ(hi.y, 20);
+    EXPECT_EQ(+(lo.x), 10);
+    EXPECT_EQ(+(hi.y), 20);
 }
 
 TEST_F(VectorDoc, GroupBoundsFollowBakedMembers) {
@@ -220,11 +220,11 @@ TEST_F(VectorDoc, GroupBoundsFollowBakedMembers) {
     auto r = RectDesc(0, 0, 10, 10);
     VecObjectHeader h;
     ASSERT_EQ(VecGroupAddObject(&doc, &g, VEC_OBJ_RECTANGLE, &r, &h), 1);
-    EXPECT_EQ(VecGroupAt(&doc, g.index)->centre.x, 5);
+    EXPECT_EQ(+(VecGroupAt(&doc, g.index)->centre.x), 5);
     const VecVertex offset{500, 0, 0, 0};
     ASSERT_EQ(VecTranslate(&doc, &offset, &h, 0), 1);
-    EXPECT_EQ(VecGroupAt(&doc, g.index)->boundsMax.x, 510);
-    EXPECT_EQ(VecGroupAt(&doc, g.index)->centre.x, 505);
+    EXPECT_EQ(+(VecGroupAt(&doc, g.index)->boundsMax.x), 510);
+    EXPECT_EQ(+(VecGroupAt(&doc, g.index)->centre.x), 505);
 }
 
 TEST_F(VectorDoc, ViewProjection) {
@@ -235,18 +235,18 @@ TEST_F(VectorDoc, ViewProjection) {
     ASSERT_EQ(VecDocSetCamera(&doc, nullptr), 1);
     VecView view;
     VecViewBuildFromDoc(&view, &doc);
-    EXPECT_EQ(view.scaleX, 1);
+    EXPECT_EQ(+(view.scaleX), 1);
     POINT p;
     ASSERT_EQ(VecViewProject(&view, &p, &lo), 1);
-    EXPECT_EQ(p.x, 50);
-    EXPECT_EQ(p.y, 100);
+    EXPECT_EQ(+(p.x), 50);
+    EXPECT_EQ(+(p.y), 100);
     ASSERT_EQ(VecViewProject(&view, &p, &hi), 1);
-    EXPECT_EQ(p.x, 150);
-    EXPECT_EQ(p.y, 0);
+    EXPECT_EQ(+(p.x), 150);
+    EXPECT_EQ(+(p.y), 0);
     doc.fitMode = 1;
     VecViewBuildFromDoc(&view, &doc);
-    EXPECT_EQ(view.scaleX, 2);
-    EXPECT_EQ(view.scaleY, 1);
+    EXPECT_EQ(+(view.scaleX), 2);
+    EXPECT_EQ(+(view.scaleY), 1);
     // Halves round toward zero; huge coordinates saturate.
     view.scaleX = 1;
     for (const auto& [x, expected] : {std::pair{2.5, 2}, {-2.5, -2}, {2.51, 3}}) {
@@ -260,8 +260,8 @@ TEST_F(VectorDoc, ViewProjection) {
     cam.theta = -30;
     cam.phi = 720;
     ASSERT_EQ(VecDocSetCamera(&doc, &cam), 1);
-    EXPECT_EQ(doc.camera.theta, 330);
-    EXPECT_EQ(doc.camera.phi, 360);
+    EXPECT_EQ(+(doc.camera.theta), 330);
+    EXPECT_EQ(+(doc.camera.phi), 360);
     cam.perspective = 1;
     cam.distance = 1;
     cam.theta = cam.phi = 0;
@@ -271,6 +271,6 @@ TEST_F(VectorDoc, ViewProjection) {
     VecSlotArrayInit(&buffer.points, 8, 4, VEC_FREE_SLOT_MARKER);
     const VecVertex behind[2] = {{0, 0, 0, 0}, {0, 0, 5, 0}};
     ASSERT_EQ(VecViewProjectPoints(&doc, &view, nullptr, 2, nullptr, behind, &buffer), 1);
-    EXPECT_EQ(buffer.pointsInFront, 0);
+    EXPECT_EQ(+(buffer.pointsInFront), 0);
     VecSlotArrayFree(&buffer.points);
 }

@@ -222,6 +222,16 @@ int FixedCopyData(void* out, const void* in) {
     return 1;
 }
 
+// The copy owns its own pixel data.
+int RasterCopyData(void* out, const void* in) {
+    auto* o = static_cast<VecRasterDesc*>(out);
+    const auto* i = static_cast<const VecRasterDesc*>(in);
+    *o = *i;
+    std::memset(&o->bitmap.desc, 0, sizeof o->bitmap.desc);
+    if (!(i->bitmap.desc.flags & KERNEL_BITMAP_HAS_DATA)) return 1;
+    return KernelBitmapCopy(&o->bitmap.desc, &i->bitmap.desc, KERNEL_BITMAP_DESC_SIZE) == 1 ? 1 : FLT_ERR_NO_MEMORY;
+}
+
 void MovePoints(VectorDocument* doc, const VecTransform* t, int n, const int32_t* indexes) {
     for (int i = 0; i < n; ++i)
         if (VecVertex* v = VecPoolPointAt(doc, indexes[i])) VecTransformApply(t, v, v);
@@ -481,6 +491,7 @@ void VecBasicTypesRegister(VecObjectOps& o) {
     o.transform[VEC_OBJ_RECTANGLE] = RectTransform;
     o.transform[VEC_OBJ_RASTER] = RasterTransform;
     o.freeData[VEC_OBJ_RASTER] = RasterFreeData;
+    o.copyData[VEC_OBJ_RASTER] = RasterCopyData;
     o.setAttrs[VEC_OBJ_RASTER] = VecOpSucceed;
     o.getAttrs[VEC_OBJ_RASTER] = VecOpSucceed;
     o.explode[VEC_OBJ_LINE] = VecOpSucceed;
