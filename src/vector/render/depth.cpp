@@ -1,6 +1,6 @@
 #include "vector/render/depth.h"
 
-#include "platform/pending_calls.h"
+#include "platform/kernel_raster.h"
 
 int VecBitmapNormaliseDepth(BitmapDescription* bitmap) {
     if (!bitmap) return -13;
