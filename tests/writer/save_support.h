@@ -4,8 +4,12 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <fcntl.h>
 
 #include <cstring>
 #include <filesystem>
@@ -21,6 +25,8 @@
 #include "platform/kernel32_files.h"
 #include "vector/vector_fixture.h"
 #include "writer/save.h"
+
+extern "C" char** environ;
 
 namespace savetest {
 
@@ -165,6 +171,25 @@ inline std::vector<std::string> TempImages(const std::string& dir) {
     for (const auto& entry : fs::directory_iterator(dir))
         if (entry.path().filename().string().rfind("svg", 0) == 0) found.push_back(entry.path().string());
     return found;
+}
+
+// Runs a program without a shell, its output discarded; its exit status, or
+// -1 when it could not be started or did not exit.
+inline int RunProgram(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Sets TMPDIR for the test's lifetime, so temporary images land in a
