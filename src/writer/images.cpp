@@ -1,7 +1,5 @@
 #include "writer/images.h"
 
-#include <cerrno>
-#include <cstring>
 #include <limits>
 
 #include "filter/kivosvg.h"

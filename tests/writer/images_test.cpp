@@ -97,29 +97,36 @@ TEST_F(SaveDoc, FailingMemorySaverStopsTheSaveButWritesTheFile) {
 TEST_F(SaveDoc, ImageFilesAreCopiedBesideTheSvg) {
     ScratchDir temp;
     TempDirOverride tmpdir(temp.path.string());
-    fs::create_directory(dir.path / "v1.2");
     AddRaster(0, 0, 20, 10);
     Extent(0, 0, 100, 50);
-    const std::string out = dir / "v1.2/pic.svg";
-    ASSERT_EQ(save.Save(&doc, out.c_str()), 1);
-    ASSERT_EQ(saverLog.fileNames.size(), 1u);
-    EXPECT_EQ(saverLog.formats[0], 75);
-    EXPECT_EQ(saverLog.depths[0], 24);
-    const std::string temporary = saverLog.fileNames[0];
-    EXPECT_EQ(fs::path(temporary).parent_path(), temp.path);
-    const std::string base = fs::path(temporary).filename().string();
-    EXPECT_EQ(base.rfind("svg", 0), 0u);
-    EXPECT_EQ(ReadFile(dir / ("v1.2/pic/" + base)), kImageBytes);
-    EXPECT_EQ(ReadFile(temporary), kImageBytes);  // the description names it
-    const std::string bytes = ReadFile(out);
-    const std::string element = "\t<image x=\"0\" y=\"40\" width=\"20\" height=\"10\" xlink:href=\"./pic/" + base +
-                                "\" >\r\n\t\t<desc>\r\n" + temporary + "\r\n\t\t</desc>\r\n\r\n\t</image>\r\n";
-    EXPECT_NE(bytes.find(element), std::string::npos) << bytes;
+    struct Case {
+        const char* output;
+        const char* folder;  // relative to the output's directory
+    } cases[] = {{"v1.2/pic.svg", "pic"}, {"v1.2/noext", "noext_files"}};
+    fs::create_directory(dir.path / "v1.2");
+    for (const Case& c : cases) {
+        saverLog = SaverLog{};
+        const std::string out = dir / c.output;
+        ASSERT_EQ(save.Save(&doc, out.c_str()), 1) << c.output;
+        ASSERT_EQ(saverLog.fileNames.size(), 1u);
+        EXPECT_EQ(saverLog.formats[0], 75);
+        EXPECT_EQ(saverLog.depths[0], 24);
+        const std::string temporary = saverLog.fileNames[0];
+        EXPECT_EQ(fs::path(temporary).parent_path(), temp.path);
+        const std::string base = fs::path(temporary).filename().string();
+        EXPECT_EQ(base.rfind("svg", 0), 0u);
+        EXPECT_EQ(ReadFile(dir / ("v1.2/" + std::string(c.folder) + "/" + base)), kImageBytes);
+        EXPECT_EQ(ReadFile(temporary), kImageBytes);  // the description names it
+        const std::string element = "\t<image x=\"0\" y=\"40\" width=\"20\" height=\"10\" xlink:href=\"./" +
+                                    std::string(c.folder) + "/" + base + "\" >\r\n\t\t<desc>\r\n" + temporary +
+                                    "\r\n\t\t</desc>\r\n\r\n\t</image>\r\n";
+        EXPECT_NE(ReadFile(out).find(element), std::string::npos) << c.output;
+        ExpectReadable(out, &save.settings);
+    }
     // Nothing was made outside the output's own directory.
     std::vector<std::string> top;
     for (const auto& entry : fs::directory_iterator(dir.path)) top.push_back(entry.path().filename().string());
     EXPECT_EQ(top, (std::vector<std::string>{"v1.2"}));
-    ExpectReadable(out, &save.settings);
 }
 
 TEST_F(SaveDoc, FailingFileSaverLeavesNoTemporaryFile) {

@@ -128,6 +128,7 @@ TEST_F(SaveDoc, ScaleFollowsTheLargerSide) {
         const std::string out = dir / "scale.svg";
         ASSERT_EQ(save.Save(&doc, out.c_str()), 1);
         EXPECT_NE(ReadFile(out).find(c.line), std::string::npos) << c.w << " x " << c.h;
+        ExpectReadable(out, &save.settings);
     }
     const VecVertex zero{0, 0, 0, 0};
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -166,6 +167,7 @@ TEST_F(SaveDoc, RewriteLeavesNoOldTail) {
     const std::string bytes = ReadFile(out);
     EXPECT_LT(bytes.size(), 100000u);
     EXPECT_EQ(bytes.substr(bytes.size() - sizeof kRootEnd + 1), kRootEnd);
+    ExpectReadable(out, &save.settings);
 }
 
 TEST_F(SaveDoc, FailuresGiveTheirCodes) {
@@ -199,8 +201,14 @@ TEST_F(SaveDoc, OutOfMemoryIsReported) {
         const int r = save.Save(&doc, out.c_str(), FLT_FORMAT_SVG_EMBEDDED);
         PlatformTestFailAllocation(AllocSource::Kernel, 0);
         EXPECT_EQ(PlatformLiveAllocations(AllocSource::Kernel), blocks) << "allocation " << n;
-        if (r == 1) break;
+        if (r == 1) {
+            ExpectReadable(out, &save.settings);
+            break;
+        }
+        // An object that failed still leaves a complete file; a failed text
+        // buffer leaves nothing written.
         EXPECT_TRUE(r == FLT_ERR_NO_MEMORY || r == FLT_ERR_OUTPUT) << r;
+        if (r == FLT_ERR_NO_MEMORY && fs::exists(out)) ExpectReadable(out, &save.settings);
         sawFailure = true;
     }
     EXPECT_TRUE(sawFailure);
