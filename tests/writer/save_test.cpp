@@ -213,3 +213,29 @@ TEST_F(SaveDoc, OutOfMemoryIsReported) {
     }
     EXPECT_TRUE(sawFailure);
 }
+
+// Hidden and clip-path objects stay in the file but are not drawn; excluded
+// objects are left out.
+TEST_F(SaveDoc, HiddenObjectsAreKeptUndrawn) {
+    const int32_t flags[] = {VEC_OBJ_FLAG_HIDDEN, VEC_OBJ_FLAG_CLIP_PATH, VEC_OBJ_FLAG_EXCLUDED, 0};
+    for (int32_t f : flags) {
+        auto line = LineDesc(0, 0, 10, 10);
+        line.header.flags = f;
+        Add(VEC_OBJ_LINE, &line);
+    }
+    Extent(0, 0, 10, 10);
+    const std::string out = dir / "hidden.svg";
+    ASSERT_EQ(save.Save(&doc, out.c_str()), 1);
+    const std::string bytes = ReadFile(out);
+    const std::string hidden = "\t<line display=\"none\" x1=\"0\" y1=\"10\" x2=\"10\" y2=\"0\" ";
+    const std::string shown = "\t<line x1=\"0\" y1=\"10\" x2=\"10\" y2=\"0\" ";
+    const size_t first = bytes.find(hidden);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(bytes.find(hidden, first + 1), std::string::npos);
+    EXPECT_NE(bytes.find(shown), std::string::npos);
+    size_t lines = 0;
+    const std::string objectLine = "\n\t<line ";  // pattern lines have two tabs
+    for (size_t at = bytes.find(objectLine); at != std::string::npos; at = bytes.find(objectLine, at + 1)) ++lines;
+    EXPECT_EQ(lines, 3u);
+    ExpectReadable(out, &save.settings);
+}
