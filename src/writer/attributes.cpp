@@ -8,6 +8,13 @@
 #include "vector/records.h"
 #include "writer/emitter.h"
 
+#if __has_include("vector/render/readback.h")
+#include "vector/render/readback.h"
+#define SVG_HAVE_PEN_READBACK 1
+#else
+#define SVG_HAVE_PEN_READBACK 0
+#endif
+
 namespace {
 
 constexpr int32_t kDash[] = {5, 5};
@@ -45,6 +52,19 @@ const char* Keyword(const char* const (&table)[N], int32_t code) {
     return code > 0 && static_cast<size_t>(code) < N ? table[code] : nullptr;
 }
 
+#if SVG_HAVE_PEN_READBACK
+LOGPEN PlainPen(const VecPen& pen) {
+    LOGPEN out;
+    VecPenToLogPen(&pen, &out);
+    return out;
+}
+
+LOGBRUSH PlainBrush(const VecBrush& brush) {
+    LOGBRUSH out;
+    VecBrushToLogBrush(&brush, &out);
+    return out;
+}
+#else
 // The pen as GDI would draw it: an extended pen keeps only its line style.
 LOGPEN PlainPen(const VecPen& pen) {
     LOGPEN out{};
@@ -70,6 +90,7 @@ LOGBRUSH PlainBrush(const VecBrush& brush) {
     }
     return out;
 }
+#endif
 
 void Named(XmlWriter* w, const char* name, const char* value) {
     XmlWriteAttributeName(w, name);

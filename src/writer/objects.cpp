@@ -13,6 +13,15 @@
 #include "writer/save.h"
 #include "writer/shapes.h"
 
+// Curved objects are written from the polygonal outline the path builders
+// make; builds without them refuse such objects rather than drop them.
+#if __has_include("vector/render/path.h")
+#include "vector/render/path.h"
+#define SVG_HAVE_PATH_BUILDERS 1
+#else
+#define SVG_HAVE_PATH_BUILDERS 0
+#endif
+
 namespace {
 
 // PolyDraw point types; bit 0 closes the figure.
@@ -51,9 +60,10 @@ struct PathData {
 };
 
 // Path data from PolyDraw points: a Bezier without its three points, or a
-// type no command takes, ends the data.
+// type no command takes, ends the data. Without `closes`, close marks are
+// not written.
 bool BuildPathData(const SvgSaveContext* ctx, const VecVertex* points, const uint8_t* types, int32_t n,
-                   PathData* out) {
+                   PathData* out, bool closes = true) {
     try {
         for (int32_t i = 0; i < n;) {
             const uint8_t type = types[i] & ~kTypeClose;
@@ -78,7 +88,7 @@ bool BuildPathData(const SvgSaveContext* ctx, const VecVertex* points, const uin
                 out->points.push_back(m.p[1]);
             }
             i += take;
-            if (types[i - 1] & kTypeClose) out->segments.push_back(SVG_PATH_CLOSE);
+            if (closes && (types[i - 1] & kTypeClose)) out->segments.push_back(SVG_PATH_CLOSE);
         }
     } catch (const std::bad_alloc&) {
         return false;
@@ -201,10 +211,49 @@ int WritePath(SvgSaveContext* ctx, VecPathDesc* d) {
     return EmitPathData(ctx, data, &paint.fill, &paint.stroke);
 }
 
-// Arcs, pies, chords, Bezier chains and splines are written from their
-// polygonal outline, which the path builders provide. Until those exist the
-// object is refused rather than dropped without a word.
-int WriteOutline(SvgSaveContext*, VecAnyDesc*) { return FLT_ERR_FORMAT; }
+#if SVG_HAVE_PATH_BUILDERS
+struct OutlinePaint {
+    const VecPen* pen;
+    const VecBrush* brush;  // null: fill none
+};
+
+OutlinePaint OutlinePaintOf(VecAnyDesc* desc) {
+    switch (desc->header.type) {
+        case VEC_OBJ_ARC: return {&desc->arc.pen, nullptr};
+        case VEC_OBJ_ELLIPSE_ARC: return {&desc->ellipseArc.pen, nullptr};
+        case VEC_OBJ_PIE:
+        case VEC_OBJ_CHORD: return {&desc->pieChord.pen, &desc->pieChord.brush};
+        case VEC_OBJ_BEZIER_CHAIN: return {&desc->bezierChain.pen, nullptr};
+        default: return {&desc->spline.pen, nullptr};
+    }
+}
+#endif
+
+// Arcs, pies, chords, Bezier chains and splines: their outline as a path.
+int WriteOutline(SvgSaveContext* ctx, VecAnyDesc* desc) {
+#if SVG_HAVE_PATH_BUILDERS
+    VecPathList list{};
+    const int built = VecObjectBuildPath(desc, &list);
+    if (built != 1) {
+        VecObjectFreePath(&list);
+        return built;
+    }
+    // An arc's outline carries a close mark, but an arc is drawn open.
+    const bool arc = desc->header.type == VEC_OBJ_ARC || desc->header.type == VEC_OBJ_ELLIPSE_ARC;
+    PathData data;
+    const bool mapped = BuildPathData(ctx, list.points, list.types, list.count, &data, !arc);
+    VecObjectFreePath(&list);
+    if (!mapped) return FLT_ERR_NO_MEMORY;
+    const OutlinePaint op = OutlinePaintOf(desc);
+    const Paint paint = PaintOf(ctx, op.pen, op.brush);
+    const SvgFillAttrs none{};
+    return EmitPathData(ctx, data, op.brush ? &paint.fill : &none, &paint.stroke);
+#else
+    (void)ctx;
+    (void)desc;
+    return FLT_ERR_FORMAT;
+#endif
+}
 
 int WriteText(SvgSaveContext* ctx, VecTextDesc* d) {
     const Mapped anchor = Map(ctx, d->anchor);

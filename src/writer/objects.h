@@ -10,6 +10,5 @@ union VecAnyDesc;
 
 // The save's enumeration callback; 1 continues the save.
 int SvgWriteObject(VectorDocument* doc, VecObjectHeader* header, void* context);
-// Maps and writes a fetched description; the points it refers to are mapped
-// in place.
+// Maps and writes a fetched description (the description is not changed).
 int SvgWriteDescription(SvgSaveContext* ctx, VecAnyDesc* desc);
