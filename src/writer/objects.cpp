@@ -59,7 +59,8 @@ struct PathData {
     std::vector<int32_t> segments;
 };
 
-// Path data from PolyDraw points: a Bezier without its three points, or a
+// Path data from PolyDraw points. A leading line-to starts the figure (SVG
+// data must begin with a move); a Bezier without its three points, or a
 // type no command takes, ends the data. Without `closes`, close marks are
 // not written.
 bool BuildPathData(const SvgSaveContext* ctx, const VecVertex* points, const uint8_t* types, int32_t n,

@@ -35,6 +35,12 @@ TEST_F(SaveDoc, CurvedAndPointListObjects) {
     path.count = 4;
     path.pen = SolidPen(0);
     path.brush = SolidBrush(0xFF);
+    VecVertex seven[7] = {{0, 0, 0, 0},  {10, 10, 0, 0}, {20, 0, 0, 0}, {30, 10, 0, 0},
+                          {40, 0, 0, 0}, {50, 10, 0, 0}, {60, 0, 0, 0}};
+    auto bezier = BlankDesc<VecPolylineDesc>(VEC_OBJ_POLYBEZIER);
+    bezier.points = seven;
+    bezier.count = 7;
+    bezier.pen = SolidPen(0);
     auto arc = BlankDesc<VecArcDesc>(VEC_OBJ_ARC);
     arc.centre = {50, 50, 0, 0};
     arc.radius = 10;
@@ -65,6 +71,8 @@ TEST_F(SaveDoc, CurvedAndPointListObjects) {
          "stroke=\"#000000\""},
         {"path", VEC_OBJ_PATH, &path, "\t<path d=\"M0,100 L10,90 L20,100 L30,90 Z\" fill=\"#FF0000\" ",
          "stroke=\"#000000\""},
+        {"polybezier: one cubic per three points", VEC_OBJ_POLYBEZIER, &bezier,
+         "\t<path d=\"M0,100 C10,90 20,100 30,90 C40,100 50,90 60,100 \" fill=\"none\" ", "stroke=\"#000000\""},
         {"circle", VEC_OBJ_CIRCLE, &circle, "\t<circle cx=\"50\" cy=\"50\" r=\"10\" fill=\"#00FF00\" ",
          "stroke=\"#000000\""},
         {"arc is open", VEC_OBJ_ARC, &arc, "\t<path d=\"M", " \" fill=\"none\""},
@@ -74,7 +82,7 @@ TEST_F(SaveDoc, CurvedAndPointListObjects) {
         ASSERT_EQ(VecLayerEmpty(&doc, &layer), 1);
         Add(c.type, c.desc);
         Extent(0, 0, 100, 100);
-        const std::string out = dir / (std::string(c.what) + ".svg");
+        const std::string out = dir / (std::to_string(c.type) + ".svg");
         ASSERT_EQ(save.Save(&doc, out.c_str()), 1) << c.what;
         const std::string element = ObjectElement(ReadFile(out));
         EXPECT_EQ(element.rfind(c.begins, 0), 0u) << c.what << ": " << element;

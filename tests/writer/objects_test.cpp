@@ -64,6 +64,7 @@ TEST(SvgObjects, ElementsByType) {
         const char* what;
         std::function<VecAnyDesc()> make;
         const char* expected;
+        double scale = 1;
     } cases[] = {
         {"vertex: a circle of radius 0 without fill",
          [] {
@@ -125,6 +126,19 @@ TEST(SvgObjects, ElementsByType) {
              return Any(d);
          },
          "<ellipse cx=\"50\" cy=\"50\" rx=\"10\" ry=\"5\" fill=\"url(#brushCross)\" stroke=\"none\" />\r\n"},
+        {"ellipse: radii and pen width scaled",
+         [] {
+             auto d = BlankDesc<VecEllipseDesc>(VEC_OBJ_ELLIPSE);
+             d.centre = {50, 50, 0, 0};
+             d.radiusX = 10;
+             d.radiusY = 5;
+             d.pen = SolidPen(0, 3);
+             d.brush = SolidBrush(0);
+             return Any(d);
+         },
+         "<ellipse cx=\"25\" cy=\"25\" rx=\"5\" ry=\"2.5\" fill=\"#000000\" stroke=\"#000000\" "
+         "stroke-width=\"1.5\" />\r\n",
+         0.5},
         {"hidden circle is kept but not drawn",
          [] {
              auto d = BlankDesc<VecCircleDesc>(VEC_OBJ_CIRCLE);
@@ -157,7 +171,7 @@ TEST(SvgObjects, ElementsByType) {
          "a&lt;&amp;&gt;b\r\n</text>\r\n"},
     };
     for (const Case& c : cases) {
-        Emitter e;
+        Emitter e(100, c.scale);
         VecAnyDesc d = c.make();
         EXPECT_EQ(e.Write(&d), c.expected) << c.what;
     }
