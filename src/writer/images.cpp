@@ -10,9 +10,18 @@
 #include "writer/emitter.h"
 #include "writer/save.h"
 
+#if __has_include("svg/base64.h")
+#include "svg/base64.h"
+#define SVG_HAVE_SHARED_BASE64 1
+#else
+#define SVG_HAVE_SHARED_BASE64 0
+#endif
+
 namespace {
 
+#if !SVG_HAVE_SHARED_BASE64
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+#endif
 constexpr char kFolderSuffix[] = "_files";
 constexpr char kEmbeddedIdPrefix[] = "Image00";
 
@@ -171,6 +180,11 @@ bool SvgBase64Size(size_t count, size_t* bytes) {
     return true;
 }
 
+#if SVG_HAVE_SHARED_BASE64
+void SvgBase64Encode(const uint8_t* data, size_t count, char* out, size_t* length) {
+    if (Base64Encode(data, count, out, length) != 1) *length = 0;
+}
+#else
 void SvgBase64Encode(const uint8_t* data, size_t count, char* out, size_t* length) {
     size_t o = 0;
     for (size_t i = 0; i < count; i += 3) {
@@ -185,3 +199,4 @@ void SvgBase64Encode(const uint8_t* data, size_t count, char* out, size_t* lengt
     }
     *length = (count * 8 + 5) / 6;
 }
+#endif
