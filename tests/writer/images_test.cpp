@@ -153,4 +153,5 @@ TEST_F(SaveDoc, ImageFolderThatCannotBeMadeFailsTheSave) {
     EXPECT_EQ(save.Save(&doc, out.c_str()), FLT_ERR_FILE_OPEN);
     EXPECT_TRUE(TempImages(temp.path.string()).empty());
     EXPECT_EQ(ReadFile(out).find("<image"), std::string::npos);
+    ExpectReadable(out, &save.settings);
 }
