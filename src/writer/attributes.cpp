@@ -8,12 +8,7 @@
 #include "vector/records.h"
 #include "writer/emitter.h"
 
-#if __has_include("vector/render/readback.h")
 #include "vector/render/readback.h"
-#define SVG_HAVE_PEN_READBACK 1
-#else
-#define SVG_HAVE_PEN_READBACK 0
-#endif
 
 namespace {
 
@@ -52,7 +47,6 @@ const char* Keyword(const char* const (&table)[N], int32_t code) {
     return code > 0 && static_cast<size_t>(code) < N ? table[code] : nullptr;
 }
 
-#if SVG_HAVE_PEN_READBACK
 LOGPEN PlainPen(const VecPen& pen) {
     LOGPEN out;
     VecPenToLogPen(&pen, &out);
@@ -64,33 +58,6 @@ LOGBRUSH PlainBrush(const VecBrush& brush) {
     VecBrushToLogBrush(&brush, &out);
     return out;
 }
-#else
-// The pen as GDI would draw it: an extended pen keeps only its line style.
-LOGPEN PlainPen(const VecPen& pen) {
-    LOGPEN out{};
-    if (pen.extended) {
-        UINT style = static_cast<UINT>(pen.style) & PS_STYLE_MASK;
-        out.lopnStyle = style == PS_USERSTYLE ? PS_SOLID : style;
-    } else {
-        out.lopnStyle = static_cast<UINT>(pen.style);
-    }
-    out.lopnWidth.x = pen.width;
-    out.lopnColor = pen.color;
-    return out;
-}
-
-LOGBRUSH PlainBrush(const VecBrush& brush) {
-    LOGBRUSH out{};
-    switch (brush.kind) {
-        case VEC_BRUSH_GDI: out = brush.gdi; break;
-        case VEC_BRUSH_BITMAP: out = {BS_SOLID, 0xFFFFFF, 0}; break;
-        case VEC_BRUSH_GRADIENT: out = {BS_SOLID, brush.gradient.colorA, 0}; break;
-        case VEC_BRUSH_PATTERN: out = brush.pattern.fallback; break;
-        default: break;
-    }
-    return out;
-}
-#endif
 
 void Named(XmlWriter* w, const char* name, const char* value) {
     XmlWriteAttributeName(w, name);

@@ -10,18 +10,10 @@
 #include "writer/emitter.h"
 #include "writer/save.h"
 
-#if __has_include("svg/base64.h")
 #include "svg/base64.h"
-#define SVG_HAVE_SHARED_BASE64 1
-#else
-#define SVG_HAVE_SHARED_BASE64 0
-#endif
 
 namespace {
 
-#if !SVG_HAVE_SHARED_BASE64
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-#endif
 constexpr char kFolderSuffix[] = "_files";
 constexpr char kEmbeddedIdPrefix[] = "Image00";
 
@@ -180,23 +172,6 @@ bool SvgBase64Size(size_t count, size_t* bytes) {
     return true;
 }
 
-#if SVG_HAVE_SHARED_BASE64
 void SvgBase64Encode(const uint8_t* data, size_t count, char* out, size_t* length) {
     if (Base64Encode(data, count, out, length) != 1) *length = 0;
 }
-#else
-void SvgBase64Encode(const uint8_t* data, size_t count, char* out, size_t* length) {
-    size_t o = 0;
-    for (size_t i = 0; i < count; i += 3) {
-        const uint32_t b0 = data[i];
-        const uint32_t b1 = i + 1 < count ? data[i + 1] : 0;
-        const uint32_t b2 = i + 2 < count ? data[i + 2] : 0;
-        const uint32_t group = (b0 << 16) | (b1 << 8) | b2;
-        out[o++] = kAlphabet[(group >> 18) & 63];
-        out[o++] = kAlphabet[(group >> 12) & 63];
-        out[o++] = kAlphabet[(group >> 6) & 63];
-        out[o++] = kAlphabet[group & 63];
-    }
-    *length = (count * 8 + 5) / 6;
-}
-#endif

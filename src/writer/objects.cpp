@@ -15,12 +15,7 @@
 
 // Curved objects are written from the polygonal outline the path builders
 // make; builds without them refuse such objects rather than drop them.
-#if __has_include("vector/render/path.h")
 #include "vector/render/path.h"
-#define SVG_HAVE_PATH_BUILDERS 1
-#else
-#define SVG_HAVE_PATH_BUILDERS 0
-#endif
 
 namespace {
 
@@ -212,7 +207,6 @@ int WritePath(SvgSaveContext* ctx, VecPathDesc* d) {
     return EmitPathData(ctx, data, &paint.fill, &paint.stroke);
 }
 
-#if SVG_HAVE_PATH_BUILDERS
 struct OutlinePaint {
     const VecPen* pen;
     const VecBrush* brush;  // null: fill none
@@ -228,11 +222,9 @@ OutlinePaint OutlinePaintOf(VecAnyDesc* desc) {
         default: return {&desc->spline.pen, nullptr};
     }
 }
-#endif
 
 // Arcs, pies, chords, Bezier chains and splines: their outline as a path.
 int WriteOutline(SvgSaveContext* ctx, VecAnyDesc* desc) {
-#if SVG_HAVE_PATH_BUILDERS
     VecPathList list{};
     const int built = VecObjectBuildPath(desc, &list);
     if (built != 1) {
@@ -249,11 +241,6 @@ int WriteOutline(SvgSaveContext* ctx, VecAnyDesc* desc) {
     const Paint paint = PaintOf(ctx, op.pen, op.brush);
     const SvgFillAttrs none{};
     return EmitPathData(ctx, data, op.brush ? &paint.fill : &none, &paint.stroke);
-#else
-    (void)ctx;
-    (void)desc;
-    return FLT_ERR_FORMAT;
-#endif
 }
 
 int WriteText(SvgSaveContext* ctx, VecTextDesc* d) {

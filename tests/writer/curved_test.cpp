@@ -1,7 +1,5 @@
 // Point-list and curved objects saved from a document: each becomes the
 // element its type takes, with its outline as path data where it has one.
-// Built only where the path builders and those object types are present.
-#if __has_include("vector/render/path.h")
 #include "writer/save_support.h"
 
 using namespace savetest;
@@ -90,4 +88,3 @@ TEST_F(SaveDoc, CurvedAndPointListObjects) {
         ExpectReadable(out, &save.settings);
     }
 }
-#endif
