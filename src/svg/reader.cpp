@@ -1,8 +1,203 @@
-// Placeholder reading driver: reads nothing yet.
 #include "svg/reader.h"
 
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "filter/kivosvg.h"
+#include "filter/settings.h"
 #include "platform/runtime_heap.h"
+#include "platform/xml/xml_tree.h"
+#include "svg/css.h"
+#include "svg/element_table.h"
+#include "svg/properties.h"
+#include "svg/structured.h"
 
-int SvgReadDocument(SvgReadContext*, int) { return 1; }
+namespace {
 
-void SvgFreeReadContext(SvgReadContext* context) { RuntimeFree(context); }
+// libxml2 takes an int, and the single-byte text can double as UTF-8.
+constexpr int64_t kMaxStreamLength = INT_MAX / 2;
+
+struct StreamBuffer {
+    char* bytes = nullptr;
+    size_t length = 0;
+    ~StreamBuffer() { RuntimeFree(bytes); }
+};
+
+// The rest of the stream from its current position.
+int ReadStream(int handle, StreamBuffer* out) {
+    const int64_t start = FltFileSeek(handle, 0, 1);
+    if (start < 0) return FLT_ERR_FILE_READ;
+    if (FltFileSeek(handle, -1, 2) < 0) return FLT_ERR_FILE_READ;
+    unsigned char last;
+    if (FltFileRead(handle, &last, 1) <= 0) return FLT_ERR_FILE_READ;
+    const int64_t size = FltFileSeek(handle, 0, 1);
+    if (size < 0) return FLT_ERR_FILE_READ;
+    const int64_t length = size - start;
+    if (length <= 0) return FLT_ERR_FILE_READ;
+    if (length > kMaxStreamLength) return FLT_ERR_NO_MEMORY;
+    if (FltFileSeek(handle, static_cast<long>(start), 0) != start) return FLT_ERR_FILE_READ;
+
+    out->bytes = static_cast<char*>(RuntimeAllocZeroed(static_cast<size_t>(length) + 1, 1));
+    if (!out->bytes) return FLT_ERR_NO_MEMORY;
+    // A read may deliver less than asked; the stream must deliver what it announced.
+    int64_t got = 0;
+    while (got < length) {
+        const int n = FltFileRead(handle, out->bytes + got, static_cast<unsigned>(length - got));
+        if (n <= 0) break;
+        got += n > length - got ? length - got : n;
+    }
+    if (got < length) return FLT_ERR_FILE_READ;
+    out->length = static_cast<size_t>(got);
+    return 1;
+}
+
+int ParseStream(StreamBuffer* stream, XmlDocument** document) {
+    try {
+        *document = XmlParserParse(stream->bytes, stream->length);
+        return 1;
+    } catch (const ParsingException&) {
+        return FLT_ERR_FORMAT;
+    } catch (const std::bad_alloc&) {
+        return FLT_ERR_NO_MEMORY;
+    }
+}
+
+template <class T>
+bool GrowZeroed(T** items, int* capacity, int count, int first) {
+    if (count < *capacity) return true;
+    const int64_t next = *capacity < first ? first : int64_t{*capacity} * 2;
+    if (next > INT_MAX || static_cast<uint64_t>(next) > SIZE_MAX / sizeof(T)) return false;
+    void* grown = RuntimeRealloc(*items, static_cast<size_t>(next) * sizeof(T));
+    if (!grown) return false;
+    *items = static_cast<T*>(grown);
+    std::memset(*items + *capacity, 0, static_cast<size_t>(next - *capacity) * sizeof(T));
+    *capacity = static_cast<int>(next);
+    return true;
+}
+
+const SvgElementKind* FindKind(const SvgReadContext* context, const std::string& name) {
+    int count = 0;
+    const SvgElementKind* kinds = SvgElementKinds(&count);
+    const bool version11 = context->version.value == SVG_DEFAULT_VERSION;
+    for (int i = 0; i < count; ++i) {
+        if (kinds[i].version11Only && !version11) continue;
+        if (name == kinds[i].name) return &kinds[i];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int SvgReadDocument(SvgReadContext* context, int handle) {
+    if (!context) return FLT_ERR_BAD_ARGUMENT;
+    context->document = nullptr;
+    XmlDocument* document = nullptr;
+    {
+        StreamBuffer stream;
+        int result = ReadStream(handle, &stream);
+        if (result == 1) result = ParseStream(&stream, &document);
+        if (result != 1) return result;
+    }
+    int result;
+    if (!document->root) {
+        result = SVG_ERR_NO_ROOT;
+    } else if (document->root->name != "svg") {
+        result = SVG_ERR_NOT_SVG_ROOT;
+    } else {
+        context->document = document;
+        try {
+            result = SvgWalkElement(context, document->root.get(), 1, -1);
+        } catch (const std::bad_alloc&) {
+            result = FLT_ERR_NO_MEMORY;
+        }
+    }
+    XmlDocumentRelease(document);
+    context->document = nullptr;
+    return result;
+}
+
+int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, int parentIndex) {
+    if (element->name == "defs" || element->name == "clipPath") display = 0;
+    if (!GrowZeroed(&context->records, &context->recordCapacity, context->recordCount, 10))
+        return FLT_ERR_NO_MEMORY;
+    SvgElementRecord* record = &context->records[context->recordCount];
+    record->parent = parentIndex;
+    record->display = display;
+    record->hasChildren = 0;
+
+    const int result = SvgDispatchElement(context, element);
+    if (result == SVG_ERR_UNKNOWN_ELEMENT) {
+        // The element and its subtree are dropped; the slot is reused.
+        if (parentIndex >= 0) {
+            SvgElementRecord* parent = &context->records[parentIndex];
+            --parent->keptChildren;
+            --parent->childCount;
+        }
+        return 1;
+    }
+    if (result != 1) return result;
+
+    const int index = context->recordCount - 1;
+    for (const auto& child : element->children) {
+        if (!XmlNodeIsKind(child.get(), XML_NODE_ELEMENT)) continue;
+        // The array may move during a child's walk: fetch the record anew.
+        SvgElementRecord* self = &context->records[index];
+        if (!GrowZeroed(&self->children, &self->childCapacity, self->childCount, 5)) return FLT_ERR_NO_MEMORY;
+        self->hasChildren = 1;
+        self->children[self->childCount++] = context->recordCount;
+        ++self->keptChildren;
+        context->currentParent = index;
+        const int walked = SvgWalkElement(context, static_cast<XmlElement*>(child.get()), display, index);
+        if (walked != 1) return walked;
+    }
+    return 1;
+}
+
+int SvgDispatchElement(SvgReadContext* context, XmlElement* element) {
+    context->preserveAllSpace = context->rootXmlSpace == 1 ? 1 : 0;
+    const SvgElementKind* kind = FindKind(context, element->name);
+    if (!kind) return SVG_ERR_UNKNOWN_ELEMENT;
+    // Written before the reader runs, so that a failed reader's area is
+    // released by its own type.
+    context->records[context->recordCount].type = kind->type;
+    const int result = kind->read(context, element);
+    ++context->recordCount;
+    return result;
+}
+
+void SvgPropertyBlockOf(SvgReadContext* context, int recordIndex, SvgPropertyBlock** out) {
+    if (!context || !out || recordIndex < 0 || recordIndex > context->recordCount ||
+        recordIndex >= context->recordCapacity)
+        return;
+    SvgElementRecord* record = &context->records[recordIndex];
+    const SvgElementKind* kind = SvgElementKindOf(record->type);
+    if (kind && kind->blockOffset >= 0) *out = reinterpret_cast<SvgPropertyBlock*>(record->area + kind->blockOffset);
+}
+
+void SvgFreeElementRecords(SvgElementRecord** records, int count) {
+    if (!records || !*records) return;
+    for (int i = 0; i < count; ++i) {
+        SvgElementRecord* record = &(*records)[i];
+        if (const SvgElementKind* kind = SvgElementKindOf(record->type)) kind->release(record);
+        RuntimeFree(record->children);
+        record->children = nullptr;
+    }
+    RuntimeFree(*records);
+    *records = nullptr;
+}
+
+void SvgFreeReadContext(SvgReadContext* context) {
+    if (!context) return;
+    SvgFreeElementRecords(&context->records, context->recordCount);
+    context->recordCount = context->recordCapacity = 0;
+    SvgFreeIdAndClassTables(context);
+    for (int i = 0; i < context->fontCount; ++i) {
+        RuntimeFree(context->fonts[i].family);
+        RuntimeFree(context->fonts[i].base64Data);
+    }
+    RuntimeFree(context->fonts);
+    CssFreeRules(context->rules);
+    if (context->document) XmlDocumentRelease(context->document);
+    RuntimeFree(context);
+}

@@ -1,23 +1,132 @@
-// The SVG reading driver: one stream becomes a flat array of element records.
-// Placeholder: the read state holds what the filter entry sets.
+// The SVG reading driver: one stream becomes a flat, pre-order array of
+// element records, each filled by the reader of its element name.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
-struct CssRule;
+#include "svg/values.h"
 
-struct SvgNumber {
-    double value;
-    int32_t percent;
-};
+class XmlDocument;
+class XmlElement;
+struct CssRule;
+struct SvgEmbeddedFont;
+struct SvgIdEntry;
+struct SvgClassEntry;
+struct SvgPropertyBlock;
+struct SvgNameIndex;
 
 constexpr double SVG_DEFAULT_VERSION = 1.1;
 
-struct SvgReadContext {
-    SvgNumber version;
-    CssRule* rules;
+enum SvgElementType : int {
+    SVG_ELEMENT_SVG = 0,
+    SVG_ELEMENT_G = 1,
+    SVG_ELEMENT_DEFS = 2,
+    SVG_ELEMENT_DESC = 3,
+    SVG_ELEMENT_TITLE = 4,
+    SVG_ELEMENT_SYMBOL = 5,
+    SVG_ELEMENT_USE = 6,
+    SVG_ELEMENT_IMAGE = 7,
+    SVG_ELEMENT_SWITCH = 8,
+    SVG_ELEMENT_STYLE = 9,
+    SVG_ELEMENT_PATH = 10,
+    SVG_ELEMENT_RECT = 11,
+    SVG_ELEMENT_CIRCLE = 12,
+    SVG_ELEMENT_ELLIPSE = 13,
+    SVG_ELEMENT_LINE = 14,
+    SVG_ELEMENT_POLYLINE = 15,
+    SVG_ELEMENT_POLYGON = 16,
+    SVG_ELEMENT_TEXT = 17,
+    SVG_ELEMENT_TSPAN = 18,
+    SVG_ELEMENT_TREF = 19,
+    SVG_ELEMENT_TEXT_PATH = 20,
+    SVG_ELEMENT_ALT_GLYPH = 21,
+    SVG_ELEMENT_ALT_GLYPH_DEF = 22,
+    SVG_ELEMENT_ALT_GLYPH_ITEM = 23,
+    SVG_ELEMENT_GLYPH_REF = 24,
+    SVG_ELEMENT_MARKER = 25,
+    SVG_ELEMENT_COLOR_PROFILE = 26,
+    SVG_ELEMENT_LINEAR_GRADIENT = 27,
+    SVG_ELEMENT_RADIAL_GRADIENT = 28,
+    SVG_ELEMENT_STOP = 29,
+    SVG_ELEMENT_PATTERN = 30,
+    SVG_ELEMENT_CLIP_PATH = 31,
+    SVG_ELEMENT_FONT = 32,
+    SVG_ELEMENT_GLYPH = 33,
+    SVG_ELEMENT_MISSING_GLYPH = 34,
+    SVG_ELEMENT_HKERN = 35,
+    SVG_ELEMENT_VKERN = 36,
+    SVG_ELEMENT_FONT_FACE = 37,
+    SVG_ELEMENT_FONT_FACE_SRC = 38,
+    SVG_ELEMENT_FONT_FACE_URI = 39,
+    SVG_ELEMENT_FONT_FACE_FORMAT = 40,
+    SVG_ELEMENT_FONT_FACE_NAME = 41,
+    SVG_ELEMENT_DEFINITION_SRC = 42,
+    SVG_ELEMENT_DIV = 43,
+    SVG_ELEMENT_P = 44,
+    SVG_ELEMENT_SPAN = 45,
+    SVG_ELEMENT_REGION = 46,
+    SVG_ELEMENT_BR = 47,
+    SVG_ELEMENT_SOLID_COLOR = 48,
+    SVG_ELEMENT_A = 49,
+    SVG_ELEMENT_TYPE_COUNT = 50,
 };
 
-// Reads, parses and walks the stream; 1 or a failure code.
+// Room for the largest element area of any type; each area type checks that
+// it fits through SvgAreaOf.
+constexpr size_t SVG_ELEMENT_AREA_SIZE = 1152;
+
+struct SvgElementRecord {
+    int parent;  // -1 for the root
+    int childCount;
+    int childCapacity;
+    int* children;
+    int display;  // 0 inside defs and clipPath
+    int hasChildren;
+    alignas(8) unsigned char area[SVG_ELEMENT_AREA_SIZE];
+    int type;  // SvgElementType
+    int keptChildren;
+};
+
+template <class Area>
+Area* SvgAreaOf(SvgElementRecord* record) {
+    static_assert(sizeof(Area) <= SVG_ELEMENT_AREA_SIZE, "grow SVG_ELEMENT_AREA_SIZE");
+    static_assert(alignof(Area) <= 8, "element areas are 8-byte aligned");
+    return reinterpret_cast<Area*>(record->area);
+}
+
+// Made zero-filled by the caller, which presets the version.
+struct SvgReadContext {
+    int recordCount;  // while a reader runs: its own record's index
+    int idCount;
+    int classCount;
+    int fontCount;
+    int recordCapacity;
+    int idCapacity;
+    int fontCapacity;
+    int classCapacity;
+    SvgNumber version;
+    XmlDocument* document;  // only while the read runs
+    SvgElementRecord* records;
+    SvgClassEntry* classes;
+    SvgEmbeddedFont* fonts;
+    SvgIdEntry* ids;
+    void* groupStackTop;  // the conversion's
+    int groupActive;
+    int currentParent;
+    int rootXmlSpace;  // xml:space of the svg elements: default 0, preserve 1
+    CssRule* rules;
+    int preserveAllSpace;      // set before each element's reader runs
+    SvgNameIndex* idIndex;     // hash indexes over the id and class tables
+    SvgNameIndex* classIndex;
+};
+
 int SvgReadDocument(SvgReadContext* context, int handle);
+int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, int parentIndex);
+// The reader's result, or -773 for a name outside the table.
+int SvgDispatchElement(SvgReadContext* context, XmlElement* element);
+// Sets out to the record's property block; leaves it for -1 or a type
+// without one.
+void SvgPropertyBlockOf(SvgReadContext* context, int recordIndex, SvgPropertyBlock** out);
+void SvgFreeElementRecords(SvgElementRecord** records, int count);
 // Releases the records, the tables, the rules and the context itself.
 void SvgFreeReadContext(SvgReadContext* context);

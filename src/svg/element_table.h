@@ -1,0 +1,27 @@
+// The element names the dispatcher knows, in the order it compares them,
+// with each type's reader, the release of its area and the place of its
+// property block. A reader module plugs in by replacing its rows.
+#pragma once
+#include "svg/reader.h"
+
+using SvgElementReader = int (*)(SvgReadContext* context, XmlElement* element);
+using SvgAreaRelease = void (*)(SvgElementRecord* record);
+
+struct SvgElementKind {
+    const char* name;
+    int type;
+    SvgElementReader read;
+    SvgAreaRelease release;  // frees what the reader stored in the area
+    int blockOffset;         // offset of the SvgPropertyBlock in the area; -1 none
+    bool version11Only;
+};
+
+// The rows in comparison order, and their count.
+const SvgElementKind* SvgElementKinds(int* count);
+// The row of a type code, or null.
+const SvgElementKind* SvgElementKindOf(int type);
+
+// Stands in for the readers still to come: the dispatcher has written the
+// type code; a styled type gets its block from its parent or the defaults.
+int SvgReadPlaceholder(SvgReadContext* context, XmlElement* element);
+void SvgReleasePlaceholder(SvgElementRecord* record);

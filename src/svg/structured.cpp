@@ -1,0 +1,322 @@
+#include "svg/structured.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "filter/kivosvg.h"
+#include "platform/runtime_heap.h"
+#include "svg/reader.h"
+#include "svg/values.h"
+
+// Name to table index; keys point into the tables' own texts.
+struct SvgNameIndex {
+    std::unordered_map<std::string_view, int> entries;
+};
+
+namespace {
+
+std::string_view Trimmed(const char* text) {
+    const char* b = text;
+    const char* e = text + std::strlen(text);
+    while (b < e && SvgIsBlank(static_cast<unsigned char>(*b))) ++b;
+    while (e > b && SvgIsBlank(static_cast<unsigned char>(e[-1]))) --e;
+    return std::string_view(b, static_cast<size_t>(e - b));
+}
+
+template <class T>
+bool Grow(T** items, int* capacity, int count, int first) {
+    if (count < *capacity) return true;
+    const size_t next = *capacity < first ? static_cast<size_t>(first) : static_cast<size_t>(*capacity) * 2;
+    if (next > INT32_MAX / sizeof(T)) return false;
+    void* grown = RuntimeRealloc(*items, next * sizeof(T));
+    if (!grown) return false;
+    *items = static_cast<T*>(grown);
+    std::memset(*items + *capacity, 0, (next - static_cast<size_t>(*capacity)) * sizeof(T));
+    *capacity = static_cast<int>(next);
+    return true;
+}
+
+SvgNameIndex* IndexOf(SvgNameIndex** slot) {
+    if (!*slot) *slot = new (std::nothrow) SvgNameIndex();
+    return *slot;
+}
+
+int AddClassRecord(SvgClassEntry* entry, int record) {
+    if (!Grow(&entry->recordIndices, &entry->capacity, entry->count, 10)) return FLT_ERR_NO_MEMORY;
+    entry->recordIndices[entry->count++] = record;
+    return 1;
+}
+
+int RegisterClass(SvgReadContext* context, SvgNameIndex* index, std::string_view name) {
+    auto found = index->entries.find(name);
+    if (found != index->entries.end())
+        return AddClassRecord(&context->classes[found->second], context->recordCount);
+    if (!Grow(&context->classes, &context->classCapacity, context->classCount, 5)) return FLT_ERR_NO_MEMORY;
+    SvgClassEntry* entry = &context->classes[context->classCount];
+    entry->name = SvgCopyText(name.data(), name.size());
+    if (!entry->name || AddClassRecord(entry, context->recordCount) != 1) {
+        RuntimeFree(entry->name);
+        RuntimeFree(entry->recordIndices);
+        *entry = SvgClassEntry{};
+        return FLT_ERR_NO_MEMORY;
+    }
+    try {
+        index->entries.emplace(std::string_view(entry->name, name.size()), context->classCount);
+    } catch (const std::bad_alloc&) {
+        RuntimeFree(entry->name);
+        RuntimeFree(entry->recordIndices);
+        *entry = SvgClassEntry{};
+        return FLT_ERR_NO_MEMORY;
+    }
+    ++context->classCount;
+    return 1;
+}
+
+// Joins pieces with single spaces into a new target text.
+struct Joiner {
+    std::string text;
+    bool any = false;
+    void Add(const char* b, size_t n) {
+        if (any) text.push_back(' ');
+        text.append(b, n);
+        any = true;
+    }
+    int Store(char** target) const {
+        if (!any) return 1;
+        *target = SvgCopyText(text.data(), text.size());
+        return *target ? 1 : FLT_ERR_NO_MEMORY;
+    }
+};
+
+}  // namespace
+
+int SvgRegisterId(SvgReadContext* context, const char* id) {
+    if (!context) return FLT_ERR_BAD_ARGUMENT;
+    char* copy = nullptr;
+    const int result = SvgTrimCopy(id, &copy);
+    if (result != 1) return result;
+    SvgNameIndex* index = IndexOf(&context->idIndex);
+    if (!index) {
+        RuntimeFree(copy);
+        return FLT_ERR_NO_MEMORY;
+    }
+    try {
+        const std::string_view key(copy);
+        if (index->entries.count(key)) {
+            RuntimeFree(copy);
+            return 1;
+        }
+        if (!Grow(&context->ids, &context->idCapacity, context->idCount, 10)) {
+            RuntimeFree(copy);
+            return FLT_ERR_NO_MEMORY;
+        }
+        index->entries.emplace(key, context->idCount);
+    } catch (const std::bad_alloc&) {
+        RuntimeFree(copy);
+        return FLT_ERR_NO_MEMORY;
+    }
+    context->ids[context->idCount++] = SvgIdEntry{context->recordCount, copy};
+    return 1;
+}
+
+int SvgFindId(const SvgReadContext* context, const char* id) {
+    if (!context || !id || !context->idIndex) return -1;
+    auto found = context->idIndex->entries.find(Trimmed(id));
+    return found == context->idIndex->entries.end() ? -1 : context->ids[found->second].recordIndex;
+}
+
+int SvgRegisterClasses(SvgReadContext* context, const char* classes) {
+    if (!context || !classes) return FLT_ERR_BAD_ARGUMENT;
+    SvgNameIndex* index = IndexOf(&context->classIndex);
+    if (!index) return FLT_ERR_NO_MEMORY;
+    try {
+        return SvgForEachPiece(classes, SvgIsBlank, [&](const char* b, const char* e) {
+            return RegisterClass(context, index, std::string_view(b, static_cast<size_t>(e - b)));
+        });
+    } catch (const std::bad_alloc&) {
+        return FLT_ERR_NO_MEMORY;
+    }
+}
+
+void SvgFreeIdAndClassTables(SvgReadContext* context) {
+    for (int i = 0; i < context->idCount; ++i) RuntimeFree(context->ids[i].id);
+    RuntimeFree(context->ids);
+    context->ids = nullptr;
+    context->idCount = context->idCapacity = 0;
+    for (int i = 0; i < context->classCount; ++i) {
+        RuntimeFree(context->classes[i].name);
+        RuntimeFree(context->classes[i].recordIndices);
+    }
+    RuntimeFree(context->classes);
+    context->classes = nullptr;
+    context->classCount = context->classCapacity = 0;
+    delete context->idIndex;
+    delete context->classIndex;
+    context->idIndex = context->classIndex = nullptr;
+}
+
+void SvgFreeTransformList(SvgTransform** head) {
+    if (!head) return;
+    while (*head) {
+        SvgTransform* next = (*head)->next;
+        RuntimeFree(*head);
+        *head = next;
+    }
+}
+
+int SvgParseTransformList(const char* text, SvgTransform** head) {
+    if (!text || !head) return FLT_ERR_BAD_ARGUMENT;
+    static const char* const kNames[] = {"translate", "scale", "rotate", "skewX", "skewY", "matrix"};
+    SvgTransform* first = nullptr;
+    SvgTransform* last = nullptr;
+    int arguments = 0;
+    const int result = SvgForEachPiece(
+        text, [](unsigned char c) { return SvgIsBlank(c) || c == '(' || c == ')' || c == ','; },
+        [&](const char* b, const char* e) {
+            const size_t n = static_cast<size_t>(e - b);
+            for (int k = 0; k < 6; ++k) {
+                if (std::strlen(kNames[k]) != n || std::memcmp(b, kNames[k], n) != 0) continue;
+                auto* step = static_cast<SvgTransform*>(RuntimeAllocZeroed(1, sizeof(SvgTransform)));
+                if (!step) return static_cast<int>(FLT_ERR_NO_MEMORY);
+                step->kind = k + 1;
+                (last ? last->next : first) = step;
+                last = step;
+                arguments = 0;
+                return 1;
+            }
+            if (!last) return 1;
+            const double v = SvgDecimalPrefix(b, e);
+            const int place = arguments++;
+            switch (last->kind) {
+                case SVG_TRANSFORM_TRANSLATE:
+                case SVG_TRANSFORM_ROTATE:
+                    if (place < 2) last->values[place] = v;
+                    break;
+                case SVG_TRANSFORM_SCALE:
+                    if (place == 0) last->values[0] = last->values[1] = v;
+                    else if (place == 1) last->values[1] = v;
+                    break;
+                case SVG_TRANSFORM_SKEW_X:
+                case SVG_TRANSFORM_SKEW_Y:
+                    last->values[0] = v;
+                    break;
+                default:
+                    if (place < 6) last->values[place] = v;
+                    break;
+            }
+            return 1;
+        });
+    if (result != 1) {
+        SvgFreeTransformList(&first);
+        return result;
+    }
+    SvgFreeTransformList(head);
+    *head = first;
+    return 1;
+}
+
+int SvgParseViewBox(const char* text, SvgViewBox* out) {
+    if (!text || !out) return FLT_ERR_BAD_ARGUMENT;
+    double values[4] = {};
+    int count = 0;
+    const int result = SvgForEachPiece(text, SvgIsBlankOrComma, [&](const char* b, const char* e) {
+        if (count == 4 || !SvgIsPlainNumber(b, e)) return static_cast<int>(SVG_ERR_INVALID_VALUE);
+        values[count++] = SvgDecimalPrefix(b, e);
+        return 1;
+    });
+    if (result != 1) return result;
+    if (count < 4 || !(values[2] > 0) || !(values[3] > 0)) return SVG_ERR_INVALID_VALUE;
+    *out = SvgViewBox{values[0], values[1], values[2], values[3]};
+    return 1;
+}
+
+int SvgSetDefaultAspectRatio(SvgAspectRatio* out) {
+    if (!out) return FLT_ERR_BAD_ARGUMENT;
+    out->align = SVG_ALIGN_XMID_YMID;
+    out->meetOrSlice = 0;
+    return 1;
+}
+
+int SvgParseAspectRatio(const char* text, SvgAspectRatio* out) {
+    if (!text || !out) return FLT_ERR_BAD_ARGUMENT;
+    static const char* const kAlign[] = {"none",     "xMinYMin", "xMidYMin", "xMaxYMin", "xMinYMid",
+                                         "xMidYMid", "xMaxYMid", "xMinYMax", "xMidYMax", "xMaxYMax"};
+    static const char* const kMeetOrSlice[] = {"meet", "slice"};
+    int piece = 0;
+    const int result = SvgForEachPiece(text, SvgIsBlankOrComma, [&](const char* b, const char* e) {
+        const size_t n = static_cast<size_t>(e - b);
+        if (piece >= 2) return 1;
+        const char* const* table = piece == 0 ? kAlign : kMeetOrSlice;
+        const int count = piece == 0 ? 10 : 2;
+        for (int i = 0; i < count; ++i) {
+            if (!SvgEqualsNoCase(b, n, table[i])) continue;
+            (piece == 0 ? out->align : out->meetOrSlice) = i;
+            // none ignores whatever follows
+            piece = piece == 0 && i == SVG_ALIGN_NONE ? 2 : piece + 1;
+            return 1;
+        }
+        return static_cast<int>(SVG_ERR_INVALID_VALUE);
+    });
+    if (result != 1) return result;
+    return piece == 0 ? SVG_ERR_UNKNOWN_ATTRIBUTE : 1;
+}
+
+int SvgParseNameList(const char* text, char** target) {
+    if (!text || !target) return FLT_ERR_BAD_ARGUMENT;
+    SvgReplaceText(target, nullptr);
+    try {
+        Joiner joined;
+        SvgForEachPiece(text, SvgIsBlankOrComma, [&](const char* b, const char* e) {
+            joined.Add(b, static_cast<size_t>(e - b));
+            return 1;
+        });
+        return joined.Store(target);
+    } catch (const std::bad_alloc&) {
+        return FLT_ERR_NO_MEMORY;
+    }
+}
+
+int SvgParseLanguageList(const char* text, char** target) {
+    if (!text || !target) return FLT_ERR_BAD_ARGUMENT;
+    SvgReplaceText(target, nullptr);
+    try {
+        Joiner joined;
+        const int result = SvgForEachPiece(
+            text, [](unsigned char c) { return c == ','; },
+            [&](const char* b, const char* e) {
+                std::string item(b, e);
+                char* trimmed = nullptr;
+                const int r = SvgTrimCopy(item.c_str(), &trimmed);
+                if (r != 1) return r;
+                joined.Add(trimmed, std::strlen(trimmed));
+                RuntimeFree(trimmed);
+                return 1;
+            });
+        const int stored = joined.Store(target);
+        return result != 1 ? result : stored;
+    } catch (const std::bad_alloc&) {
+        return FLT_ERR_NO_MEMORY;
+    }
+}
+
+int SvgParseRequiredFeatures(const char* text, SvgFeatureMask* out) {
+    if (!text || !out) return FLT_ERR_BAD_ARGUMENT;
+    static const char* const kFeatures[] = {
+        "org.w3c.svg",          "org.w3c.svg.lang",       "org.w3c.svg.static",      "org.w3c.svg.dynamic",
+        "org.w3c.svg.animation", "org.w3c.svg.all",       "org.w3c.dom.svg",         "org.w3c.dom.svg.static",
+        "org.w3c.dom.svg.dynamic", "org.w3c.dom.svg.animation", "org.w3c.dom.svg.all"};
+    *out = 0;
+    return SvgForEachPiece(text, SvgIsBlank, [&](const char* b, const char* e) {
+        for (int i = 0; i < 11; ++i) {
+            if (!SvgEqualsNoCase(b, static_cast<size_t>(e - b), kFeatures[i])) continue;
+            const SvgFeatureMask bit = SvgFeatureMask{1} << i;
+            if (*out & bit) return static_cast<int>(SVG_ERR_INVALID_VALUE);
+            *out |= bit;
+            return 1;
+        }
+        return 1;  // feature strings of other forms set nothing
+    });
+}

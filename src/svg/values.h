@@ -1,0 +1,123 @@
+// Value types shared by the reader and the conversion, and the small parsers
+// that turn attribute and property texts into them. Texts are single-byte; a
+// blank is space, TAB, CR or LF. Owned texts live on the runtime heap.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+enum SvgLengthUnit : int {
+    SVG_UNIT_IN = 0,
+    SVG_UNIT_EM = 1,
+    SVG_UNIT_EX = 2,
+    SVG_UNIT_PX = 3,
+    SVG_UNIT_PC = 4,
+    SVG_UNIT_PT = 5,
+    SVG_UNIT_CM = 6,
+    SVG_UNIT_MM = 7,
+    SVG_UNIT_NUMBER = 8,
+};
+
+struct SvgLength {
+    int unit;
+    double value;  // as written: 50 for fifty per cent
+    int percent;
+    int given;     // set by the text readers for a position the element states
+};
+
+struct SvgLengthOrKeyword {
+    SvgLength length;
+    int kind;  // 0 the keyword (auto, normal), 1 a length
+};
+
+struct SvgNumber {
+    double value;
+    int32_t percent;
+};
+
+struct SvgAngle {
+    double value;
+    int unit;  // deg 0, grad 1, rad 2
+};
+
+enum SvgColorKind : int { SVG_COLOR_HEX = 0, SVG_COLOR_RGB = 1, SVG_COLOR_KEYWORD = 2 };
+
+struct SvgColorValue {
+    SvgNumber red, green, blue;
+    int kind;
+    char* text;  // "#..." with its "#", or the keyword; null for an rgb() form
+};
+
+enum SvgPaintKind : int { SVG_PAINT_NONE = 0, SVG_PAINT_CURRENT_COLOR = 1, SVG_PAINT_COLOR = 2, SVG_PAINT_REFERENCE = 3 };
+
+struct SvgPaint {
+    SvgColorValue color;  // for a reference, color.text is the referenced id
+    int kind;
+};
+
+struct SvgIriRef {
+    int kind;  // none 0, reference 1
+    char* id;
+};
+
+struct SvgDashArray {
+    int count;
+    SvgLength* items;
+    int kind;  // none 0, list 1
+};
+
+// Text helpers every reader uses.
+inline bool SvgIsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool SvgEqualsNoCase(const char* a, const char* b);
+bool SvgEqualsNoCase(const char* a, size_t length, const char* b);
+bool SvgStartsWithNoCase(const char* text, const char* prefix);
+// A new zero-terminated copy of length bytes, or null.
+char* SvgCopyText(const char* text, size_t length);
+char* SvgCopyText(const char* text);
+void SvgReplaceText(char** target, char* text);
+
+// The longest decimal prefix of [begin, end) after leading blanks, 0 when
+// there is none; an out-of-range number saturates.
+double SvgDecimalPrefix(const char* begin, const char* end);
+double SvgDecimalPrefix(const char* text);
+
+// An optional "-", digits and at most one "."; at least one digit.
+bool SvgIsPlainNumber(const char* begin, const char* end);
+
+int SvgTrimCopy(const char* text, char** out);
+int SvgCheckNumber(const char* text);
+int SvgParseNumberPercent(const char* text, SvgNumber* out);
+int SvgParseLength(const char* text, SvgLength* out);
+int SvgParseKeyword(const char* text, const char* const* table, int count, int* out);
+int SvgParseUrlRef(const char* text, char** target);
+int SvgSetString(const char* text, char** target, int trim);
+int SvgSetHref(const char* text, char** target, int dropHash);
+int SvgSetNonEmptyString(const char* text, char** target);
+int SvgParseAngle(const char* text, SvgAngle* out);
+int SvgSetColorHex(const char* text, SvgColorValue* color);
+int SvgSetColorName(const char* text, SvgColorValue* color);
+int SvgParseRgbColor(const char* text, SvgColorValue* color);
+int SvgParseColor(const char* text, SvgColorValue* color);
+int SvgParsePaint(const char* text, SvgPaint* paint);
+int SvgParseCurrentColor(const char* text, SvgColorValue* stopColor, int* explicitColor);
+int SvgInitDefaultFontSize(SvgLength* out);
+int SvgCheckListCommas(const char* text);
+int SvgParseLengthList(const char* text, SvgDashArray* list);
+int SvgParseCoordinateList(const char* text, SvgLength** items, int* count, int elementType);
+int SvgParseNumberList(const char* text, double** items, int* count, int elementType);
+
+// Calls piece(begin, end) for each run between separators; stops at the
+// first answer other than 1 and returns it.
+template <class IsSeparator, class Piece>
+int SvgForEachPiece(const char* text, IsSeparator isSeparator, Piece piece) {
+    const char* p = text;
+    for (;;) {
+        while (*p && isSeparator(static_cast<unsigned char>(*p))) ++p;
+        if (!*p) return 1;
+        const char* begin = p;
+        while (*p && !isSeparator(static_cast<unsigned char>(*p))) ++p;
+        const int result = piece(begin, p);
+        if (result != 1) return result;
+    }
+}
+
+inline bool SvgIsBlankOrComma(unsigned char c) { return SvgIsBlank(c) || c == ','; }
