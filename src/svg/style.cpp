@@ -277,6 +277,7 @@ int AddRule(SvgReadContext* context, const std::string& selector, const char* bo
 }
 
 int ParseRules(SvgReadContext* context, const char* sheet) {
+    while (Blank(*sheet)) ++sheet;
     const std::string text = WithoutComments(sheet);
     size_t selectorStart = 0;
     for (;;) {
@@ -420,15 +421,12 @@ int CssSplitSelector(const char* selector, char** element, char** className) {
         return 1;
     }
     *className = SvgCopyText(dot + 1);
-    if (dot != trimmed) {
-        *element = SvgCopyText(trimmed, static_cast<size_t>(dot - trimmed));
-        if (!*element) {
-            RuntimeFree(*className);
-            *className = nullptr;
-        }
-    }
+    if (dot != trimmed) *element = SvgCopyText(trimmed, static_cast<size_t>(dot - trimmed));
     RuntimeFree(trimmed);
-    return *className ? 1 : FLT_ERR_NO_MEMORY;
+    if (*className && (dot == trimmed || *element)) return 1;
+    SvgReplaceText(className, nullptr);
+    SvgReplaceText(element, nullptr);
+    return FLT_ERR_NO_MEMORY;
 }
 
 int CssFindRule(SvgReadContext* context, const char* className, const char* element, char** declarations) {
@@ -510,7 +508,7 @@ int SvgApplyStyleCascade(SvgReadContext* context, const char* elementName, SvgPr
     };
     if (context->rules && elementName) {
         const int result = apply(nullptr, elementName);
-        if (result < 0 || (result != 0 && result != 1)) return result;
+        if (result < 0) return result;
     }
     if (hasClass && context->rules) {
         const int self = context->recordCount;
