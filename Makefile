@@ -1,10 +1,12 @@
 # The two commands a newcomer needs: `make demo` and `make test`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: deps build build-asan demo test test-normal test-asan clean
+.PHONY: deps build build-asan build-fuzz demo test test-normal test-asan fuzz test-fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,9 +29,24 @@ test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
+# The read path under libFuzzer (clang, address and undefined-behaviour
+# sanitizers): new inputs go to the build folder, the seeds stay as they are.
+build-fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVO_FUZZ=ON $(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target read_fuzz
+
+fuzz: build-fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ./$(FUZZ_BUILD)/fuzz/read_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 \
+	  -artifact_prefix=$(FUZZ_BUILD)/artifacts/ -print_final_stats=1 $(FUZZ_BUILD)/corpus fuzz/corpus
+
+test-fuzz:
+	$(MAKE) fuzz FUZZ_SECONDS=30
+
 # The whole suite twice, a normal and a sanitizer build; the 32-bit layout
-# test runs in both.
-test: test-normal test-asan
+# test runs in both. Then the fuzz target for 30 seconds.
+test: test-normal test-asan test-fuzz
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -23,7 +23,7 @@ constexpr int BlockAt() {
 
 // Comparison order: a and the six names of version 1.1 come last. A
 // placeholder row's comment names the reader that will take it over.
-const SvgElementKind kKinds[] = {
+constexpr SvgElementKind kKinds[] = {
     {"svg", 0, SvgReadSvgElement, SvgReleaseSvg, BlockAt<SvgSvgData>(), false},
     {"g", 1, SvgReadGroup, SvgReleaseGroup, BlockAt<SvgGroupData>(), false},
     {"defs", 2, SvgReadDefs, SvgReleaseGroup, BlockAt<SvgGroupData>(), false},

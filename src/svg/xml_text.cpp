@@ -117,10 +117,7 @@ char* XmlDocumentGetText(const XmlDocument* document) {
     if (!document) return nullptr;
     try {
         std::string text;
-        if (document->root) {
-            for (const auto& child : document->root->children)
-                if (child->kind() == XML_NODE_TEXT || child->kind() == XML_NODE_CDATA) text += child->value;
-        }
+        if (document->root) BuildMarked(document->root.get(), false, text);
         Normalize(text);
         return Copy(text);
     } catch (const std::bad_alloc&) {

@@ -39,4 +39,36 @@ TEST(FilterRead, InfoReportsTheReadersAnswer) {
     EXPECT_EQ(InfoOf(Fixture("basic.svg")), 1);
 }
 
+MemoryStream* g_opened = nullptr;
+
+int OpenFixture(const char* name, int, int, void*) {
+    static MemoryStream stream;
+    stream = MemoryStream();
+    stream.bytes = Fixture(name);
+    g_opened = &stream;
+    return 5;
+}
+int ReadOpened(int h, void* b, unsigned n, void*) { return MemoryStream::Read(h, b, n, g_opened); }
+int64_t SeekOpened(int h, int64_t o, int origin, void*) { return MemoryStream::Seek(h, o, origin, g_opened); }
+int CloseOpened(int, void*) { return 0; }
+
+int LoadVector(const char* name) {
+    ThreadSettings settings{};
+    settings.open = OpenFixture;
+    settings.read = ReadOpened;
+    settings.seek = SeekOpened;
+    settings.close = CloseOpened;
+    FltLoadRequest request{};
+    request.fileName = name;
+    request.mode = FLT_LOAD_RASTER;
+    request.settings = &settings;
+    return fltLoad(&request);
+}
+
+TEST(FilterRead, LoadReadsTheFileByName) {
+    EXPECT_EQ(LoadVector("html_root.svg"), SVG_ERR_NOT_SVG_ROOT);
+    EXPECT_EQ(LoadVector("truncated.svg"), FLT_ERR_FORMAT);
+    EXPECT_EQ(LoadVector("basic.svg"), 1);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "filter/kivosvg.h"
@@ -159,6 +160,15 @@ TEST(ReadDocument, MalformedInputIsFormatError) {
         Read read(text);
         EXPECT_EQ(read.result, FLT_ERR_FORMAT) << text;
     }
+    // Text is single-byte: no decoder for UTF-16 or EBCDIC is switched on.
+    const std::string utf16("<\0s\0v\0g\0/\0>\0", 12);
+    std::string utf16Big = "<\0?\0x\0m\0l\0";
+    for (int i = 0; i < 20000; ++i) utf16Big += std::string("<\0g\0/\0>\0", 8);
+    const std::string ebcdic("\x4C\x6F\xA7\x94\x93\x40", 6);
+    for (const std::string& text : {utf16, utf16Big, ebcdic}) {
+        Read read(text);
+        EXPECT_EQ(read.result, FLT_ERR_FORMAT);
+    }
 }
 
 TEST(ReadDocument, StreamFailures) {
@@ -238,6 +248,11 @@ TEST(ReadDocument, HostileButWellFormedInputReads) {
         {"<svg><text>caf\xE9 \xFF\x80</text></svg>", 2},
         {"<svg><path d='M0 " + std::string(9000000, '1') + "'/></svg>", 2},
         {"<svg><desc>" + std::string(300000, 'x') + "&#x2022;&amp;</desc></svg>", 2},
+        {"<svg><path d='M0 0" + [] {
+             std::string d;
+             for (int i = 0; i < 1000000; ++i) d += "l1 1";
+             return d;
+         }() + "'/></svg>", 2},
     };
     for (const Case& c : cases) {
         Read read(c.text);
@@ -259,6 +274,24 @@ TEST(ReadDocument, ManyElementsGrowTheArrays) {
     EXPECT_EQ(read[0].childCount, 5000);
     EXPECT_EQ(read.Children(0).back(), 14998);
     EXPECT_EQ(read[15000].parent, 14998);
+}
+
+TEST(ReadDocument, ThreadsReadAtOnceWithTheirOwnStreams) {
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &failures] {
+            std::string text = "<svg xml:space='preserve'>";
+            for (int i = 0; i <= t; ++i) text += "<g><line/></g>";
+            text += "</svg>";
+            for (int round = 0; round < 25; ++round) {
+                Read read(text);
+                if (read.result != 1 || read.context->recordCount != 1 + 2 * (t + 1)) ++failures[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures, (std::vector<int>{0, 0, 0, 0}));
 }
 
 TEST(ReadDocument, NothingLeaksOnAnyPath) {

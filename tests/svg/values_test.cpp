@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cfloat>
 #include <string>
 
@@ -23,12 +25,27 @@ TEST(DecimalPrefix, ReadsTheLongestDecimalPrefix) {
     for (const Case& c : cases) EXPECT_EQ(SvgDecimalPrefix(c.text), c.value) << c.text;
 }
 
-TEST(DecimalPrefix, IgnoresTheLocale) {
+// A locale whose decimal separator is a comma: an installed one, or one
+// compiled into the test's temporary folder.
+const char* SetCommaLocale() {
     const char* locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"};
-    const char* set = nullptr;
     for (const char* l : locales)
-        if ((set = std::setlocale(LC_NUMERIC, l))) break;
-    if (!set) GTEST_SKIP() << "no comma locale installed";
+        if (const char* set = std::setlocale(LC_NUMERIC, l)) return set;
+    const std::string dir = testing::TempDir() + "kivo_locales";
+    const std::string command = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir +
+                                "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return nullptr;
+    setenv("LOCPATH", dir.c_str(), 1);
+    const char* set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    unsetenv("LOCPATH");
+    return set;
+}
+
+TEST(DecimalPrefix, IgnoresTheLocale) {
+    if (!SetCommaLocale()) GTEST_SKIP() << "no comma locale available";
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%g", 1.5);
+    EXPECT_STREQ(printed, "1,5");  // the locale is in force
     EXPECT_EQ(SvgDecimalPrefix("1.5"), 1.5);
     SvgLength length{};
     EXPECT_EQ(SvgParseLength("2.25px", &length), 1);

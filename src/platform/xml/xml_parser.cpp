@@ -5,6 +5,7 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/SAX2.h>
+#include <libxml/encoding.h>
 #include <libxml/entities.h>
 #include <libxml/hash.h>
 #include <libxml/xmlerror.h>
@@ -210,7 +211,9 @@ void OnStartElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, i
                     const xmlChar**) {
     BuildState* state = MainState(ctx);
     auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-    if (!state || ctxt->inputNr != 1) return;
+    if (!state) return;
+    // The tag can only be re-read from the document's own bytes.
+    if (ctxt->inputNr != 1) return Fail(state, ctxt, kErrorInternal);
     try {
         if (state->open.size() >= static_cast<size_t>(XML_MAX_DEPTH)) return Fail(state, ctxt, kErrorTooDeep);
         auto element = std::make_unique<XmlElement>(std::string());
@@ -372,6 +375,14 @@ XmlDocument* XmlParserParse(const char* bytes, size_t length) {
         textLength = converted.size();
     }
     if (textLength > static_cast<size_t>(INT_MAX)) throw std::bad_alloc();
+    // libxml2 would switch to a decoder for these first bytes (UTF-16, UCS-4,
+    // EBCDIC); the text is single-byte, and with a decoder every start tag's
+    // position costs a pass over the rest of the input.
+    if (textLength >= 4) {
+        const xmlCharEncoding detected = xmlDetectCharEncoding(reinterpret_cast<const xmlChar*>(text), 4);
+        if (detected != XML_CHAR_ENCODING_NONE && detected != XML_CHAR_ENCODING_UTF8)
+            throw ParsingException({XML_ERR_UNSUPPORTED_ENCODING, 1, 1});
+    }
 
     auto document = std::make_unique<XmlDocument>();
     BuildState state;
