@@ -1,5 +1,5 @@
-// Reads every Tango icon through the read path. Disabled in the ordinary
-// run; the corpus test of the build runs it by name.
+// Reads every Tango icon through the read path: a program of its own, run by
+// the corpus test, so the ordinary suite stays quick.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,7 +37,7 @@ bool IsReaderCode(int code) {
     }
 }
 
-TEST(Corpus, DISABLED_TangoIconsRead) {
+TEST(Corpus, TangoIconsRead) {
     std::vector<std::filesystem::path> files;
     if (std::filesystem::is_directory(kTango))
         for (const auto& entry : std::filesystem::recursive_directory_iterator(kTango))
