@@ -336,6 +336,53 @@ void ReleaseContext(SvgConvertContext* cx) {
     RuntimeFree(cx->lastImageId);
 }
 
+bool Finite(const VecVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool AllFinite(const VecVertex* points, int count) {
+    for (int k = 0; k < count; ++k)
+        if (!Finite(points[k])) return false;
+    return true;
+}
+
+bool GeometryFinite(int type, const void* description) {
+    switch (type) {
+        case VEC_OBJ_LINE: {
+            auto* d = static_cast<const VecLineDesc*>(description);
+            return Finite(d->start) && Finite(d->end);
+        }
+        case VEC_OBJ_RECTANGLE: {
+            auto* d = static_cast<const VecRectDesc*>(description);
+            return Finite(d->corner1) && Finite(d->corner2);
+        }
+        case VEC_OBJ_RASTER: {
+            auto* d = static_cast<const VecRasterDesc*>(description);
+            return Finite(d->corner1) && Finite(d->corner2);
+        }
+        case VEC_OBJ_CIRCLE: {
+            auto* d = static_cast<const VecCircleDesc*>(description);
+            return Finite(d->centre) && std::isfinite(d->radius);
+        }
+        case VEC_OBJ_ELLIPSE: {
+            auto* d = static_cast<const VecEllipseDesc*>(description);
+            return Finite(d->centre) && std::isfinite(d->radiusX) && std::isfinite(d->radiusY);
+        }
+        case VEC_OBJ_POLYLINE: {
+            auto* d = static_cast<const VecPolylineDesc*>(description);
+            return AllFinite(d->points, d->count);
+        }
+        case VEC_OBJ_POLYGON: {
+            auto* d = static_cast<const VecPolygonDesc*>(description);
+            return AllFinite(d->points, d->count);
+        }
+        case VEC_OBJ_PATH: {
+            auto* d = static_cast<const VecPathDesc*>(description);
+            return AllFinite(d->points, d->count);
+        }
+        default:
+            return true;
+    }
+}
+
 }  // namespace
 
 void SvgMatrixIdentity(SvgMatrix* m) { *m = {1, 0, 0, 1, 0, 0}; }
@@ -412,6 +459,8 @@ int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int 
 
 int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
                           int elementIndex, VecObjectHeader* out) {
+    // Geometry that overflowed cannot be drawn or measured: it is left out.
+    if (!GeometryFinite(type, description)) return 1;
     const bool groupMatrix = cx->groupActive && cx->currentGroup && !SvgMatrixIsIdentity(&cx->currentGroup->matrix);
     if (groupMatrix || (list && list->kind == SVG_TRANSFORM_MATRIX))
         return SvgConvertAddTransformedObject(cx, type, description, list, elementIndex, out);
