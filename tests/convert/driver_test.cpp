@@ -40,11 +40,17 @@ TEST(ConvertDriver, GroupsCloseAfterTheirWholeSubtree) {
         {"<g><rect width='1' height='1'><title>t</title></rect><rect width='2' height='2'/></g>", 2},
         {"<g><switch><rect width='1' height='1'/></switch><rect width='2' height='2'/></g>", 2},
         {"<g><g/><rect width='2' height='2'/></g>", 2},
+        {"<g><text>a<tspan>b</tspan></text><rect width='2' height='2'/></g>", 0},  // 0: only the rect is checked
     };
     for (const Case& k : cases) {
         Converted c(Svg(std::string(k.body) + "<circle r='4'/>"));
         ASSERT_EQ(Copy(c.result), 1) << k.body;
-        EXPECT_EQ(Copy(c.group(0).size()), k.inGroup) << k.body;
+        auto group = c.group(0);
+        if (k.inGroup) {
+            EXPECT_EQ(group.size(), k.inGroup) << k.body;
+        }
+        ASSERT_FALSE(group.empty()) << k.body;
+        EXPECT_EQ(Copy(group.back().type), VEC_OBJ_RECTANGLE) << k.body;
         auto layer = c.objects();
         ASSERT_FALSE(layer.empty()) << k.body;
         EXPECT_EQ(Copy(layer.back().type), VEC_OBJ_CIRCLE) << k.body;
