@@ -1,5 +1,6 @@
 // The conversion driver: one pass over the element records in document
 // order, with a stack of open groups and of open links.
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -161,6 +162,17 @@ int ApplyElementTransforms(SvgConvertContext* cx, const SvgTransform* list) {
     return result;
 }
 
+void NameGroup(SvgConvertContext* cx) {
+    char* name = cx->groupDesc.name;
+    const size_t size = sizeof(cx->groupDesc.name);
+    std::memset(name, 0, size);
+    std::strncpy(name, SVG_DEFAULT_GROUP_NAME, size - 1);
+    if (cx->groupsMade == 0) return;
+    const size_t used = std::strlen(name);
+    const auto end = std::to_chars(name + used, name + size - 1, cx->groupsMade - 1).ptr;
+    *end = '\0';
+}
+
 int ConvertGroup(SvgConvertContext* cx, int index, int lastRecord, SvgElementRecord* record) {
     auto** top = reinterpret_cast<SvgGroupStackNode**>(&cx->reader->groupStackTop);
     cx->reader->groupActive = 1;
@@ -170,7 +182,11 @@ int ConvertGroup(SvgConvertContext* cx, int index, int lastRecord, SvgElementRec
         return FLT_ERR_NO_MEMORY;
     }
     (void)index;
+    // Numbered in order, the first try is free: appending numbers to a name
+    // that is taken costs a search of every group per number tried.
+    NameGroup(cx);
     const int result = VecGroupAdd(cx->document, &cx->groupDesc, &(*top)->group, VEC_NAME_AUTO_NUMBER);
+    if (result == 1) ++cx->groupsMade;
     TakeGroupFromTop(cx);
     return result;
 }
