@@ -183,3 +183,43 @@ TEST(ConvertDriver, EveryFailedAllocationIsOutOfMemoryAndLeaksNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConvertDriver, ClippedElementsNameTheirClipAndResetItAfterwards) {
+    Converted c(Svg("<clipPath id='c'><path d='M0 0 L5 5 L0 5'/></clipPath>"
+                    "<rect clip-path='url(#c)' width='5' height='5'/><rect width='6' height='6'/>"),
+                nullptr, false);
+    // The clipPath reader is not in yet: its id is registered by hand.
+    c.RegisterId(c.record(SVG_ELEMENT_CLIP_PATH), "c");
+    ASSERT_EQ(c.Convert(), 1);
+    auto objects = c.objects();
+    ASSERT_EQ(objects.size(), 5u);
+    // The clip path's own objects are not drawn; the fill copy comes first.
+    EXPECT_TRUE(objects[0].flags & VEC_OBJ_FLAG_HIDDEN);
+    EXPECT_TRUE(objects[1].flags & VEC_OBJ_FLAG_HIDDEN);
+    EXPECT_EQ(Copy(objects[2].userValue), Copy(objects[0].slot));
+    EXPECT_EQ(Copy(objects[3].flags), VEC_OBJ_FLAG_CLIP_PATH);
+    PathData reset(&c.doc, objects[3]);
+    EXPECT_EQ(Copy(reset.desc.count), 0);
+    EXPECT_EQ(Copy(objects[4].userValue), -1);
+    VecRenderOptions options{};
+    VecDocGetRenderOptions(&c.doc, &options);
+    EXPECT_EQ(Copy(options.clipCombineMode), 5);
+}
+
+TEST(ConvertDriver, HiddenElementsAreFlagged) {
+    Converted c(Svg("<rect display='none' width='1' height='1'/><rect visibility='hidden' width='1' height='1'/>"
+                    "<g visibility='hidden'><rect width='1' height='1'/></g><rect width='1' height='1'/>"
+                    "<defs><rect width='1' height='1'/></defs>"));
+    ASSERT_EQ(c.result, 1);
+    auto objects = c.objects();
+    ASSERT_EQ(objects.size(), 5u);  // two rects, the clone, a rect, the rect in defs
+    EXPECT_TRUE(objects[0].flags & VEC_OBJ_FLAG_HIDDEN);
+    EXPECT_TRUE(objects[1].flags & VEC_OBJ_FLAG_HIDDEN);
+    EXPECT_TRUE(c.group(0)[0].flags & VEC_OBJ_FLAG_HIDDEN);
+    EXPECT_FALSE(objects[3].flags & VEC_OBJ_FLAG_HIDDEN);
+    EXPECT_TRUE(objects[4].flags & VEC_OBJ_FLAG_HIDDEN);
+}
+
+}  // namespace
