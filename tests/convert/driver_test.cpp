@@ -223,3 +223,17 @@ TEST(ConvertDriver, HiddenElementsAreFlagged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConvertDriver, GroupMembersMovedByTheirOwnTransformCountForTheExtent) {
+    Converted c(Svg("<g><rect width='10' height='10' stroke='none' transform='translate(500,0)'/></g>"
+                    "<rect width='10' height='10' stroke='none'/>"));
+    ASSERT_EQ(c.result, 1);
+    VecVertex min, max;
+    ASSERT_EQ(VecDocGetExtent(&c.doc, &min, &max), 1);
+    EXPECT_DOUBLE_EQ(min.x, 0);
+    EXPECT_DOUBLE_EQ(max.x, 510);
+}
+
+}  // namespace
