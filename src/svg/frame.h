@@ -94,6 +94,7 @@ struct SvgFrame {
     int xlinkMarks = 0;
     int groupMarks[SVG_GROUP_COUNT] = {};
     char* keptStyle = nullptr;
+    char* classText = nullptr;  // the class attribute, for the cascade
     int hasClass = 0;
     bool styleRepeated = false;  // a second style: answered at once
 
@@ -154,6 +155,18 @@ int SvgTryIgnoredPrefixes(const char* name, const char* const* prefixes, int cou
 int SvgTryLength(SvgFrame& f, const char* name, const char* value, const char* own, int mark, SvgLength* target);
 // The presentation groups; a name none takes is ignored, or refused.
 int SvgTryPresentation(SvgFrame& f, const char* name, const char* value, unsigned groups, bool refuseUnknown = false);
+
+// Whole-name comparison ignoring ASCII case; stops at the first difference,
+// which is what a chain of name tests mostly meets.
+inline bool SvgNameIsNoCase(const char* name, const char* word) {
+    for (;; ++name, ++word) {
+        unsigned char a = static_cast<unsigned char>(*name), b = static_cast<unsigned char>(*word);
+        if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a + 32);
+        if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
+        if (a != b) return false;
+        if (!a) return true;
+    }
+}
 
 inline bool SvgStartsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
