@@ -37,6 +37,31 @@ bool IsReaderCode(int code) {
     }
 }
 
+// The whole load road: sniff, read and convert, with the size reported;
+// nothing may stay allocated afterwards. No settings: the stream stays.
+int ConvertThroughInfo(const std::string& bytes) {
+    const long runtime = PlatformLiveAllocations(AllocSource::Runtime);
+    const long kernel = PlatformLiveAllocations(AllocSource::Kernel);
+    int result;
+    {
+        MemoryStream stream;
+        stream.bytes = bytes;
+        stream.Adopt();
+        FltFileInfo fileInfo{};
+        FltInfoRequest request{};
+        request.fileHandle = 1;
+        request.fileInfo = &fileInfo;
+        request.sizeMode = FLT_SIZE_FIT;
+        result = fltInfo(&request);
+        if (result == 1) {
+            EXPECT_TRUE(fileInfo.width > 0 && fileInfo.height > 0);
+        }
+    }
+    EXPECT_EQ(PlatformLiveAllocations(AllocSource::Runtime), runtime);
+    EXPECT_EQ(PlatformLiveAllocations(AllocSource::Kernel), kernel);
+    return result;
+}
+
 TEST(Corpus, TangoIconsRead) {
     std::vector<std::filesystem::path> files;
     if (std::filesystem::is_directory(kTango))
@@ -46,8 +71,8 @@ TEST(Corpus, TangoIconsRead) {
     std::sort(files.begin(), files.end());
     { MemoryStream warmUp; warmUp.Adopt(); }
 
-    int read = 0;
-    std::map<int, std::vector<std::string>> failures;
+    int read = 0, converted = 0;
+    std::map<int, std::vector<std::string>> failures, infoFailures;
     for (const auto& path : files) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream bytes;
@@ -68,10 +93,21 @@ TEST(Corpus, TangoIconsRead) {
         EXPECT_TRUE(result == 1 || IsReaderCode(result)) << path << " " << result;
         if (result == 1) ++read;
         else failures[result].push_back(path.filename().string());
+        const int info = ConvertThroughInfo(bytes.str());
+        if (info == 1) ++converted;
+        else infoFailures[info].push_back(path.filename().string());
     }
     std::string summary = "corpus: " + std::to_string(files.size()) + " files, " + std::to_string(read) + " read with 1";
     for (const auto& [code, names] : failures) summary += ", " + std::to_string(code) + ": " + std::to_string(names.size());
+    summary += "; " + std::to_string(converted) + " converted through fltInfo";
+    for (const auto& [code, names] : infoFailures)
+        summary += ", " + std::to_string(code) + ": " + std::to_string(names.size());
     std::printf("%s\n", summary.c_str());
+    for (const auto& [code, names] : infoFailures) {
+        std::printf("  fltInfo %d e.g.", code);
+        for (size_t i = 0; i < names.size() && i < 4; ++i) std::printf(" %s", names[i].c_str());
+        std::printf("\n");
+    }
     for (const auto& [code, names] : failures) {
         std::printf("  %d e.g.", code);
         for (size_t i = 0; i < names.size() && i < 4; ++i) std::printf(" %s", names[i].c_str());
