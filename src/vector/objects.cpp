@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vector/document.h"
+#include "vector/types/curved.h"
 #include "vector/types/ops.h"
 
 namespace {
@@ -445,7 +446,8 @@ int VecObjectGetBounds(VectorDocument* doc, VecObjectHeader* header, VecVertex* 
 // Curved and text types cache an outline; they come with those types.
 VecPathList* VecObjectGetPath(VectorDocument* doc, const VecObjectHeader* header) {
     if (!doc || !header) return nullptr;
-    return nullptr;
+    const VecObjectRecord* r = VecObjectResolve(doc, header, 0, nullptr);
+    return r ? VecCurvedOutline(r) : nullptr;
 }
 
 namespace {

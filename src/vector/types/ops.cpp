@@ -8,6 +8,9 @@
 
 #include "vector/document.h"
 #include "vector/types/basic.h"
+#include "vector/types/clone.h"
+#include "vector/types/curved.h"
+#include "vector/types/pointlist.h"
 
 namespace {
 
@@ -102,6 +105,9 @@ void FillPlaceholders(VecObjectOps& o, int type) {
 void Fill(VecObjectOps& o) {
     for (int t = 1; t < VEC_OBJ_TYPE_COUNT; ++t) FillPlaceholders(o, t);
     VecBasicTypesRegister(o);
+    VecPointListTypesRegister(o);
+    VecCurvedTypesRegister(o);
+    VecCloneTypesRegister(o);
     o.validate[VEC_OBJ_POLYLINE] = o.validate[VEC_OBJ_POLYBEZIER] = ValidatePolyline;
     o.validate[VEC_OBJ_POLYGON] = ValidatePolygon;
     o.validate[VEC_OBJ_PATH] = ValidatePath;

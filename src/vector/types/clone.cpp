@@ -1,0 +1,447 @@
+// Clone and stock-shape objects. A clone stores no geometry of its own: its
+// bounds, its transform and its explosion all go through the group it names.
+#include "vector/types/clone.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <cstddef>
+
+#include "platform/kernel32_modules.h"
+#include "vector/document.h"
+#include "vector/render/path.h"
+#include "vector/types/ops.h"
+
+namespace {
+
+VecObjectRecord* MemberAt(VecContainer* group, int slot) {
+    return static_cast<VecObjectRecord*>(VecSlotArrayGet(&group->objects, slot));
+}
+
+void SetPart(VecObjectRecord* r, const VecCloneTypePart& part) { std::memcpy(r->typePart, &part, sizeof part); }
+
+bool Finite(const VecVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Scale and position must be numbers; a rotation that is not one counts as none.
+int TakePlacement(const VecCloneDesc* desc, VecCloneTypePart* part) {
+    const VecVertex position = desc->position, scale = desc->scale;
+    VecVertex rotation = desc->rotation;
+    if (!Finite(position) || !Finite(scale)) return FLT_ERR_BAD_ARGUMENT;
+    for (double* angle : {&rotation.x, &rotation.y, &rotation.z})
+        if (!std::isfinite(*angle)) *angle = 0;
+    part->cloneFlags = desc->cloneFlags;
+    part->scale = {scale.x, scale.y, scale.z, 0};
+    part->rotation = {rotation.x, rotation.y, rotation.z, 0};
+    return 1;
+}
+
+int CloneUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
+    const VecCloneTypePart part = VecClonePartOf(r);
+    VecTransform t;
+    const int result = VecCloneBuildTransform(doc, part, &t);
+    if (result != 1) return result;
+    const VecContainer* group = VecGroupAt(doc, part.groupIndex);
+    r->boundsMin = group->boundsMin;
+    r->boundsMax = group->boundsMax;
+    // Every corner of the group's box, so a turned clone still encloses it.
+    return VecObjectTransformBounds(&t, r);
+}
+
+int CloneStore(VectorDocument* doc, VecContainer* c, const void* description, VecObjectHeader* out, int slot) {
+    auto* desc = static_cast<VecCloneDesc*>(const_cast<void*>(description));
+    VecCloneTypePart part{};
+    part.groupIndex = desc->group.index;
+    if (!VecGroupAt(doc, part.groupIndex)) return VEC_ERR_NO_GROUP;
+    int result = TakePlacement(desc, &part);
+    if (result != 1) return result;
+    VecObjectRecord rec;
+    std::memset(&rec, 0, sizeof rec);
+    std::memcpy(&rec.header, desc, sizeof rec.header);
+    rec.header.layer = c->kind == VEC_CONTAINER_LAYER ? c->index : -1;
+    rec.header.group = c->kind == VEC_CONTAINER_LAYER ? -1 : c->index;
+    const VecVertex position = desc->position;
+    result = VecPoolAddSet(doc, 1, &position, &part.pointIndex, &desc->pen, &part.penIndex, &desc->brush,
+                           &part.brushIndex, nullptr, nullptr, nullptr, nullptr);
+    if (result != 1) return result;
+    SetPart(&rec, part);
+    const int length = static_cast<int>(sizeof rec);
+    const int placed = slot < 0 ? VecSlotArrayAppend(&c->objects, &rec, length)
+                                : VecSlotArraySet(&c->objects, &rec, length, slot);
+    if (placed < 0) {
+        VecPoolReleaseSet(doc, 1, &part.pointIndex, part.penIndex, part.brushIndex, -1, -1, 0);
+        return placed;
+    }
+    auto* stored = static_cast<VecObjectRecord*>(VecSlotArrayGet(&c->objects, placed));
+    stored->header.slot = placed;
+    CloneUpdateBounds(doc, stored);
+    if (out) *out = stored->header;
+    return 1;
+}
+
+// A clone owns no points; with a callback it hands over its group's objects.
+int ClonePoints(VecObjectRecord* r, int* count, int32_t** indexes, VectorDocument* doc, void* callback, void* user) {
+    *count = 0;
+    *indexes = nullptr;
+    if (!callback) return 1;
+    const int groupIndex = VecClonePartOf(r).groupIndex;
+    auto* visit = reinterpret_cast<VecCloneMemberCallback>(callback);
+    int result = 1;
+    for (int s = 0; result == 1; ++s) {
+        VecContainer* group = VecGroupAt(doc, groupIndex);
+        if (!group) return s == 0 ? VEC_ERR_NO_GROUP : result;
+        if (s >= group->objects.used) break;
+        if (VecSlotArrayIsLive(&group->objects, s)) result = visit(doc, MemberAt(group, s), user);
+    }
+    return result;
+}
+
+int CloneGetData(VectorDocument* doc, VecObjectRecord* r, void* description) {
+    auto* desc = static_cast<VecCloneDesc*>(description);
+    const VecCloneTypePart part = VecClonePartOf(r);
+    if (!VecGroupAt(doc, part.groupIndex)) return VEC_ERR_NO_GROUP;
+    desc->group = {static_cast<int32_t>(sizeof(VecContainerHandle)), part.groupIndex};
+    desc->cloneFlags = part.cloneFlags;
+    desc->scale = part.scale;
+    desc->rotation = part.rotation;
+    VecVertex position;
+    int result = VecPoolGetPoint(doc, part.pointIndex, &position);
+    if (result != 1) return result;
+    desc->position = position;
+    result = VecPoolCopyPen(doc, part.penIndex, &desc->pen);
+    if (result == 1) result = VecPoolCopyBrush(doc, part.brushIndex, &desc->brush);
+    return result;
+}
+
+// A clone that sits in a group may not name that group.
+int CloneSetData(VectorDocument* doc, VecObjectRecord* r, const void* description) {
+    auto* desc = static_cast<VecCloneDesc*>(const_cast<void*>(description));
+    const VecObjectHeader header = r->header;
+    VecCloneTypePart part = VecClonePartOf(r);
+    if (!VecGroupAt(doc, desc->group.index)) return VEC_ERR_NO_GROUP;
+    if (header.layer == -1 && header.group == desc->group.index) return FLT_ERR_BAD_ARGUMENT;
+    VecCloneTypePart placed = part;
+    int result = TakePlacement(desc, &placed);
+    if (result != 1) return result;
+    const VecVertex position = desc->position;
+    result = VecPoolReplacePoints(doc, 1, &position, &placed.pointIndex, nullptr);
+    if (result != 1) return result;
+    placed.groupIndex = desc->group.index;
+    result = VecPoolReplacePen(doc, &desc->pen, &placed.penIndex);
+    if (result == 1) result = VecPoolReplaceBrush(doc, &desc->brush, &placed.brushIndex);
+    r = VecObjectResolve(doc, &header, 0, nullptr);
+    if (!r) return VEC_ERR_NO_OBJECT;
+    SetPart(r, placed);
+    CloneUpdateBounds(doc, r);
+    return result;
+}
+
+int CloneRelease(VectorDocument* doc, VecObjectRecord* r) {
+    VecCloneTypePart part = VecClonePartOf(r);
+    return VecPoolReleaseSet(doc, 1, &part.pointIndex, part.penIndex, part.brushIndex, -1, -1, 0);
+}
+
+int CloneTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, int) {
+    const VecObjectHeader header = r->header;
+    return VecCloneExplodeInto(doc, &header, r, t, 0, 0);
+}
+
+int CloneExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
+    int result = 1;
+    const VecObjectRecord* r = VecObjectResolve(doc, header, 1, &result);
+    if (!r) return result;
+    const VecObjectHeader copy = r->header;
+    return VecCloneExplodeInto(doc, &copy, r, nullptr, 1, flags);
+}
+
+int CloneAttrs(void* description, VecPen* pen, VecBrush* brush, bool set) {
+    auto* desc = static_cast<VecCloneDesc*>(description);
+    if (pen) set ? void(desc->pen = *pen) : void(*pen = desc->pen);
+    if (brush) set ? void(desc->brush = *brush) : void(*brush = desc->brush);
+    return 1;
+}
+int CloneSetAttrs(void* d, VecPen* pen, VecBrush* brush, VecFont*) { return CloneAttrs(d, pen, brush, true); }
+int CloneGetAttrs(void* d, VecPen* pen, VecBrush* brush, VecFont*) { return CloneAttrs(d, pen, brush, false); }
+
+int CloneCopyData(void* out, const void* in) {
+    std::memcpy(out, in, sizeof(VecCloneDesc));
+    return 1;
+}
+
+// ---- explosion ----------------------------------------------------------------
+
+thread_local int t_explodeDepth = 0;
+
+struct DepthGuard {
+    DepthGuard() { ++t_explodeDepth; }
+    ~DepthGuard() { --t_explodeDepth; }
+};
+
+// Kept off the stack: nested clones recurse through here.
+struct ExplodeWork {
+    VecObjectRecord clone;
+    VecTransform combined;
+    VecAnyDesc desc;
+    VecPen pen;
+    VecBrush brush;
+};
+
+void CombineWith(VecTransform* combined, const VecTransform* given) {
+    VecMatrix4 product;
+    VecMatrixMultiply(&product, &given->matrix, &combined->matrix);  // the clone's first
+    combined->matrix = product;
+    combined->scale = {combined->scale.x * given->scale.x, combined->scale.y * given->scale.y,
+                       combined->scale.z * given->scale.z, 0};
+    combined->rotation = {combined->rotation.x + given->rotation.x, combined->rotation.y + given->rotation.y,
+                          combined->rotation.z + given->rotation.z, 0};
+    combined->origin = {combined->origin.x + given->origin.x, combined->origin.y + given->origin.y,
+                        combined->origin.z + given->origin.z, 0};
+}
+
+// A copy follows the combined transform the way a transformed object does:
+// its type's Transform settles its own fields, then its points move, each
+// once, and its bounds follow them. The copies own their points (see
+// CopyMembers), so the group's objects stay where they are. A nested clone
+// explodes on.
+int PlaceCopy(VectorDocument* doc, VecObjectHeader* copy, const VecTransform* t) {
+    if (copy->type == VEC_OBJ_CLONE) return VecObjectTransform(doc, t, copy, 1);
+    int result = VecObjectTransform(doc, t, copy, 0);
+    if (result != 1) return result;
+    VecObjectRecord* r = VecObjectResolve(doc, copy, 0, &result);
+    if (!r) return result;
+    copy->type = r->header.type;
+    int count = 0;
+    int32_t* indexes = nullptr;
+    result = VecOps().points[copy->type](r, &count, &indexes, doc, nullptr, nullptr);
+    if (result != 1) return result;
+    for (int i = 0; i < count && indexes; ++i)
+        if (VecVertex* v = VecPoolPointAt(doc, indexes[i])) VecTransformApply(t, v, v);
+    return VecOps().updateBounds[copy->type](doc, r);
+}
+
+int ExplodeCopy(VectorDocument* doc, VecObjectHeader* copy, int explodeNestedClones, int flags) {
+    if (VecDeferredContains(doc, copy)) return 1;  // a clone copy has already gone
+    if (flags & 0x400) return VecObjectExplodeOne(doc, copy, flags);
+    if (explodeNestedClones && copy->type == VEC_OBJ_CLONE) return VecObjectExplodeOne(doc, copy, 1);
+    return 1;
+}
+
+int AddCopies(VectorDocument* doc, const VecObjectRecord* clone, ExplodeWork* w, VecObjectHeader* copies,
+                      int* made) {
+    const int groupIndex = VecClonePartOf(clone).groupIndex;
+    const VecContainerHandle layer{static_cast<int32_t>(sizeof(VecContainerHandle)), clone->header.layer};
+    for (int s = 0;; ++s) {
+        VecContainer* group = VecGroupAt(doc, groupIndex);
+        if (!group || s >= group->objects.used) return 1;
+        if (!VecSlotArrayIsLive(&group->objects, s)) continue;
+        const VecObjectHeader member = MemberAt(group, s)->header;
+        std::memset(&w->desc, 0, sizeof w->desc);
+        int result = VecObjectGetData(doc, &member, member.type, &w->desc);
+        if (result == 1) {
+            w->desc.header.flags = clone->header.flags;
+            result = VecObjectAdd(doc, &layer, member.type, &w->desc, &copies[*made]);
+        }
+        VecObjectFreeData(member.type, &w->desc);
+        if (result != 1) return result;
+        ++*made;
+    }
+}
+
+// The copies get pool points of their own: moving them must not move the
+// group's objects, which would share equal points otherwise.
+int CopyMembers(VectorDocument* doc, const VecObjectRecord* clone, ExplodeWork* w, VecObjectHeader* copies,
+                int* made) {
+    const int32_t sharing = doc->pointSharingOff;
+    doc->pointSharingOff = 1;
+    const int result = AddCopies(doc, clone, w, copies, made);
+    doc->pointSharingOff = sharing;
+    return result;
+}
+
+int ExplodeMembers(VectorDocument* doc, const VecObjectRecord* clone, const VecTransform* transform,
+                   int explodeNestedClones, int flags, ExplodeWork* w, int slots) {
+    const VecCloneTypePart part = VecClonePartOf(clone);
+    const bool ownPen = part.cloneFlags & VEC_CLONE_OWN_PEN, ownBrush = part.cloneFlags & VEC_CLONE_OWN_BRUSH;
+    int result = 1;
+    if (ownPen) result = VecPoolGetPen(doc, part.penIndex, &w->pen);
+    if (result == 1 && ownBrush) result = VecPoolGetBrush(doc, part.brushIndex, &w->brush, nullptr, nullptr);
+    if (result == 1) result = VecCloneBuildTransform(doc, part, &w->combined);
+    if (result != 1) return result;
+    if (transform) CombineWith(&w->combined, transform);
+    VecTransformBuildInverse(&w->combined);
+    auto* copies = static_cast<VecObjectHeader*>(KernelMemAlloc(static_cast<size_t>(slots) * sizeof(VecObjectHeader)));
+    if (!copies) return FLT_ERR_NO_MEMORY;
+    int made = 0;
+    result = CopyMembers(doc, clone, w, copies, &made);
+    for (int i = 0; i < made && result == 1; ++i) {
+        if (ownPen || ownBrush) {
+            int rop2 = clone->header.rop2;
+            VecObjectSetAttrs(doc, &copies[i], &rop2, ownPen ? &w->pen : nullptr, ownBrush ? &w->brush : nullptr,
+                              nullptr, 0);
+        }
+        result = PlaceCopy(doc, &copies[i], &w->combined);
+        if (result == 1) result = ExplodeCopy(doc, &copies[i], explodeNestedClones, flags);
+    }
+    if (result != 1)
+        for (int i = 0; i < made; ++i) VecDeferredAdd(doc, &copies[i], 1, 0);
+    KernelMemFree(copies);
+    return result;
+}
+
+// ---- stock shapes ---------------------------------------------------------------
+
+struct StockLibrary {
+    HMODULE module = 0;
+    bool loaded = false;
+    VecStockGetCountFn count = nullptr;
+    VecStockGetPointCountFn pointCount = nullptr;
+    VecStockGetPolyPointFn polyPoint = nullptr;
+};
+
+int OpenStockLibrary(const VecStockDesc* desc, StockLibrary* lib) {
+    lib->module = desc->library;
+    if (!lib->module) {
+        // No name must not mean the running program.
+        const char* name = desc->libraryName;
+        if (!name || !*name) return VEC_ERR_NO_STOCK_LIBRARY;
+        lib->module = LoadLibraryA(name);
+        if (!lib->module) return VEC_ERR_NO_STOCK_LIBRARY;
+        lib->loaded = true;
+    }
+    lib->count = reinterpret_cast<VecStockGetCountFn>(GetProcAddress(lib->module, "K_VecStockGetCount"));
+    lib->pointCount = reinterpret_cast<VecStockGetPointCountFn>(GetProcAddress(lib->module, "K_VecStockGetPointCount"));
+    lib->polyPoint = reinterpret_cast<VecStockGetPolyPointFn>(GetProcAddress(lib->module, "K_VecStockGetPolyPoint"));
+    return lib->count && lib->pointCount && lib->polyPoint ? 1 : VEC_ERR_NO_STOCK_LIBRARY;
+}
+
+// The library's points, fitted from the square -1..1 into the box.
+int StockPoints(const VecStockDesc* desc, const StockLibrary& lib, VecPathList* list) {
+    const int count = lib.pointCount(desc->shapeIndex);
+    if (count < 1) return FLT_ERR_NO_MEMORY;
+    int result = VecPathListAlloc(count, list);
+    if (result != 1) return result;
+    if (lib.polyPoint(desc->shapeIndex, list) != 1 || list->count != count) {
+        list->count = count;
+        VecPathListFree(list);
+        return FLT_ERR_NO_MEMORY;
+    }
+    const VecVertex a = desc->corner1, b = desc->corner2;
+    for (int i = 0; i < count; ++i) {
+        VecVertex& p = list->points[i];
+        const VecVertex fitted{p.x * (b.x - a.x) / 2 + (a.x + b.x) / 2, p.y * (b.y - a.y) / 2 + (a.y + b.y) / 2,
+                               p.z + (a.z + b.z) / 2, 0};
+        if (!Finite(fitted)) {
+            VecPathListFree(list);
+            return FLT_ERR_NO_MEMORY;
+        }
+        p = fitted;
+    }
+    return 1;
+}
+
+int StockStoreWith(VectorDocument* doc, VecContainer* c, const VecStockDesc* desc, const StockLibrary& lib,
+                   VecObjectHeader* out, int slot) {
+    if (desc->shapeIndex < 0 || desc->shapeIndex >= lib.count()) return VEC_ERR_BAD_TYPE;
+    const VecVertex a = desc->corner1, b = desc->corner2;
+    if (!Finite(a) || !Finite(b) || b.x - a.x == 0 || b.y - a.y == 0 || b.z != a.z) return FLT_ERR_BAD_ARGUMENT;
+    VecPathList list;
+    VecPathListInit(&list);
+    int result = StockPoints(desc, lib, &list);
+    if (result != 1) return result;
+    VecPathDesc path;
+    std::memset(&path, 0, sizeof path);
+    path.header = desc->header;
+    path.header.size = sizeof(VecPathDesc);
+    path.header.type = VEC_OBJ_PATH;
+    path.points = list.points;
+    path.count = list.count;
+    path.types = list.types;
+    path.pen = desc->pen;
+    path.brush = desc->brush;
+    result = VecObjectStore(doc, c, VEC_OBJ_PATH, &path, out, slot, nullptr);
+    VecPathListFree(&list);
+    return result;
+}
+
+int StockStore(VectorDocument* doc, VecContainer* c, const void* description, VecObjectHeader* out, int slot) {
+    const auto* desc = static_cast<const VecStockDesc*>(description);
+    StockLibrary lib;
+    int result = OpenStockLibrary(desc, &lib);
+    if (result == 1) result = StockStoreWith(doc, c, desc, lib, out, slot);
+    if (lib.loaded) FreeLibrary(lib.module);
+    return result;
+}
+
+int StockNoPoints(VecObjectRecord*, int* count, int32_t** indexes, VectorDocument*, void*, void*) {
+    *count = 0;
+    *indexes = nullptr;
+    return 1;
+}
+
+int StockHitTest(VectorDocument*, const VecView*, const VecTransform*, const double*, VecSlotArray*, int, int,
+                 VecObjectRecord*) {
+    return 0;
+}
+
+int StockCopyData(void* out, const void* in) {
+    std::memcpy(out, in, sizeof(VecStockDesc));
+    return 1;
+}
+
+}  // namespace
+
+int VecCloneBuildTransform(VectorDocument* doc, const VecCloneTypePart& part, VecTransform* out) {
+    const VecContainer* group = VecGroupAt(doc, part.groupIndex);
+    if (!group) return VEC_ERR_NO_GROUP;
+    VecVertex position;
+    const int result = VecPoolGetPoint(doc, part.pointIndex, &position);
+    if (result != 1) return result;
+    const VecVertex centre = group->centre;
+    const VecVertex scale = part.scale, rotation = part.rotation;
+    VecTransformBuild(out, &scale, &rotation, &position, (part.cloneFlags & VEC_CLONE_NO_ORIGIN) ? nullptr : &centre);
+    return 1;
+}
+
+int VecCloneExplodeInto(VectorDocument* doc, const VecObjectHeader* cloneHeader, const VecObjectRecord* clone,
+                        const VecTransform* transform, int explodeNestedClones, int flags) {
+    if (!doc || !cloneHeader || !clone) return FLT_ERR_BAD_ARGUMENT;
+    if (t_explodeDepth >= VEC_CLONE_MAX_DEPTH) return FLT_ERR_BAD_ARGUMENT;
+    DepthGuard depth;
+    const VecObjectHeader header = *cloneHeader;
+    const VecContainer* group = VecGroupAt(doc, VecClonePartOf(clone).groupIndex);
+    if (!group) return VEC_ERR_NO_GROUP;
+    const int slots = group->objects.used;
+    if (slots > 0) {
+        auto* work = static_cast<ExplodeWork*>(KernelMemAlloc(sizeof(ExplodeWork)));
+        if (!work) return FLT_ERR_NO_MEMORY;
+        // Adding the copies can move the container the clone sits in.
+        work->clone = *clone;
+        const int result = ExplodeMembers(doc, &work->clone, transform, explodeNestedClones, flags, work, slots);
+        KernelMemFree(work);
+        if (result != 1) return result;
+    }
+    return VecDeferredAdd(doc, &header, 1, 0);
+}
+
+void VecCloneTypesRegister(VecObjectOps& o) {
+    const int c = VEC_OBJ_CLONE;
+    o.points[c] = ClonePoints;
+    o.store[c] = CloneStore;
+    o.updateBounds[c] = CloneUpdateBounds;
+    o.getData[c] = CloneGetData;
+    o.setData[c] = CloneSetData;
+    o.freeData[c] = VecOpNothing;
+    o.explode[c] = CloneExplode;
+    o.validate[c] = VecOpSucceed;
+    o.copyData[c] = CloneCopyData;
+    o.transform[c] = CloneTransform;
+    o.release[c] = CloneRelease;
+    o.setAttrs[c] = CloneSetAttrs;
+    o.getAttrs[c] = CloneGetAttrs;
+
+    const int s = VEC_OBJ_STOCK;
+    o.points[s] = StockNoPoints;
+    o.hitTest[s] = StockHitTest;
+    o.store[s] = StockStore;
+    o.copyData[s] = StockCopyData;
+    o.updateBounds[s] = VecOpNothing;
+    o.freeData[s] = VecOpNothing;
+}

@@ -1,0 +1,360 @@
+// Polyline, polybezier, path and spline objects. The four share one set of
+// handlers over a common view of their type parts and descriptions.
+#include "vector/types/pointlist.h"
+
+#include <cmath>
+#include <cstddef>
+#include <initializer_list>
+
+#include "vector/document.h"
+#include "vector/render/path.h"
+#include "vector/types/ops.h"
+
+namespace {
+
+// The record's fields, whatever the type (absent ones -1 or null).
+struct ListFields {
+    int32_t* indexes = nullptr;
+    int32_t count = 0;
+    uint8_t* types = nullptr;
+    int32_t pen = -1;
+    int32_t brush = -1;
+    int32_t flags = 0;
+};
+
+bool IsPath(int type) { return type == VEC_OBJ_PATH; }
+bool IsSpline(int type) { return type == VEC_OBJ_SPLINE; }
+
+ListFields ReadFields(const VecObjectRecord* r) {
+    ListFields f;
+    const int type = r->header.type;
+    if (IsPath(type)) {
+        const VecPathPart p = VecPathPartOf(r);
+        f = {p.pointIndexes, p.pointCount, p.types, p.penIndex, p.brushIndex, 0};
+    } else if (IsSpline(type)) {
+        VecSplinePart p;
+        std::memcpy(&p, r->typePart, sizeof p);
+        f = {p.pointIndexes, p.pointCount, nullptr, p.penIndex, -1, p.splineFlags};
+    } else {
+        VecPolylinePart p;
+        std::memcpy(&p, r->typePart, sizeof p);
+        f = {p.pointIndexes, p.pointCount, nullptr, p.penIndex, -1, 0};
+    }
+    return f;
+}
+
+// Returns the stored length of the record.
+int WriteFields(VecObjectRecord* r, const ListFields& f) {
+    const int type = r->header.type;
+    size_t size;
+    if (IsPath(type)) {
+        const VecPathPart p{f.indexes, f.count, f.types, f.pen, f.brush};
+        std::memcpy(r->typePart, &p, size = sizeof p);
+    } else if (IsSpline(type)) {
+        const VecSplinePart p{f.indexes, f.count, f.pen, f.flags};
+        std::memcpy(r->typePart, &p, size = sizeof p);
+    } else {
+        const VecPolylinePart p{f.indexes, f.count, f.pen};
+        std::memcpy(r->typePart, &p, size = sizeof p);
+    }
+    return static_cast<int>(offsetof(VecObjectRecord, typePart) + size);
+}
+
+// Where each type's description keeps its fields (-1: not there).
+struct DescLayout {
+    int points, count, types, pen, brush, flags;
+    size_t size;
+};
+
+DescLayout LayoutOf(int type) {
+    if (IsPath(type))
+        return {offsetof(VecPathDesc, points), offsetof(VecPathDesc, count), offsetof(VecPathDesc, types),
+                offsetof(VecPathDesc, pen),    offsetof(VecPathDesc, brush), -1, sizeof(VecPathDesc)};
+    if (IsSpline(type))
+        return {offsetof(VecSplineDesc, points), offsetof(VecSplineDesc, count), -1, offsetof(VecSplineDesc, pen),
+                -1, offsetof(VecSplineDesc, flags), sizeof(VecSplineDesc)};
+    return {offsetof(VecPolylineDesc, points), offsetof(VecPolylineDesc, count), -1, offsetof(VecPolylineDesc, pen),
+            -1, -1, sizeof(VecPolylineDesc)};
+}
+
+int TypeOf(const void* desc) { return static_cast<const VecObjectHeader*>(desc)->type; }
+
+template <typename T>
+T Get(const void* desc, int offset) {
+    T v{};
+    if (offset >= 0) std::memcpy(&v, static_cast<const uint8_t*>(desc) + offset, sizeof v);
+    return v;
+}
+template <typename T>
+void Put(void* desc, int offset, T v) {
+    if (offset >= 0) std::memcpy(static_cast<uint8_t*>(desc) + offset, &v, sizeof v);
+}
+template <typename T>
+T* At(void* desc, int offset) {
+    return offset < 0 ? nullptr : reinterpret_cast<T*>(static_cast<uint8_t*>(desc) + offset);
+}
+
+template <typename T>
+T* AllocArray(int n) {
+    return n > 0 ? static_cast<T*>(KernelMemAlloc(static_cast<size_t>(n) * sizeof(T))) : nullptr;
+}
+
+void BeginRecord(VecObjectRecord* rec, const VecContainer* c, const void* desc) {
+    std::memset(rec, 0, sizeof *rec);
+    std::memcpy(&rec->header, desc, sizeof rec->header);
+    rec->header.layer = c->kind == VEC_CONTAINER_LAYER ? c->index : -1;
+    rec->header.group = c->kind == VEC_CONTAINER_LAYER ? -1 : c->index;
+}
+
+// Points from outside must be numbers, or NaN would reach bounds and drawing.
+bool PointsFinite(const VecVertex* points, int count) {
+    if (!points) return count <= 0;
+    for (int i = 0; i < count; ++i) {
+        const VecVertex v = points[i];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
+    }
+    return true;
+}
+
+int ListStore(VectorDocument* doc, VecContainer* c, const void* description, VecObjectHeader* out, int slot) {
+    void* desc = const_cast<void*>(description);
+    const int type = TypeOf(desc);
+    const DescLayout l = LayoutOf(type);
+    if (!PointsFinite(Get<VecVertex*>(desc, l.points), Get<int32_t>(desc, l.count))) return FLT_ERR_BAD_ARGUMENT;
+    VecObjectRecord rec;
+    BeginRecord(&rec, c, desc);
+    ListFields f;
+    f.count = Get<int32_t>(desc, l.count);
+    f.flags = Get<int32_t>(desc, l.flags);
+    f.indexes = AllocArray<int32_t>(f.count);
+    if (f.count > 0 && !f.indexes) return FLT_ERR_NO_MEMORY;
+    if (IsPath(type) && f.count > 0) {
+        f.types = AllocArray<uint8_t>(f.count);
+        if (!f.types) {
+            KernelMemFree(f.indexes);
+            return FLT_ERR_NO_MEMORY;
+        }
+        std::memcpy(f.types, Get<uint8_t*>(desc, l.types), static_cast<size_t>(f.count));
+    }
+    int32_t brush = -1;
+    const int r = VecPoolAddSet(doc, f.count, Get<VecVertex*>(desc, l.points), f.indexes, At<VecPen>(desc, l.pen),
+                                &f.pen, At<VecBrush>(desc, l.brush), &brush, nullptr, nullptr, nullptr, nullptr);
+    if (r != 1) {
+        KernelMemFree(f.indexes);
+        KernelMemFree(f.types);
+        return r;
+    }
+    f.brush = l.brush >= 0 ? brush : -1;
+    const int length = WriteFields(&rec, f);
+    const int placed = slot < 0 ? VecSlotArrayAppend(&c->objects, &rec, length)
+                                : VecSlotArraySet(&c->objects, &rec, length, slot);
+    if (placed < 0) {
+        VecPoolReleaseSet(doc, f.count, f.indexes, f.pen, f.brush, -1, -1, 1);
+        KernelMemFree(f.types);
+        return placed;
+    }
+    auto* stored = static_cast<VecObjectRecord*>(VecSlotArrayGet(&c->objects, placed));
+    stored->header.slot = placed;
+    VecOps().updateBounds[type](doc, stored);
+    if (out) *out = stored->header;
+    return 1;
+}
+
+int ListPoints(VecObjectRecord* r, int* count, int32_t** indexes, VectorDocument*, void*, void*) {
+    const ListFields f = ReadFields(r);
+    *count = f.count;
+    *indexes = f.indexes;
+    return 1;
+}
+
+int ListUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
+    const ListFields f = ReadFields(r);
+    return VecObjectBoundsFromPoints(doc, r, f.count, f.indexes, nullptr);
+}
+
+// A spline's box is that of its sampled curve, which can pass outside the
+// box of its control points.
+int SplineUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
+    const ListFields f = ReadFields(r);
+    VecSplineDesc desc;
+    std::memset(&desc, 0, sizeof desc);
+    desc.header.type = VEC_OBJ_SPLINE;
+    desc.count = f.count;
+    desc.flags = f.flags;
+    desc.points = AllocArray<VecVertex>(f.count);
+    if (f.count > 0 && !desc.points) return FLT_ERR_NO_MEMORY;
+    int result = VecPoolGetPoints(doc, f.count, f.indexes, desc.points);
+    VecPathList path;
+    VecPathListInit(&path);
+    if (result == 1) result = VecObjectBuildPath(&desc, &path);
+    if (result == 1) result = VecObjectBoundsFromPoints(doc, r, path.count, nullptr, path.points);
+    // A curve too long to sample still gets the box of its control points.
+    else VecObjectBoundsFromPoints(doc, r, f.count, f.indexes, nullptr);
+    VecPathListFree(&path);
+    KernelMemFree(desc.points);
+    return result;
+}
+
+int ListFreeData(void* description) {
+    const DescLayout l = LayoutOf(TypeOf(description));
+    if (Get<int32_t>(description, l.count) >= 1) {
+        KernelMemFree(Get<VecVertex*>(description, l.points));
+        if (l.types >= 0) KernelMemFree(Get<uint8_t*>(description, l.types));
+    }
+    Put<VecVertex*>(description, l.points, nullptr);
+    Put<uint8_t*>(description, l.types, nullptr);
+    return 1;
+}
+
+// A list without points (and a path without types) reads back as count 0
+// with null arrays.
+int ListGetData(VectorDocument* doc, VecObjectRecord* r, void* description) {
+    const int type = r->header.type;
+    const DescLayout l = LayoutOf(type);
+    const ListFields f = ReadFields(r);
+    const int count = IsPath(type) && !f.types ? 0 : f.count;
+    Put<VecVertex*>(description, l.points, nullptr);
+    Put<uint8_t*>(description, l.types, nullptr);
+    Put<int32_t>(description, l.count, count);
+    if (IsPath(type) && count == 0) return 1;
+    Put<int32_t>(description, l.flags, f.flags);
+    auto* points = AllocArray<VecVertex>(count);
+    uint8_t* types = IsPath(type) ? AllocArray<uint8_t>(count) : nullptr;
+    int result = 1;
+    if (count > 0 && (!points || (IsPath(type) && !types))) result = FLT_ERR_NO_MEMORY;
+    if (result == 1 && count > 0) result = VecPoolGetPoints(doc, count, f.indexes, points);
+    if (result == 1 && types) std::memcpy(types, f.types, static_cast<size_t>(count));
+    if (result == 1) result = VecPoolCopyPen(doc, f.pen, At<VecPen>(description, l.pen));
+    if (result == 1 && l.brush >= 0) result = VecPoolCopyBrush(doc, f.brush, At<VecBrush>(description, l.brush));
+    if (result != 1) {
+        KernelMemFree(points);
+        KernelMemFree(types);
+        Put<int32_t>(description, l.count, 0);
+        return result;
+    }
+    Put(description, l.points, points);
+    Put(description, l.types, types);
+    return 1;
+}
+
+// The type walk of the path check, without touching the caller's bytes: the
+// first entry always counts as a move to.
+bool PathTypesValid(const uint8_t* types, int count) {
+    for (int i = 0; i < count; ++i) {
+        const uint8_t t = i == 0 ? uint8_t{VEC_PT_MOVETO} : types[i];
+        if (t < 2 || t > 6) return false;
+        if (t == 4 || t == 5) {
+            if (count - i < 3) return false;
+            i += 2;
+        }
+    }
+    return true;
+}
+
+// The stored index list holds exactly the stored count; a description with
+// another count, or with path types that would not walk, changes nothing.
+int ListSetData(VectorDocument* doc, VecObjectRecord* r, const void* description) {
+    const int type = r->header.type;
+    const DescLayout l = LayoutOf(type);
+    ListFields f = ReadFields(r);
+    auto* points = Get<VecVertex*>(description, l.points);
+    const uint8_t* types = Get<uint8_t*>(description, l.types);
+    if (Get<int32_t>(description, l.count) != f.count || (f.count > 0 && !points) || !PointsFinite(points, f.count))
+        return FLT_ERR_BAD_ARGUMENT;
+    if (IsPath(type) && f.count > 0 && (!types || !f.types || !PathTypesValid(types, f.count)))
+        return FLT_ERR_BAD_ARGUMENT;
+    const VecObjectHeader header = r->header;
+    f.flags = Get<int32_t>(description, l.flags);
+    int result = VecPoolReplacePoints(doc, f.count, points, f.indexes, nullptr);
+    if (IsPath(type) && f.count > 0 && result == 1) {
+        std::memcpy(f.types, types, static_cast<size_t>(f.count));
+        f.types[0] = VEC_PT_MOVETO;
+    }
+    if (result == 1) result = VecPoolReplacePen(doc, At<VecPen>(const_cast<void*>(description), l.pen), &f.pen);
+    if (result == 1 && l.brush >= 0)
+        result = VecPoolReplaceBrush(doc, At<VecBrush>(const_cast<void*>(description), l.brush), &f.brush);
+    r = VecObjectResolve(doc, &header, 0, nullptr);
+    if (!r) return VEC_ERR_NO_OBJECT;
+    WriteFields(r, f);
+    const int bounds = VecOps().updateBounds[type](doc, r);
+    return result == 1 ? bounds : result;
+}
+
+// Under movePoints the points are at their final place, so the exact bounds
+// are computed from them; otherwise the caller moves them and the box follows.
+int ListTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, int movePoints) {
+    if (!movePoints) return VecObjectTransformBounds(t, r);
+    const ListFields f = ReadFields(r);
+    for (int i = 0; i < f.count; ++i)
+        if (VecVertex* v = VecPoolPointAt(doc, f.indexes[i])) VecTransformApply(t, v, v);
+    return VecOps().updateBounds[r->header.type](doc, r);
+}
+
+int ListRelease(VectorDocument* doc, VecObjectRecord* r) {
+    const ListFields f = ReadFields(r);
+    const int result = VecPoolReleaseSet(doc, f.count, f.indexes, f.pen, f.brush, -1, -1, 1);
+    KernelMemFree(f.types);
+    ListFields cleared = f;
+    cleared.indexes = nullptr;
+    cleared.types = nullptr;
+    cleared.count = 0;
+    WriteFields(r, cleared);
+    return result;
+}
+
+int ListSetAttrs(void* description, VecPen* pen, VecBrush* brush, VecFont*) {
+    const DescLayout l = LayoutOf(TypeOf(description));
+    if (pen) *At<VecPen>(description, l.pen) = *pen;
+    if (brush && l.brush >= 0) *At<VecBrush>(description, l.brush) = *brush;
+    return 1;
+}
+
+int ListGetAttrs(void* description, VecPen* pen, VecBrush* brush, VecFont*) {
+    const DescLayout l = LayoutOf(TypeOf(description));
+    if (pen) *pen = *At<VecPen>(description, l.pen);
+    if (brush && l.brush >= 0) *brush = *At<VecBrush>(description, l.brush);
+    return 1;
+}
+
+int ListCopyData(void* out, const void* in) {
+    const DescLayout l = LayoutOf(TypeOf(in));
+    std::memcpy(out, in, l.size);
+    const int count = Get<int32_t>(in, l.count);
+    Put<VecVertex*>(out, l.points, nullptr);
+    Put<uint8_t*>(out, l.types, nullptr);
+    if (count <= 0) return 1;
+    auto* points = AllocArray<VecVertex>(count);
+    uint8_t* types = l.types >= 0 ? AllocArray<uint8_t>(count) : nullptr;
+    const auto* sourceTypes = Get<uint8_t*>(in, l.types);
+    if (!points || (l.types >= 0 && sourceTypes && !types)) {
+        KernelMemFree(points);
+        KernelMemFree(types);
+        Put<int32_t>(out, l.count, 0);
+        return FLT_ERR_NO_MEMORY;
+    }
+    std::memcpy(points, Get<VecVertex*>(in, l.points), static_cast<size_t>(count) * sizeof(VecVertex));
+    if (types && sourceTypes) std::memcpy(types, sourceTypes, static_cast<size_t>(count));
+    Put(out, l.points, points);
+    Put(out, l.types, sourceTypes ? types : nullptr);
+    if (!sourceTypes) KernelMemFree(types);
+    return 1;
+}
+
+}  // namespace
+
+void VecPointListTypesRegister(VecObjectOps& o) {
+    for (int t : {VEC_OBJ_POLYLINE, VEC_OBJ_POLYBEZIER, VEC_OBJ_PATH, VEC_OBJ_SPLINE}) {
+        o.points[t] = ListPoints;
+        o.store[t] = ListStore;
+        o.updateBounds[t] = ListUpdateBounds;
+        o.getData[t] = ListGetData;
+        o.setData[t] = ListSetData;
+        o.freeData[t] = ListFreeData;
+        o.copyData[t] = ListCopyData;
+        o.transform[t] = ListTransform;
+        o.release[t] = ListRelease;
+        o.setAttrs[t] = ListSetAttrs;
+        o.getAttrs[t] = ListGetAttrs;
+    }
+    o.updateBounds[VEC_OBJ_SPLINE] = SplineUpdateBounds;
+}
