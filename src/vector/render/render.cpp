@@ -78,6 +78,9 @@ void VecRenderSetup(VecRenderContext* ctx, int begin, int erase) {
         SetTextColor(dc, ctx->savedTextColor);
         SetBkMode(dc, ctx->savedBkMode);
         SetROP2(dc, ctx->savedRop2);
+        SelectClipRgn(dc, ctx->savedClip);
+        if (ctx->savedClip) DeleteObject(ctx->savedClip);
+        ctx->savedClip = 0;
         return;
     }
     ctx->cloneDepth = 0;
@@ -125,6 +128,12 @@ void VecRenderSetup(VecRenderContext* ctx, int begin, int erase) {
     ctx->font = 0;
     std::memset(&ctx->fontDesc, 0, sizeof ctx->fontDesc);
     ctx->pixelsPerUnit = PixelsPerUnit(doc);
+    // Clip paths change the clip; the caller gets its own back.
+    ctx->savedClip = CreateRectRgn(0, 0, 0, 0);
+    if (ctx->savedClip && GetClipRgn(dc, ctx->savedClip) != 1) {
+        DeleteObject(ctx->savedClip);
+        ctx->savedClip = 0;
+    }
 }
 
 int VecRenderPass(VecRenderContext* ctx, int selectedPass) {

@@ -48,6 +48,7 @@ struct VecRenderContext {
     int usePen;
     int useBrush;
     double pixelsPerUnit;
+    HRGN savedClip;  // the caller's clip, back at release; 0 without one
 };
 
 // The projected points of the last projection, and how many there are.
