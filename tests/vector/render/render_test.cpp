@@ -249,9 +249,10 @@ TEST_F(RenderDoc, PaletteColoursAndOutlineModesApplyToBrushes) {
     logical->palNumEntries = 2;
     logical->palPalEntry[0] = {0, 0, 0, 0};
     logical->palPalEntry[1] = {0, 0, 255, 0};
-    doc.palette = CreatePalette(logical);
+    const HPALETTE palette = CreatePalette(logical);
     std::free(logical);
-    ASSERT_NE(doc.palette, 0u);
+    ASSERT_NE(palette, 0u);
+    doc.palette = palette;
     auto r = FilledRect(-10, -5, 0, 5, 0xF00000, NullPen());  // nearest: pure blue
     Add(VEC_OBJ_RECTANGLE, &r);
     ASSERT_EQ(Render(), 1);
@@ -263,7 +264,7 @@ TEST_F(RenderDoc, PaletteColoursAndOutlineModesApplyToBrushes) {
     doc.renderMode = 0;
     ASSERT_EQ(Render(), 1);
     EXPECT_EQ(Pixel(inside.x, inside.y), 0xFFFFFFu);
-    DeleteObject(doc.palette);
+    DeleteObject(palette);
     doc.palette = 0;
 }
 
