@@ -109,7 +109,7 @@ DWORD VecRasterOperation(int rop2) {
 int VecDrawRaster(HDC dc, const VecVertex corners[2], const BitmapDescription* bitmap, int rop2,
                   const VecSlotArray* projected, const VecTransform* transform, const VecView* view,
                   int objectFlags) {
-    const int n = projected->used;
+    const int n = projected->live;
     const auto* points = static_cast<const POINT*>(projected->data);
     if (n <= 0 || !points) return 1;
     const DWORD rop = VecRasterOperation(rop2);

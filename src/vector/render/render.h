@@ -53,7 +53,7 @@ struct VecRenderContext {
 
 // The projected points of the last projection, and how many there are.
 inline POINT* VecRenderPoints(VecRenderContext* ctx) { return static_cast<POINT*>(ctx->points.points.data); }
-inline int VecRenderPointCount(const VecRenderContext* ctx) { return ctx->points.points.used; }
+inline int VecRenderPointCount(const VecRenderContext* ctx) { return ctx->points.points.live; }
 
 // Draws the whole document into the device context; erase first when asked.
 int VecDocRender(HDC dc, VectorDocument* doc, int erase);
