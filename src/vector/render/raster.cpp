@@ -122,7 +122,7 @@ int VecDrawRaster(HDC dc, const VecVertex corners[2], const BitmapDescription* b
     const double z = VecAngleNormalise(transform->rotation.z);
     int result = 1;
     if (z != 0 && z != 360) {
-        const int angle = -100 * static_cast<int>(z);
+        const int angle = static_cast<int>(-100.0 * z);
         if (KernelBitmapRotate(&copy, angle, 1, 0xFFFFFF) == 1) {
             // The rotated copy shows only inside its quadrilateral, within
             // whatever clip was in force, which comes back afterwards.

@@ -246,6 +246,7 @@ void VecDrawSelectPen(VecRenderContext* ctx, const VecPen* pen, int selected, co
         if (selection->flags & 4) d.color = sel.color;
     }
     d.color = VecPaletteNearestColour(d.color, ctx->paletteColours, ctx->paletteCount);
+    if (static_cast<int32_t>(d.width) < 0) d.width = 0;  // a negative width is no width
     if (d.width > 1 && !deviceWidth) d.width = DeviceWidth(ctx, d.width);
     if (d.width == 0) d.width = 1;
     if (d.width > kMaxPenWidth) d.width = kMaxPenWidth;
