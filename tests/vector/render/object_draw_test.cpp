@@ -134,3 +134,37 @@ TEST_F(RenderDoc, AClonesPenReplacesItsMembersPensUnlessTheyKeepTheirOwn) {
     EXPECT_EQ(Pixel(a.x, a.y), 0x0000AAu);
     EXPECT_EQ(Pixel(b.x, b.y), 0x000022u);
 }
+
+TEST_F(RenderDoc, ACycleOfClonesEndsAtTheNestingBound) {
+    auto group = [&](const char* name) {
+        VecGroupDesc g{};
+        g.size = sizeof g;
+        std::strcpy(g.name, name);
+        VecContainerHandle h{};
+        EXPECT_EQ(VecGroupAdd(&doc, &g, &h, 0), 1);
+        return h;
+    };
+    auto cloneOf = [](const VecContainerHandle& g) {
+        auto d = BlankDesc<VecCloneDesc>(VEC_OBJ_CLONE);
+        d.group = g;
+        d.pen = SolidPen(0);
+        d.brush = SolidBrush(0);
+        d.scale = {1, 1, 1, 0};
+        return d;
+    };
+    const VecContainerHandle a = group("a"), b = group("b"), c = group("c");
+    auto toB = cloneOf(b), toA = cloneOf(a), toC = cloneOf(c);
+    VecObjectHeader inA{}, inB{};
+    auto line = LineDesc(-5, 0, 5, 0);
+    ASSERT_EQ(VecGroupAddObject(&doc, &a, VEC_OBJ_LINE, &line, nullptr), 1);
+    ASSERT_EQ(VecGroupAddObject(&doc, &b, VEC_OBJ_LINE, &line, nullptr), 1);
+    ASSERT_EQ(VecGroupAddObject(&doc, &a, VEC_OBJ_CLONE, &toB, &inA), 1);
+    ASSERT_EQ(VecGroupAddObject(&doc, &b, VEC_OBJ_CLONE, &toC, &inB), 1);
+    ASSERT_EQ(VecObjectSetData(&doc, &inB, VEC_OBJ_CLONE, &toA), 1);  // a -> b -> a
+    auto top = cloneOf(a);
+    Add(VEC_OBJ_CLONE, &top);
+    doc.stateFlags |= 0x8;  // whatever the bounds, every clone is entered
+    EXPECT_EQ(Render(), FLT_ERR_BAD_ARGUMENT);
+    const POINT p = Device(0, 0);
+    EXPECT_EQ(Pixel(p.x, p.y), 0u) << "the group's line was drawn on the way";
+}

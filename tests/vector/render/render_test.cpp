@@ -1,6 +1,7 @@
 // The renderer: passes, culling, pens and brushes, paths and clip paths, and
 // rendering through the filter's row delivery.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -433,4 +434,27 @@ TEST_F(RenderDoc, RenderedRowsReachTheRowCallbackBottomFirst) {
     EXPECT_TRUE(rows.rows.empty());
     EXPECT_EQ(PlatformLiveAllocations(AllocSource::Kernel), blocks);
     std::free(request);
+}
+
+TEST_F(RenderDoc, ReplayStopsAtACurveWithoutItsPoints) {
+    const POINT points[4] = {{1, 1}, {5, 1}, {6, 2}, {7, 3}};
+    const uint8_t types[4] = {6, 2, 4, 4};
+    GdiJournalStart(dc);
+    EXPECT_EQ(VecDrawReplayPoints(dc, points, types, 4, 0), 1);
+    EXPECT_EQ(GdiJournalTake(dc), (std::vector<std::string>{"MoveToEx(1,1)", "LineTo(5,1)"}));
+}
+
+TEST_F(RenderDoc, AnObjectPartlyInARotatedViewIsNotCulled) {
+    // Turned by 45 degrees, the box's stored corners project onto a column
+    // right of the view, while the square's other corners reach into it.
+    doc.viewTransform.rotation = {0, 0, 45, 0};
+    const double c = 40 / std::sqrt(2.0);
+    const double cy = Device(c, c).x > kWidth ? c : -c;
+    auto r = FilledRect(c - 21, cy - 21, c + 21, cy + 21, 0x00FF00, NullPen());
+    Add(VEC_OBJ_RECTANGLE, &r);
+    ASSERT_GT(Device(c - 21, cy - 21).x, kWidth);
+    ASSERT_GT(Device(c + 21, cy + 21).x, kWidth);
+    ASSERT_EQ(Render(), 1);
+    const RECT painted = Painted();
+    EXPECT_LT(painted.left, painted.right) << "drawn";
 }
