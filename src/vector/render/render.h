@@ -19,6 +19,7 @@ struct VecPenDesc {
     uint32_t firstEntry;
 };
 #pragma pack(pop)
+static_assert(sizeof(VecPenDesc) == 28);
 
 struct VecRenderContext {
     HDC dc;

@@ -101,3 +101,22 @@ TEST_F(RasterDoc, AViewTurnedAboutZDrawsOnlyInsideTheQuadrilateral) {
     EXPECT_GT(inside, 100);
     DeleteObject(region);
 }
+
+TEST_F(RasterDoc, AViewTurnedAboutXMapsEveryPixelBackIntoTheBitmap) {
+    AddRaster(-8, -8, 8, 8, 24, 0x0000FF);
+    AddRaster(-8, 3, 8, 3, 24, 0x00FF00);  // no height: nothing to map
+    doc.viewTransform.rotation = {30, 0, 0, 0};
+    doc.stateFlags |= 0x8;
+    GdiJournalStart(dc);
+    ASSERT_EQ(Render(), 1);
+    const auto calls = GdiJournalTake(dc);
+    EXPECT_FALSE(std::any_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("BitBlt", 0) == 0; }));
+    int blue = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const COLORREF c = Pixel(x, y);
+            EXPECT_NE(c, 0x00FF00u) << x << "," << y;
+            blue += c == 0xFF0000u || c == 0x0000FFu;
+        }
+    EXPECT_GT(blue, 100);
+}
