@@ -26,10 +26,12 @@ demo: build
 
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@grep -h '^corpus:' $(BUILD)/Testing/Temporary/LastTest.log || true
 
 test-asan: build-asan
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	@grep -h '^corpus:' $(ASAN_BUILD)/Testing/Temporary/LastTest.log || true
 
 # The read path under libFuzzer (clang, address and undefined-behaviour
 # sanitizers): new inputs go to the build folder, the seeds stay as they are.

@@ -73,8 +73,9 @@ using FltImageMemoryLoader = int (*)(const void* data, BitmapDescription* out, i
                                      int dataLength, int c, int d);
 // Writes a bitmap as an image file: (file name, bitmap, format, bits per
 // pixel) -> 1 when the whole file is written. The writer passes a name that
-// GetTempFileNameA made, format 75 (PNG) and 24 bits. Any other answer is a
-// failure the writer passes up unchanged.
+// GetTempFileNameA made (the file exists, empty, and is to be overwritten),
+// format 75 (PNG) and 24 bits. Any other answer is a failure the writer
+// passes up unchanged, after removing that file.
 using FltBitmapFileSaver = int (*)(const char* fileName, const BitmapDescription* bitmap, int format,
                                    int bitsPerPixel);
 // Encodes a bitmap into a global memory block: (bitmap, format, bits per

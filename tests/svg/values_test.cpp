@@ -8,6 +8,7 @@
 
 #include "filter/kivosvg.h"
 #include "platform/runtime_heap.h"
+#include "support/comma_locale.h"
 #include "svg/values.h"
 
 namespace {
@@ -23,22 +24,6 @@ TEST(DecimalPrefix, ReadsTheLongestDecimalPrefix) {
         {"-1e999", -DBL_MAX}, {"1e-999", 0}, {"0.0001e400", DBL_MAX}, {"12px", 12},
     };
     for (const Case& c : cases) EXPECT_EQ(SvgDecimalPrefix(c.text), c.value) << c.text;
-}
-
-// A locale whose decimal separator is a comma: an installed one, or one
-// compiled into the test's temporary folder.
-const char* SetCommaLocale() {
-    const char* locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"};
-    for (const char* l : locales)
-        if (const char* set = std::setlocale(LC_NUMERIC, l)) return set;
-    const std::string dir = testing::TempDir() + "kivo_locales";
-    const std::string command = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir +
-                                "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return nullptr;
-    setenv("LOCPATH", dir.c_str(), 1);
-    const char* set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    unsetenv("LOCPATH");
-    return set;
 }
 
 TEST(DecimalPrefix, IgnoresTheLocale) {

@@ -10,6 +10,7 @@
 
 #include "filter/kivosvg.h"
 #include "platform/test_hooks.h"
+#include "support/comma_locale.h"
 #include "writer/xml_writer.h"
 
 namespace {
@@ -86,31 +87,9 @@ TEST(XmlWriter, NestedElementsIndentByDepth) {
     }
 }
 
-// Sets a German LC_NUMERIC, compiling the locale into a scratch folder when
-// the system has none installed.
-bool SetGermanNumbers() {
-    const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE"};
-    for (const char* name : names)
-        if (std::setlocale(LC_NUMERIC, name)) return true;
-    char folder[] = "/tmp/kivo_locale_XXXXXX";
-    if (!mkdtemp(folder)) return false;
-    std::string command = std::string("localedef -i de_DE -f UTF-8 ") + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return false;
-    const char* had = std::getenv("LOCPATH");
-    const std::string previous = had ? had : "";
-    setenv("LOCPATH", folder, 1);
-    bool set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    if (had)
-        setenv("LOCPATH", previous.c_str(), 1);
-    else
-        unsetenv("LOCPATH");
-    std::system((std::string("rm -rf ") + folder).c_str());
-    return set;
-}
-
 TEST(XmlWriter, NumbersIgnoreTheHostLocale) {
     std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    if (!SetGermanNumbers()) GTEST_SKIP() << "no German locale available";
+    if (!SetCommaLocale()) GTEST_SKIP() << "no German locale available";
     char printed[16];
     std::snprintf(printed, sizeof printed, "%g", 2.3);
     Writer w;

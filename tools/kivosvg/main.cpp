@@ -21,11 +21,13 @@ const char kUsage[] =
     "usage:\n"
     "  kivosvg info FILE [-w W] [-h H] [--mode fit|exact|width|height]\n"
     "  kivosvg render FILE -o OUT.png [-w W] [-h H] [--mode fit|exact|width|height]\n"
-    "  kivosvg save FILE -o OUT.svg\n"
+    "  kivosvg save FILE -o OUT.svg [--images embed|folder]\n"
     "  kivosvg --help\n"
     "\n"
     "info prints the format, width, height, bits per pixel and image size.\n"
     "render draws the file into a 24-bit PNG; save writes it back as SVG 1.0.\n"
+    "--images embed writes images into the SVG as PNG data; folder (the default)\n"
+    "writes them as PNG files into a folder named after OUT.svg, beside it.\n"
     "W and H default to 640 and 480; --mode fit (the default) keeps the aspect.\n";
 
 struct Options {
@@ -35,11 +37,22 @@ struct Options {
     int width = 0;
     int height = 0;
     int mode = FLT_SIZE_FIT;
+    int saveFormat = FLT_FORMAT_SVG;
 };
 
 struct ModeName {
     const char* name;
     int mode;
+};
+
+struct ImagesName {
+    const char* name;
+    int format;
+};
+
+constexpr ImagesName kImages[] = {
+    {"embed", FLT_FORMAT_SVG_EMBEDDED},
+    {"folder", FLT_FORMAT_SVG},
 };
 
 constexpr ModeName kModes[] = {
@@ -73,6 +86,16 @@ bool ParseMode(const char* text, int* out) {
     return false;
 }
 
+bool ParseImages(const char* text, int* out) {
+    for (const ImagesName& m : kImages) {
+        if (std::strcmp(text, m.name) == 0) {
+            *out = m.format;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Parses argv into options; answers a usage error text or null.
 const char* ParseOptions(int argc, char** argv, Options* o) {
     o->command = argv[1];
@@ -87,6 +110,8 @@ const char* ParseOptions(int argc, char** argv, Options* o) {
             if (!ParseSize(argv[++i], &o->height)) return "-h takes a whole number from 1 to 1000000";
         } else if (arg == "--mode" && hasValue) {
             if (!ParseMode(argv[++i], &o->mode)) return "--mode takes fit, exact, width or height";
+        } else if (arg == "--images" && hasValue && o->command == "save") {
+            if (!ParseImages(argv[++i], &o->saveFormat)) return "--images takes embed or folder";
         } else if (!arg.empty() && arg[0] == '-') {
             return "unknown option";
         } else if (o->file.empty()) {
@@ -196,10 +221,12 @@ int RunSave(HostIo* io, const Options& o) {
     int result = Identify(io, o, &info, cache);
     if (result == 1) {
         request->fileName = o.output.c_str();
-        request->format = FLT_FORMAT_SVG;
+        request->format = o.saveFormat;
         request->mode = FLT_LOAD_VECTOR;
         request->document = cache->holder->document;
         request->settings = &io->settings;
+        request->memorySaver = HostBitmapMemorySaver;
+        request->fileSaver = HostBitmapFileSaver;
         result = fltSave(request);
         ReleaseCache(cache);
         if (result != 1) {

@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kSplineStep = 0.016666666666666666;
-constexpr int kBSplineOrder = 3;
+constexpr int kBSplineOrder = VEC_SPLINE_ORDER;
 
 std::atomic<VecTextOutlineBuilder> g_textBuilder{nullptr};
 
@@ -307,21 +307,6 @@ int VecPathListNaturalSpline(VecPathList* list, int n, const VecVertex* points) 
     return r;
 }
 
-void VecBSplineKnots(int n, int* knots) {
-    for (int i = 0; i < kBSplineOrder; ++i) knots[i] = 0;
-    for (int i = kBSplineOrder; i < n + kBSplineOrder; ++i) knots[i] = std::min(i, n) - 2;
-}
-
-double VecBSplineBasis(int i, int order, const int* knots, double t) {
-    if (order == 1) return knots[i] <= t && t < knots[i + 1] ? 1.0 : 0.0;
-    double sum = 0;
-    const int left = knots[i + order - 1] - knots[i];
-    if (left != 0) sum += (t - knots[i]) / left * VecBSplineBasis(i, order - 1, knots, t);
-    const int right = knots[i + order] - knots[i + 1];
-    if (right != 0) sum += (knots[i + order] - t) / right * VecBSplineBasis(i + 1, order - 1, knots, t);
-    return sum;
-}
-
 // Only the three basis functions that can be nonzero on t's knot span are
 // summed; the others are zero by construction.
 int VecBSplineSamples(int n, const int* knots, const VecVertex* points, VecVertex* out) {
@@ -332,7 +317,7 @@ int VecBSplineSamples(int n, const int* knots, const VecVertex* points, VecVerte
         while (span + 1 < n && knots[span + 1] <= t) ++span;
         VecVertex v{0, 0, 0, 0};
         for (int i = std::max(0, span - 2); i <= span && i < n; ++i) {
-            const double w = VecBSplineBasis(i, kBSplineOrder, knots, t);
+            const double w = VecSplineBasis(i, kBSplineOrder, knots, t);
             v.x += w * points[i].x;
             v.y += w * points[i].y;
         }
@@ -349,7 +334,7 @@ int VecPathListBSpline(VecPathList* list, int n, const VecVertex* points) {
     if (!knots) return FLT_ERR_NO_MEMORY;
     int r = VecPathListAlloc(count, list);
     if (r == 1) {
-        VecBSplineKnots(n, knots);
+        VecSplineClampedKnots(knots, n, kBSplineOrder);
         r = VecBSplineSamples(n, knots, points, list->points);
     }
     KernelMemFree(knots);

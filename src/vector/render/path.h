@@ -42,9 +42,7 @@ int VecPathListSpline(VecPathList* list, int count, const VecVertex* points, int
 int VecPathListNaturalSpline(VecPathList* list, int count, const VecVertex* points);
 int VecNaturalSplineSamples(int count, const double* p, double* out);
 int VecPathListBSpline(VecPathList* list, int count, const VecVertex* points);
-void VecBSplineKnots(int count, int* knots);
 int VecBSplineSamples(int count, const int* knots, const VecVertex* points, VecVertex* out);
-double VecBSplineBasis(int i, int order, const int* knots, double t);
 
 // The path of a description of type 5, 7 to 12, 18 or 19 (-506 otherwise).
 int VecObjectBuildPath(const void* description, VecPathList* out);

@@ -157,12 +157,6 @@ TEST(PathBuilders, SplinesPassThroughTheirEnds) {
     EXPECT_EQ(Copy(tooFew.list.count), 0);
 }
 
-TEST(PathBuilders, BSplineKnotsAreClamped) {
-    int knots[8];
-    VecBSplineKnots(5, knots);
-    EXPECT_EQ(Copy(std::vector<int>(knots, knots + 8)), (std::vector<int>{0, 0, 0, 1, 2, 3, 3, 3}));
-}
-
 TEST(PathBuilders, NonFiniteAnglesDrawAsZero) {
     const double inf = std::numeric_limits<double>::infinity();
     for (double start : {inf, -inf, std::nan("")}) {

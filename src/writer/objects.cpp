@@ -1,0 +1,314 @@
+#include "writer/objects.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "filter/kivosvg.h"
+#include "vector/document.h"
+#include "writer/attributes.h"
+#include "writer/emitter.h"
+#include "writer/images.h"
+#include "writer/save.h"
+#include "writer/shapes.h"
+
+// Curved objects are written from the polygonal outline the path builders
+// make; builds without them refuse such objects rather than drop them.
+#include "vector/render/path.h"
+
+namespace {
+
+// PolyDraw point types; bit 0 closes the figure.
+constexpr uint8_t kTypeClose = 1;
+constexpr uint8_t kTypeLine = 2;
+constexpr uint8_t kTypeBezier = 4;
+constexpr uint8_t kTypeMove = 6;
+
+struct Mapped {
+    double p[2];
+};
+
+Mapped Map(const SvgSaveContext* ctx, const VecVertex& v) {
+    const double x = ctx->min.x < 0 ? v.x - ctx->min.x : v.x;
+    return {{x * ctx->scale, (ctx->max.y - v.y) * ctx->scale}};
+}
+
+// x, y pairs of the mapped points; false when they cannot be allocated.
+bool MapPoints(const SvgSaveContext* ctx, const VecVertex* points, int32_t n, std::vector<double>* out) {
+    try {
+        out->resize(static_cast<size_t>(n) * 2);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        const Mapped m = Map(ctx, points[i]);
+        (*out)[2 * i] = m.p[0];
+        (*out)[2 * i + 1] = m.p[1];
+    }
+    return true;
+}
+
+struct PathData {
+    std::vector<double> points;
+    std::vector<int32_t> segments;
+};
+
+// Path data from PolyDraw points. A leading line-to starts the figure (SVG
+// data must begin with a move); a Bezier without its three points, or a
+// type no command takes, ends the data. Without `closes`, close marks are
+// not written.
+bool BuildPathData(const SvgSaveContext* ctx, const VecVertex* points, const uint8_t* types, int32_t n,
+                   PathData* out, bool closes = true) {
+    try {
+        for (int32_t i = 0; i < n;) {
+            const uint8_t type = types[i] & ~kTypeClose;
+            int32_t take = 0;
+            int32_t command = 0;
+            if (type == kTypeMove || (type == kTypeLine && out->segments.empty())) {
+                command = SVG_PATH_MOVE;
+                take = 1;
+            } else if (type == kTypeLine) {
+                command = SVG_PATH_LINE;
+                take = 1;
+            } else if (type == kTypeBezier && i + 3 <= n && !out->segments.empty()) {
+                command = SVG_PATH_CUBIC;
+                take = 3;
+            } else {
+                break;
+            }
+            out->segments.push_back(command);
+            for (int32_t k = 0; k < take; ++k) {
+                const Mapped m = Map(ctx, points[i + k]);
+                out->points.push_back(m.p[0]);
+                out->points.push_back(m.p[1]);
+            }
+            i += take;
+            if (closes && (types[i - 1] & kTypeClose)) out->segments.push_back(SVG_PATH_CLOSE);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// A polybezier: the first point, then one cubic per further three points.
+bool BuildBezierData(const SvgSaveContext* ctx, const VecVertex* points, int32_t n, PathData* out) {
+    try {
+        for (int32_t i = 0; i < n; ++i) {
+            const Mapped m = Map(ctx, points[i]);
+            out->points.push_back(m.p[0]);
+            out->points.push_back(m.p[1]);
+        }
+        out->segments.push_back(SVG_PATH_MOVE);
+        for (int32_t i = 1; i + 3 <= n; i += 3) out->segments.push_back(SVG_PATH_CUBIC);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+int EmitPathData(SvgSaveContext* ctx, const PathData& data, const SvgFillAttrs* fill, const SvgStrokeAttrs* stroke) {
+    if (data.segments.empty()) return 1;  // nothing to draw
+    SvgEmitPath(ctx->emitter, nullptr, data.points.data(), data.segments.data(),
+                static_cast<int32_t>(data.segments.size()), fill, stroke);
+    return 1;
+}
+
+struct Paint {
+    SvgStrokeAttrs stroke;
+    SvgFillAttrs fill;
+};
+
+Paint PaintOf(const SvgSaveContext* ctx, const VecPen* pen, const VecBrush* brush) {
+    Paint p;
+    if (pen) SvgStrokeFromPen(pen, ctx->scale, &p.stroke);
+    if (brush) SvgFillFromBrush(brush, &p.fill);
+    return p;
+}
+
+int WriteVertex(SvgSaveContext* ctx, VecVertexDesc* d) {
+    const Paint paint = PaintOf(ctx, &d->pen, nullptr);
+    SvgEmitCircle(ctx->emitter, nullptr, Map(ctx, d->point).p, 0, nullptr, &paint.stroke);
+    return 1;
+}
+
+int WriteLine(SvgSaveContext* ctx, VecLineDesc* d) {
+    const Paint paint = PaintOf(ctx, &d->pen, nullptr);
+    SvgEmitLine(ctx->emitter, nullptr, Map(ctx, d->start).p, Map(ctx, d->end).p, &paint.stroke);
+    return 1;
+}
+
+// {smaller x, larger x, smaller y, larger y} of two mapped corners.
+void SortedRect(const SvgSaveContext* ctx, const VecVertex& c1, const VecVertex& c2, double rect[4]) {
+    const Mapped a = Map(ctx, c1), b = Map(ctx, c2);
+    rect[0] = std::min(a.p[0], b.p[0]);
+    rect[1] = std::max(a.p[0], b.p[0]);
+    rect[2] = std::min(a.p[1], b.p[1]);
+    rect[3] = std::max(a.p[1], b.p[1]);
+}
+
+int WriteRect(SvgSaveContext* ctx, VecRectDesc* d) {
+    double rect[4];
+    SortedRect(ctx, d->corner1, d->corner2, rect);
+    const Paint paint = PaintOf(ctx, &d->pen, &d->brush);
+    SvgEmitRect(ctx->emitter, nullptr, rect, &paint.fill, &paint.stroke);
+    return 1;
+}
+
+int WritePolyline(SvgSaveContext* ctx, VecPolylineDesc* d) {
+    if (!d->points || d->count < 2) return 1;
+    std::vector<double> points;
+    if (!MapPoints(ctx, d->points, d->count, &points)) return FLT_ERR_NO_MEMORY;
+    const Paint paint = PaintOf(ctx, &d->pen, nullptr);
+    SvgEmitPolyline(ctx->emitter, nullptr, points.data(), d->count, &paint.stroke);
+    return 1;
+}
+
+int WritePolybezier(SvgSaveContext* ctx, VecPolylineDesc* d) {
+    if (!d->points || d->count < 4) return 1;
+    PathData data;
+    if (!BuildBezierData(ctx, d->points, d->count, &data)) return FLT_ERR_NO_MEMORY;
+    const Paint paint = PaintOf(ctx, &d->pen, nullptr);
+    const SvgFillAttrs none{};
+    return EmitPathData(ctx, data, &none, &paint.stroke);
+}
+
+int WritePolygon(SvgSaveContext* ctx, VecPolygonDesc* d) {
+    if (!d->points || d->count < 2) return 1;
+    std::vector<double> points;
+    if (!MapPoints(ctx, d->points, d->count, &points)) return FLT_ERR_NO_MEMORY;
+    Paint paint = PaintOf(ctx, &d->pen, &d->brush);
+    if (d->fillMode == 1) paint.fill.fillRule = 2;
+    SvgEmitPolygon(ctx->emitter, nullptr, points.data(), d->count, &paint.fill, &paint.stroke);
+    return 1;
+}
+
+int WriteEllipse(SvgSaveContext* ctx, VecEllipseDesc* d) {
+    const Paint paint = PaintOf(ctx, &d->pen, &d->brush);
+    SvgEmitEllipse(ctx->emitter, nullptr, Map(ctx, d->centre).p, d->radiusX * ctx->scale, d->radiusY * ctx->scale,
+                   &paint.fill, &paint.stroke);
+    return 1;
+}
+
+int WriteCircle(SvgSaveContext* ctx, VecCircleDesc* d) {
+    const Paint paint = PaintOf(ctx, &d->pen, &d->brush);
+    SvgEmitCircle(ctx->emitter, nullptr, Map(ctx, d->centre).p, d->radius * ctx->scale, &paint.fill,
+                  &paint.stroke);
+    return 1;
+}
+
+int WritePath(SvgSaveContext* ctx, VecPathDesc* d) {
+    if (!d->points || !d->types || d->count <= 0) return 1;
+    PathData data;
+    if (!BuildPathData(ctx, d->points, d->types, d->count, &data)) return FLT_ERR_NO_MEMORY;
+    Paint paint = PaintOf(ctx, &d->pen, &d->brush);
+    if (d->header.flags & VEC_OBJ_FLAG_EVEN_ODD) paint.fill.fillRule = 2;
+    return EmitPathData(ctx, data, &paint.fill, &paint.stroke);
+}
+
+struct OutlinePaint {
+    const VecPen* pen;
+    const VecBrush* brush;  // null: fill none
+};
+
+OutlinePaint OutlinePaintOf(VecAnyDesc* desc) {
+    switch (desc->header.type) {
+        case VEC_OBJ_ARC: return {&desc->arc.pen, nullptr};
+        case VEC_OBJ_ELLIPSE_ARC: return {&desc->ellipseArc.pen, nullptr};
+        case VEC_OBJ_PIE:
+        case VEC_OBJ_CHORD: return {&desc->pieChord.pen, &desc->pieChord.brush};
+        case VEC_OBJ_BEZIER_CHAIN: return {&desc->bezierChain.pen, nullptr};
+        default: return {&desc->spline.pen, nullptr};
+    }
+}
+
+// Arcs, pies, chords, Bezier chains and splines: their outline as a path.
+int WriteOutline(SvgSaveContext* ctx, VecAnyDesc* desc) {
+    VecPathList list{};
+    const int built = VecObjectBuildPath(desc, &list);
+    if (built != 1) {
+        VecObjectFreePath(&list);
+        return built;
+    }
+    // An arc's outline carries a close mark, but an arc is drawn open.
+    const bool arc = desc->header.type == VEC_OBJ_ARC || desc->header.type == VEC_OBJ_ELLIPSE_ARC;
+    PathData data;
+    const bool mapped = BuildPathData(ctx, list.points, list.types, list.count, &data, !arc);
+    VecObjectFreePath(&list);
+    if (!mapped) return FLT_ERR_NO_MEMORY;
+    const OutlinePaint op = OutlinePaintOf(desc);
+    const Paint paint = PaintOf(ctx, op.pen, op.brush);
+    const SvgFillAttrs none{};
+    return EmitPathData(ctx, data, op.brush ? &paint.fill : &none, &paint.stroke);
+}
+
+int WriteText(SvgSaveContext* ctx, VecTextDesc* d) {
+    const Mapped anchor = Map(ctx, d->anchor);
+    SvgFontAttrs font;
+    const LOGFONTA logFont = d->font.font;
+    SvgFontFromLogFont(&logFont, ctx->scale, anchor.p, &font);
+    const Paint paint = PaintOf(ctx, &d->pen, &d->brush);
+    SvgEmitter* e = ctx->emitter;
+    SvgEmitTextStart(e, nullptr, d->flags, anchor.p, &font, &paint.fill, &paint.stroke);
+    XmlWriteText(&e->writer, d->text);
+    return SvgEmitTextEnd(e);
+}
+
+int WriteRaster(SvgSaveContext* ctx, VecRasterDesc* d) {
+    double rect[4];
+    SortedRect(ctx, d->corner1, d->corner2, rect);
+    return SvgWriteRaster(ctx, d, rect);
+}
+
+int Dispatch(SvgSaveContext* ctx, VecAnyDesc* desc) {
+    switch (desc->header.type) {
+        case VEC_OBJ_VERTEX: return WriteVertex(ctx, &desc->vertex);
+        case VEC_OBJ_LINE: return WriteLine(ctx, &desc->line);
+        case VEC_OBJ_RECTANGLE: return WriteRect(ctx, &desc->rect);
+        case VEC_OBJ_POLYLINE: return WritePolyline(ctx, &desc->polyline);
+        case VEC_OBJ_POLYBEZIER: return WritePolybezier(ctx, &desc->polyline);
+        case VEC_OBJ_POLYGON: return WritePolygon(ctx, &desc->polygon);
+        case VEC_OBJ_ELLIPSE: return WriteEllipse(ctx, &desc->ellipse);
+        case VEC_OBJ_CIRCLE: return WriteCircle(ctx, &desc->circle);
+        case VEC_OBJ_ARC:
+        case VEC_OBJ_ELLIPSE_ARC:
+        case VEC_OBJ_PIE:
+        case VEC_OBJ_CHORD:
+        case VEC_OBJ_BEZIER_CHAIN:
+        case VEC_OBJ_SPLINE: return WriteOutline(ctx, desc);
+        case VEC_OBJ_PATH: return WritePath(ctx, &desc->path);
+        case VEC_OBJ_TEXT: return WriteText(ctx, &desc->text);
+        case VEC_OBJ_RASTER: return WriteRaster(ctx, &desc->raster);
+        default: return 1;  // stock shapes and clones have no SVG form here
+    }
+}
+
+}  // namespace
+
+int SvgWriteDescription(SvgSaveContext* ctx, VecAnyDesc* desc) {
+    // Hidden and clip-path objects are kept, but not drawn.
+    ctx->emitter->displayNone = (desc->header.flags & (VEC_OBJ_FLAG_HIDDEN | VEC_OBJ_FLAG_CLIP_PATH)) != 0;
+    const int result = Dispatch(ctx, desc);
+    ctx->emitter->displayNone = 0;
+    return result;
+}
+
+int SvgWriteObject(VectorDocument* doc, VecObjectHeader* header, void* context) {
+    auto* ctx = static_cast<SvgSaveContext*>(context);
+    VecAnyDesc desc;
+    std::memset(&desc, 0, sizeof desc);
+    const int type = header->type;
+    int result = VecObjectGetData(doc, header, type, &desc);
+    if (result != 1) return result;
+    desc.header.type = type;
+    desc.header.flags = header->flags;
+    try {
+        result = SvgWriteDescription(ctx, &desc);
+    } catch (const std::bad_alloc&) {
+        ctx->emitter->displayNone = 0;
+        result = FLT_ERR_NO_MEMORY;
+    }
+    VecObjectFreeData(type, &desc);
+    return result;
+}
