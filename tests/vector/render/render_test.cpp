@@ -458,3 +458,16 @@ TEST_F(RenderDoc, AnObjectPartlyInARotatedViewIsNotCulled) {
     const RECT painted = Painted();
     EXPECT_LT(painted.left, painted.right) << "drawn";
 }
+
+TEST_F(RenderDoc, ASelectionUserStyleWithoutEntriesKeepsTheCurrentPen) {
+    // A simple pen has no style entries for a user style to take.
+    doc.selection.flags = 1;
+    doc.selection.pen.style = PS_USERSTYLE;
+    doc.selection.pen.extended = 0;
+    auto line = LineDesc(-10, 0, 10, 0);
+    line.header.flags = VEC_OBJ_FLAG_SELECTED;
+    Add(VEC_OBJ_LINE, &line);
+    GdiThreadJournalStart();
+    ASSERT_EQ(Render(), 1);
+    EXPECT_EQ(Count(GdiThreadJournalTake(), "ExtCreatePen"), 0);
+}
