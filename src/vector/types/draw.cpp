@@ -88,7 +88,7 @@ void FillWithoutOutline(HDC dc, const POINT* points, int n) {
     }
 }
 
-int VertexDraw(VecRenderContext* ctx, VecObjectRecord* record) {
+int VecVertexDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     const auto part = PartOf<VecVertexPart>(record);
     if (VecDrawCullOrDot(ctx, record, part.penIndex)) return 1;
     if (!Project(ctx, 1, &part.pointIndex)) return 1;
@@ -101,7 +101,7 @@ int VertexDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     return 1;
 }
 
-int LineDraw(VecRenderContext* ctx, VecObjectRecord* record) {
+int VecLineDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     const auto part = PartOf<VecLinePart>(record);
     if (VecDrawCullOrDot(ctx, record, part.penIndex)) return 1;
     if (!Project(ctx, 2, part.pointIndexes)) return 1;
@@ -114,7 +114,7 @@ int LineDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     return 1;
 }
 
-int RectDraw(VecRenderContext* ctx, VecObjectRecord* record) {
+int VecRectDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     const auto part = PartOf<VecRectPart>(record);
     if (VecDrawCullOrDot(ctx, record, part.penIndex)) return 1;
     if (!ProjectBox(ctx, part.pointIndexes)) return 1;
@@ -133,7 +133,7 @@ int RectDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     return 1;
 }
 
-int RasterDraw(VecRenderContext* ctx, VecObjectRecord* record) {
+int VecRasterDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     const auto part = PartOf<VecRasterPart>(record);
     if (VecDrawCullOrDot(ctx, record, -1)) return 1;
     if (!ProjectBox(ctx, part.pointIndexes)) return 1;
@@ -146,7 +146,7 @@ int RasterDraw(VecRenderContext* ctx, VecObjectRecord* record) {
                          &ctx->view, record->header.flags);
 }
 
-int PolylineDraw(VecRenderContext* ctx, VecObjectRecord* record) {
+int VecPolylineDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     const auto part = PartOf<VecPolylinePart>(record);
     if (VecDrawCullOrDot(ctx, record, part.penIndex)) return 1;
     if (!Project(ctx, part.pointCount, part.pointIndexes)) return 1;
@@ -167,7 +167,7 @@ int PolylineDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     return 1;
 }
 
-int PolygonDraw(VecRenderContext* ctx, VecObjectRecord* record) {
+int VecPolygonDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     const auto part = PartOf<VecPolygonPart>(record);
     if (VecDrawCullOrDot(ctx, record, part.penIndex)) return 1;
     if (!Project(ctx, part.pointCount, part.pointIndexes)) return 1;
@@ -196,7 +196,7 @@ int PolygonDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     return result;
 }
 
-int PathDraw(VecRenderContext* ctx, VecObjectRecord* record) {
+int VecPathDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     const VecPathPart part = VecPathPartOf(record);
     const int flags = record->header.flags;
     const bool clip = flags & VEC_OBJ_FLAG_CLIP_PATH;
@@ -232,7 +232,7 @@ int PathDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     return 1;
 }
 
-int SplineDraw(VecRenderContext* ctx, VecObjectRecord* record) {
+int VecSplineDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     const auto part = PartOf<VecSplinePart>(record);
     if (VecDrawCullOrDot(ctx, record, part.penIndex)) return 1;
     if (!Project(ctx, part.pointCount, part.pointIndexes)) return 1;
@@ -260,7 +260,7 @@ int32_t CurvedBrush(const VecObjectRecord* record) {
     return brush;
 }
 
-int EllipseDraw(VecRenderContext* ctx, VecObjectRecord* record) {
+int VecEllipseDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     const int32_t penIndex = CurvedPen(record);
     if (VecDrawCullOrDot(ctx, record, penIndex)) return 1;
     const VecPathList* outline = VecCurvedOutline(record);
@@ -275,7 +275,7 @@ int EllipseDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     return 1;
 }
 
-int ArcDraw(VecRenderContext* ctx, VecObjectRecord* record) {
+int VecArcDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     const int32_t penIndex = CurvedPen(record);
     if (VecDrawCullOrDot(ctx, record, penIndex)) return 1;
     if (!ProjectVertices(ctx, VecCurvedOutline(record))) return 1;
@@ -319,7 +319,7 @@ int DrawMembers(VecRenderContext* ctx, int groupIndex) {
     return result;
 }
 
-int CloneDraw(VecRenderContext* ctx, VecObjectRecord* record) {
+int VecCloneDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     if (VecDrawCullOrDot(ctx, record, -1)) return 1;
     // Only a cycle of clones nests this deep.
     if (ctx->cloneDepth >= VEC_CLONE_MAX_DEPTH) return FLT_ERR_BAD_ARGUMENT;
@@ -345,16 +345,16 @@ int CloneDraw(VecRenderContext* ctx, VecObjectRecord* record) {
 }  // namespace
 
 void VecDrawHandlersRegister(VecObjectOps& o) {
-    o.draw[VEC_OBJ_VERTEX] = VertexDraw;
-    o.draw[VEC_OBJ_LINE] = LineDraw;
-    o.draw[VEC_OBJ_RECTANGLE] = RectDraw;
-    o.draw[VEC_OBJ_POLYLINE] = o.draw[VEC_OBJ_POLYBEZIER] = PolylineDraw;
-    o.draw[VEC_OBJ_POLYGON] = PolygonDraw;
-    o.draw[VEC_OBJ_ELLIPSE] = o.draw[VEC_OBJ_CIRCLE] = EllipseDraw;
-    o.draw[VEC_OBJ_PIE] = o.draw[VEC_OBJ_CHORD] = EllipseDraw;
-    o.draw[VEC_OBJ_ARC] = o.draw[VEC_OBJ_ELLIPSE_ARC] = ArcDraw;
-    o.draw[VEC_OBJ_PATH] = PathDraw;
-    o.draw[VEC_OBJ_RASTER] = RasterDraw;
-    o.draw[VEC_OBJ_CLONE] = CloneDraw;
-    o.draw[VEC_OBJ_SPLINE] = SplineDraw;
+    o.draw[VEC_OBJ_VERTEX] = VecVertexDraw;
+    o.draw[VEC_OBJ_LINE] = VecLineDraw;
+    o.draw[VEC_OBJ_RECTANGLE] = VecRectDraw;
+    o.draw[VEC_OBJ_POLYLINE] = o.draw[VEC_OBJ_POLYBEZIER] = VecPolylineDraw;
+    o.draw[VEC_OBJ_POLYGON] = VecPolygonDraw;
+    o.draw[VEC_OBJ_ELLIPSE] = o.draw[VEC_OBJ_CIRCLE] = VecEllipseDraw;
+    o.draw[VEC_OBJ_PIE] = o.draw[VEC_OBJ_CHORD] = VecEllipseDraw;
+    o.draw[VEC_OBJ_ARC] = o.draw[VEC_OBJ_ELLIPSE_ARC] = VecArcDraw;
+    o.draw[VEC_OBJ_PATH] = VecPathDraw;
+    o.draw[VEC_OBJ_RASTER] = VecRasterDraw;
+    o.draw[VEC_OBJ_CLONE] = VecCloneDraw;
+    o.draw[VEC_OBJ_SPLINE] = VecSplineDraw;
 }
