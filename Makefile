@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: deps build build-asan build-fuzz demo test test-normal test-asan fuzz test-fuzz clean
+.PHONY: deps build build-asan build-fuzz demo test test-normal test-asan fuzz fuzz-load test-fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -21,6 +21,8 @@ build-asan: deps
 
 demo: build
 	./$(BUILD)/kivosvg info examples/sample.svg
+	./$(BUILD)/kivosvg render examples/sample.svg -o $(BUILD)/sample.png -w 640 -h 400
+	@echo "demo: rendered examples/sample.svg to $(BUILD)/sample.png"
 
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -35,7 +37,7 @@ test-asan: build-asan
 # sanitizers): new inputs go to the build folder, the seeds stay as they are.
 build-fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVO_FUZZ=ON $(CMAKE_ARGS)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target read_fuzz
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target read_fuzz load_fuzz
 
 fuzz: build-fuzz
 	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
@@ -43,8 +45,16 @@ fuzz: build-fuzz
 	  ./$(FUZZ_BUILD)/fuzz/read_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 \
 	  -artifact_prefix=$(FUZZ_BUILD)/artifacts/ -print_final_stats=1 $(FUZZ_BUILD)/corpus fuzz/corpus
 
+# Loading into a small bitmap, so that what is read is also drawn.
+fuzz-load: build-fuzz
+	mkdir -p $(FUZZ_BUILD)/load-corpus $(FUZZ_BUILD)/artifacts
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ./$(FUZZ_BUILD)/fuzz/load_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 \
+	  -artifact_prefix=$(FUZZ_BUILD)/artifacts/ -print_final_stats=1 $(FUZZ_BUILD)/load-corpus fuzz/corpus
+
 test-fuzz:
 	$(MAKE) fuzz FUZZ_SECONDS=30
+	$(MAKE) fuzz-load FUZZ_SECONDS=30
 
 # The whole suite twice, a normal and a sanitizer build; the 32-bit layout
 # test runs in both. Then the fuzz target for 30 seconds.

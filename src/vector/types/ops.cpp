@@ -10,6 +10,7 @@
 #include "vector/types/basic.h"
 #include "vector/types/clone.h"
 #include "vector/types/curved.h"
+#include "vector/types/draw.h"
 #include "vector/types/pointlist.h"
 
 namespace {
@@ -108,6 +109,7 @@ void Fill(VecObjectOps& o) {
     VecPointListTypesRegister(o);
     VecCurvedTypesRegister(o);
     VecCloneTypesRegister(o);
+    VecDrawHandlersRegister(o);
     o.validate[VEC_OBJ_POLYLINE] = o.validate[VEC_OBJ_POLYBEZIER] = ValidatePolyline;
     o.validate[VEC_OBJ_POLYGON] = ValidatePolygon;
     o.validate[VEC_OBJ_PATH] = ValidatePath;

@@ -1,0 +1,123 @@
+// Drawing projected PolyDraw lists as filled or outlined paths, and clip-path
+// objects.
+#include <cstring>
+
+#include "platform/gdi/gdi.h"
+#include "vector/document.h"
+#include "vector/render/dash.h"
+#include "vector/render/render.h"
+#include "vector/types/pointlist.h"
+
+namespace {
+
+// Style and width of the selected pen; a pen that cannot be read is solid.
+void SelectedPenStyle(HDC dc, uint32_t* style, uint32_t* width) {
+    uint32_t words[22] = {};
+    HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN);
+    if (pen) GetObjectA(pen, sizeof words, words);
+    *style = words[0];
+    *width = words[1];
+}
+
+// The cubic from the current position through the next three points as
+// straight segments, for a device that refuses curves.
+void BezierAsLines(HDC dc, const POINT* three) {
+    POINT start{};
+    GetCurrentPositionEx(dc, &start);
+    LineTo(dc, start.x, start.y);
+    const double x[4] = {double(start.x), double(three[0].x), double(three[1].x), double(three[2].x)};
+    const double y[4] = {double(start.y), double(three[0].y), double(three[1].y), double(three[2].y)};
+    for (double t = 0; t < 1; t += 0.1) {
+        const double u = 1 - t;
+        const double px = u * u * u * x[0] + 3 * u * u * t * x[1] + 3 * u * t * t * x[2] + t * t * t * x[3];
+        const double py = u * u * u * y[0] + 3 * u * u * t * y[1] + 3 * u * t * t * y[2] + t * t * t * y[3];
+        LineTo(dc, static_cast<int>(px), static_cast<int>(py));
+    }
+}
+
+}  // namespace
+
+int VecDrawReplayPoints(HDC dc, const POINT* points, const uint8_t* types, int n, int dashed) {
+    if (dashed) return DashPolyDraw(dc, points, types, n);
+    if (!points || !types) return 1;
+    for (int i = 0; i < n; ++i) {
+        switch (types[i]) {
+            case 6:
+            case 7: MoveToEx(dc, points[i].x, points[i].y, nullptr); break;
+            case 2:
+            case 3: LineTo(dc, points[i].x, points[i].y); break;
+            case 4:
+            case 5:
+                // A curve needs this point and the next two.
+                if (i + 2 >= n) return 1;
+                if (!PolyBezierTo(dc, points + i, 3)) BezierAsLines(dc, points + i);
+                i += 2;
+                break;
+            default: break;
+        }
+    }
+    return 1;
+}
+
+int VecDrawPath(HDC dc, const POINT* points, const uint8_t* types, int n, int closed, int evenOdd,
+                int fillThenOutline, int toClip) {
+    bool dashed = false;
+    uint32_t style = 0;
+    if (!fillThenOutline) {
+        uint32_t width = 0;
+        SelectedPenStyle(dc, &style, &width);
+        const uint32_t dash = style & 0xF;
+        dashed = dash >= 1 && dash <= 4 && width > 1;
+        for (int i = 0; !closed && types && i < n; ++i)
+            if (types[i] & 1) closed = 1;
+    }
+    const int passes = fillThenOutline ? 2 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const bool pathMode = fillThenOutline ? pass == 0 : closed != 0;
+        if (pathMode) BeginPath(dc);
+        VecDrawReplayPoints(dc, points, types, n, 0);
+        if (!pathMode) continue;
+        EndPath(dc);
+        SetPolyFillMode(dc, evenOdd ? ALTERNATE : WINDING);
+        if (toClip) {
+            SelectClipPath(dc, RGN_AND);
+        } else if (fillThenOutline) {
+            FillPath(dc);
+        } else if (dashed) {
+            FillPath(dc);
+            VecDrawReplayPoints(dc, points, types, n, 1);
+        } else if ((style & 0xF) == PS_NULL) {
+            FillPath(dc);
+        } else {
+            StrokeAndFillPath(dc);
+        }
+        AbortPath(dc);
+    }
+    return 1;
+}
+
+void VecDrawClipToObject(VecRenderContext* ctx, const VecObjectRecord* record, int evenOdd) {
+    HDC dc = ctx->dc;
+    if (!record) {
+        SelectClipRgn(dc, 0);
+        return;
+    }
+    // A path is its own clip object: wherever it lies, it never names
+    // another object by slot.
+    if (record->header.type != VEC_OBJ_PATH || !(record->header.flags & VEC_OBJ_FLAG_CLIP_PATH)) return;
+    const VecPathPart part = VecPathPartOf(record);
+    if (part.pointCount <= 0 || !part.pointIndexes || !part.types) {
+        SelectClipRgn(dc, 0);
+        return;
+    }
+    if (VecViewProjectPoints(ctx->doc, &ctx->view, &ctx->transform, part.pointCount, part.pointIndexes, nullptr,
+                             &ctx->points) != 1)
+        return;
+    const int n = VecRenderPointCount(ctx) < part.pointCount ? VecRenderPointCount(ctx) : part.pointCount;
+    BeginPath(dc);
+    VecDrawReplayPoints(dc, VecRenderPoints(ctx), part.types, n, 0);
+    EndPath(dc);
+    SetPolyFillMode(dc, evenOdd ? ALTERNATE : WINDING);
+    SelectClipPath(dc, ctx->doc->renderOptions.clipCombineMode);
+    AbortPath(dc);
+}
