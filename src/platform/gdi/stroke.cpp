@@ -74,9 +74,15 @@ struct Stepper {
     bool xMajor;
     long long n;
     POINT At(long long i) const {
-        if (xMajor) return POINT{static_cast<LONG>(x0 + sx * i), static_cast<LONG>(y0 + sy * ((2 * i * ady + adx) / (2 * adx)))};
-        return POINT{static_cast<LONG>(x0 + sx * ((2 * i * adx + ady) / (2 * ady))), static_cast<LONG>(y0 + sy * i)};
+        if (xMajor) return POINT{Clamp(x0 + sx * i), Clamp(y0 + sy * Minor(i, ady, adx))};
+        return POINT{Clamp(x0 + sx * Minor(i, adx, ady)), Clamp(y0 + sy * i)};
     }
+    // round(i * minor / major); the product needs more than 64 bits for lines
+    // that span the whole coordinate range.
+    static long long Minor(long long i, long long minor, long long major) {
+        return static_cast<long long>((2 * static_cast<__int128>(i) * minor + major) / (2 * static_cast<__int128>(major)));
+    }
+    static LONG Clamp(long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); }
 };
 
 // The pixels of the line whose major coordinate falls in [lo, hi).

@@ -108,4 +108,16 @@ TEST(GdiHostileInput, RectangleHelpersAndRegionsTakeExtremeValues) {
     for (HRGN h : {huge, small, both, triangle}) DeleteObject(h);
 }
 
+// A cosmetic line across the whole coordinate range still steps exactly.
+TEST(GdiHostileInput, CosmeticLinesSpanningTheWholeRange) {
+    Canvas canvas(10, 10);
+    MoveToEx(canvas.dc(), INT_MIN, INT_MIN, nullptr);
+    LineTo(canvas.dc(), INT_MAX, INT_MAX);
+    EXPECT_EQ(canvas.Mask(), canvas.MaskOf([](int x, int y) { return x == y; }));
+    canvas.Clear();
+    MoveToEx(canvas.dc(), INT_MAX, INT_MIN + 7, nullptr);
+    LineTo(canvas.dc(), INT_MIN, INT_MAX);  // steep and backwards: must not overflow
+    SUCCEED();
+}
+
 }  // namespace
