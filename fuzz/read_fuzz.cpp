@@ -6,6 +6,7 @@
 
 #include "platform/runtime_heap.h"
 #include "svg/memory_stream.h"
+#include "svg/element_areas.h"
 #include "svg/path_data.h"
 #include "svg/reader.h"
 #include "svg/structured.h"
@@ -36,6 +37,9 @@ void ParseValues(const std::string& text) {
     char* list = nullptr;
     SvgParseLanguageList(t, &list);
     RuntimeFree(list);
+    SvgPolyData poly{};
+    SvgParsePoints(t, &poly);
+    RuntimeFree(poly.points);
 }
 
 }  // namespace

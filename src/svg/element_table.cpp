@@ -1,6 +1,10 @@
 #include "svg/element_table.h"
 
+#include <cstddef>
+
+#include "svg/element_areas.h"
 #include "svg/properties.h"
+#include "svg/style.h"
 
 namespace {
 
@@ -12,26 +16,31 @@ struct SvgPlaceholderData {
 constexpr int kBlock = 0;
 constexpr int kNoBlock = -1;
 
-// Comparison order: a and the six names of version 1.1 come last. The
-// comment names the reader that will take each row over.
+template <class Area>
+constexpr int BlockAt() {
+    return static_cast<int>(offsetof(Area, properties));
+}
+
+// Comparison order: a and the six names of version 1.1 come last. A
+// placeholder row's comment names the reader that will take it over.
 constexpr SvgElementKind kKinds[] = {
-    {"svg", 0, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadSvgElement
-    {"g", 1, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadGroup
-    {"defs", 2, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadDefs
-    {"desc", 3, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadDesc
-    {"title", 4, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadTitle
-    {"symbol", 5, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadSymbol
-    {"use", 6, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadUse
-    {"image", 7, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadImage
-    {"switch", 8, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadSwitch
-    {"style", 9, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, false},  // SvgReadStyle
-    {"path", 10, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadPath
-    {"rect", 11, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadRect
-    {"circle", 12, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadCircle
-    {"ellipse", 13, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadEllipse
-    {"line", 14, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadLine
-    {"polyline", 15, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadPoly
-    {"polygon", 16, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadPoly
+    {"svg", 0, SvgReadSvgElement, SvgReleaseSvg, BlockAt<SvgSvgData>(), false},
+    {"g", 1, SvgReadGroup, SvgReleaseGroup, BlockAt<SvgGroupData>(), false},
+    {"defs", 2, SvgReadDefs, SvgReleaseGroup, BlockAt<SvgGroupData>(), false},
+    {"desc", 3, SvgReadDesc, SvgReleaseDesc, BlockAt<SvgDescData>(), false},
+    {"title", 4, SvgReadTitle, SvgReleaseDesc, BlockAt<SvgDescData>(), false},
+    {"symbol", 5, SvgReadSymbol, SvgReleaseSymbol, BlockAt<SvgSymbolData>(), false},
+    {"use", 6, SvgReadUse, SvgReleaseUse, BlockAt<SvgUseData>(), false},
+    {"image", 7, SvgReadImage, SvgReleaseImage, BlockAt<SvgImageData>(), false},
+    {"switch", 8, SvgReadSwitch, SvgReleaseGroup, BlockAt<SvgGroupData>(), false},
+    {"style", 9, SvgReadStyle, SvgReleaseStyle, kNoBlock, false},
+    {"path", 10, SvgReadPath, SvgReleasePath, BlockAt<SvgPathElementData>(), false},
+    {"rect", 11, SvgReadRect, SvgReleaseRect, BlockAt<SvgRectData>(), false},
+    {"circle", 12, SvgReadCircle, SvgReleaseCircle, BlockAt<SvgCircleData>(), false},
+    {"ellipse", 13, SvgReadEllipse, SvgReleaseEllipse, BlockAt<SvgEllipseData>(), false},
+    {"line", 14, SvgReadLine, SvgReleaseLine, BlockAt<SvgLineData>(), false},
+    {"polyline", 15, SvgReadPolyline, SvgReleasePoly, BlockAt<SvgPolyData>(), false},
+    {"polygon", 16, SvgReadPolygon, SvgReleasePoly, BlockAt<SvgPolyData>(), false},
     {"text", 17, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadText
     {"tspan", 18, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadTSpan
     {"tref", 19, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadTRef
@@ -58,7 +67,7 @@ constexpr SvgElementKind kKinds[] = {
     {"font-face-format", 40, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, false},  // SvgReadFontFaceFormat
     {"font-face-name", 41, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, false},  // SvgReadFontFaceName
     {"definition-src", 42, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, false},  // SvgReadDefinitionSrc
-    {"a", 49, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadAnchor
+    {"a", 49, SvgReadAnchor, SvgReleaseAnchor, BlockAt<SvgAnchorData>(), false},
     {"div", 43, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, true},  // SvgReadDiv
     {"p", 44, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, true},  // SvgReadParagraph
     {"span", 45, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, true},  // SvgReadSpan

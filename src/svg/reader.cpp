@@ -12,6 +12,7 @@
 #include "svg/element_table.h"
 #include "svg/properties.h"
 #include "svg/structured.h"
+#include "svg/style.h"
 
 namespace {
 
@@ -198,6 +199,7 @@ void SvgFreeReadContext(SvgReadContext* context) {
     }
     RuntimeFree(context->fonts);
     CssFreeRules(context->rules);
+    CssFreeRuleIndex(context);
     if (context->document) XmlDocumentRelease(context->document);
     RuntimeFree(context);
 }

@@ -14,6 +14,7 @@ struct SvgIdEntry;
 struct SvgClassEntry;
 struct SvgPropertyBlock;
 struct SvgNameIndex;
+struct CssRuleIndex;
 
 constexpr double SVG_DEFAULT_VERSION = 1.1;
 
@@ -73,7 +74,7 @@ enum SvgElementType : int {
 
 // Room for the largest element area of any type; each area type checks that
 // it fits through SvgAreaOf.
-constexpr size_t SVG_ELEMENT_AREA_SIZE = 1152;
+constexpr size_t SVG_ELEMENT_AREA_SIZE = 1280;
 
 struct SvgElementRecord {
     int parent;  // -1 for the root
@@ -118,6 +119,13 @@ struct SvgReadContext {
     int preserveAllSpace;      // set before each element's reader runs
     SvgNameIndex* idIndex;     // hash indexes over the id and class tables
     SvgNameIndex* classIndex;
+    // The style-declaration tokenizer: a style text and one entity's text.
+    struct {
+        char* position;
+        char* saved[2];
+        int depth;
+    } cssTokenizer;
+    CssRuleIndex* ruleIndex;  // the newest rule per selector
 };
 
 int SvgReadDocument(SvgReadContext* context, int handle);

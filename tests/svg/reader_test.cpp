@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,16 +53,16 @@ TEST(ReadDocument, EmptySvgGivesOneRootRecord) {
 }
 
 TEST(ReadDocument, UnknownElementAndItsSubtreeAreDropped) {
-    Read read("<svg><rect/><foo><rect/><g/></foo><rect/></svg>");
+    Read read("<svg><line/><foo><rect/><g/></foo><line/></svg>");
     ASSERT_EQ(read.result, 1);
-    EXPECT_EQ(read.Types(), (std::vector<int>{SVG_ELEMENT_SVG, SVG_ELEMENT_RECT, SVG_ELEMENT_RECT}));
+    EXPECT_EQ(read.Types(), (std::vector<int>{SVG_ELEMENT_SVG, SVG_ELEMENT_LINE, SVG_ELEMENT_LINE}));
     EXPECT_EQ(read.Children(0), (std::vector<int>{1, 2}));
     EXPECT_EQ(read[0].keptChildren, 2);
     EXPECT_EQ(read[2].parent, 0);
 }
 
 TEST(ReadDocument, PreOrderWithParentsAndChildLists) {
-    Read read("<svg><g><rect/><g><circle/></g></g><path/></svg>");
+    Read read("<svg><g><rect width='1' height='1'/><g><circle r='1'/></g></g><path d=''/></svg>");
     ASSERT_EQ(read.result, 1);
     EXPECT_EQ(read.Types(), (std::vector<int>{0, 1, 11, 1, 12, 10}));
     EXPECT_EQ(read.Children(0), (std::vector<int>{1, 5}));
@@ -75,7 +76,7 @@ TEST(ReadDocument, PreOrderWithParentsAndChildLists) {
 }
 
 TEST(ReadDocument, DefsAndClipPathHideTheirSubtrees) {
-    Read read("<svg><defs><rect/></defs><clipPath><path/></clipPath><rect/></svg>");
+    Read read("<svg><defs><line/></defs><clipPath><path d=''/></clipPath><line/></svg>");
     ASSERT_EQ(read.result, 1);
     std::vector<int> display;
     for (int i = 0; i < read.context->recordCount; ++i) display.push_back(read[i].display);
@@ -100,7 +101,14 @@ TEST(ReadDocument, EveryTableNameGetsItsTypeCode) {
                            "font-face-uri", "font-face-format", "font-face-name", "definition-src", "div", "p",
                            "span", "region", "br", "solidColor", "a"};
     std::string text = "<svg>";
-    for (const char* name : names) text += std::string("<") + name + "/>";
+    // The attributes some readers require.
+    const std::map<std::string, std::string> required = {
+        {"image", " xlink:href='a' width='1' height='1'"}, {"style", " type='text/css'"}, {"path", " d=''"},
+        {"rect", " width='1' height='1'"}, {"circle", " r='1'"}, {"ellipse", " rx='1' ry='1'"}};
+    for (const char* name : names) {
+        const auto attributes = required.find(name);
+        text += std::string("<") + name + (attributes == required.end() ? "" : attributes->second) + "/>";
+    }
     text += "<Rect/><SVG/></svg>";
     Read read(text);
     ASSERT_EQ(read.result, 1);
@@ -109,7 +117,7 @@ TEST(ReadDocument, EveryTableNameGetsItsTypeCode) {
 }
 
 TEST(ReadDocument, StyledTypesInheritTheParentsBlock) {
-    Read read("<svg><g><rect/></g><style/></svg>");
+    Read read("<svg><g><line/></g><style type='text/css'/></svg>");
     ASSERT_EQ(read.result, 1);
     SvgPropertyBlock* rect = nullptr;
     SvgPropertyBlockOf(read.context, 2, &rect);
@@ -186,7 +194,7 @@ TEST(ReadDocument, StreamFailures) {
 
 TEST(ReadDocument, ShortReadsAreCollected) {
     MemoryStream stream;
-    stream.bytes = "<svg><g><rect/><circle/></g><path/></svg>";
+    stream.bytes = "<svg><g><line/><circle r='1'/></g><path d=''/></svg>";
     stream.maxChunk = 7;
     stream.Adopt();
     SvgReadContext* context = NewReadContext();
@@ -236,9 +244,9 @@ TEST(ReadDocument, HostileButWellFormedInputReads) {
         std::string text;
         int records;
     } cases[] = {
-        {"<svg><rect x='1e999' y='nan' width='0x10'/></svg>", 2},
+        {"<svg><rect x='1e999' y='-1e999' width='0x10' height='1'/></svg>", 2},
         {"<svg><text>caf\xE9 \xFF\x80</text></svg>", 2},
-        {"<svg><path d='" + std::string(9000000, '1') + "'/></svg>", 2},
+        {"<svg><path d='M0 " + std::string(9000000, '1') + "'/></svg>", 2},
         {"<svg><desc>" + std::string(300000, 'x') + "&#x2022;&amp;</desc></svg>", 2},
         {"<svg><path d='M0 0" + [] {
              std::string d;
@@ -258,7 +266,7 @@ TEST(ReadDocument, HostileButWellFormedInputReads) {
 
 TEST(ReadDocument, ManyElementsGrowTheArrays) {
     std::string text = "<svg>";
-    for (int i = 0; i < 5000; ++i) text += "<g><rect/><rect/></g>";
+    for (int i = 0; i < 5000; ++i) text += "<g><line/><line/></g>";
     text += "</svg>";
     Read read(text);
     ASSERT_EQ(read.result, 1);
@@ -274,7 +282,7 @@ TEST(ReadDocument, ThreadsReadAtOnceWithTheirOwnStreams) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t, &failures] {
             std::string text = "<svg xml:space='preserve'>";
-            for (int i = 0; i <= t; ++i) text += "<g><rect/></g>";
+            for (int i = 0; i <= t; ++i) text += "<g><line/></g>";
             text += "</svg>";
             for (int round = 0; round < 25; ++round) {
                 Read read(text);
@@ -287,7 +295,7 @@ TEST(ReadDocument, ThreadsReadAtOnceWithTheirOwnStreams) {
 }
 
 TEST(ReadDocument, NothingLeaksOnAnyPath) {
-    const char* cases[] = {"<svg><g><rect/></g></svg>", "<svg><g></svg>", "<html/>", "",
+    const char* cases[] = {"<svg><g><line/></g></svg>", "<svg><g></svg>", "<html/>", "",
                            "<svg><foo><g/></foo><defs><rect/></defs></svg>"};
     for (const char* text : cases) {
         const long before = PlatformLiveAllocations(AllocSource::Runtime);
@@ -298,7 +306,7 @@ TEST(ReadDocument, NothingLeaksOnAnyPath) {
 
 TEST(ReadDocument, OutOfMemoryIsReportedAndCleanedUp) {
     std::string text = "<svg>";
-    for (int i = 0; i < 40; ++i) text += "<g><rect/><rect/><rect/><rect/><rect/><rect/></g>";
+    for (int i = 0; i < 40; ++i) text += "<g><line/><line/><line/><line/><line/><line/></g>";
     text += "</svg>";
     // Fail each runtime allocation in turn: every failure is -1 and frees all.
     for (long n = 1; n < 200; ++n) {

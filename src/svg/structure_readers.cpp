@@ -1,0 +1,301 @@
+// Readers of svg, the containers (g, a, defs, switch, symbol), desc and title.
+#include <cstring>
+
+#include "filter/kivosvg.h"
+#include "platform/runtime_heap.h"
+#include "svg/element_areas.h"
+#include "svg/style.h"
+
+namespace {
+
+// ---- svg ------------------------------------------------------------------
+
+const char* const kZoomAndPan[] = {"disable", "magnify", "zoom"};
+const char* const kScriptType[] = {"text/ecmascript"};
+const char* const kStyleType[] = {"text/css"};
+const char* const kSvgIgnored[] = {"i:", "d1p1:", "title:"};
+
+enum SvgOwnMark {
+    MARK_XMLNS = SVG_MARK_OWN,
+    MARK_VIEW_BOX,
+    MARK_ASPECT,
+    MARK_ZOOM,
+    MARK_VERSION,
+    MARK_X,
+    MARK_Y,
+    MARK_WIDTH,
+    MARK_HEIGHT,
+    MARK_SCRIPT_TYPE,
+    MARK_STYLE_TYPE,
+};
+
+template <class F>
+int Own(SvgFrame& f, int mark, F work) {
+    const int result = f.Take(mark);
+    return result == 1 ? work() : result;
+}
+
+int SvgChain(SvgFrame& f, const char* name, char* value) {
+    auto* a = SvgAreaOf<SvgSvgData>(f.record);
+    if (SvgEqualsNoCase(name, "xmlns")) return f.Take(MARK_XMLNS);
+    if (int r = SvgTryXmlnsXlink(f, name, value, 1)) return r;
+    if (SvgTryIgnoredPrefixes(name, kSvgIgnored, 3)) return 1;
+    if (int r = SvgTryXlink(f, name, value, nullptr)) return r;
+    if (int r = SvgTryId(f, name, value)) return r;
+    if (int r = SvgTryXml(f, name, value)) {
+        // Blank keeping follows the last svg's xml:space, even a refused one.
+        if (SvgEqualsNoCase(name + 4, "space")) f.context->rootXmlSpace = a->xmlSpace;
+        return r;
+    }
+    if (int r = SvgTryConditional(f, name, value)) return r;
+    if (int r = SvgTryExternalResources(f, name, value)) return r;
+    if (int r = SvgTryClass(f, name, value)) return r;
+    if (int r = SvgTryStyle(f, name, value)) return r;
+    if (std::strcmp(name, "viewBox") == 0) return Own(f, MARK_VIEW_BOX, [&] { return SvgParseViewBox(value, &a->viewBox); });
+    if (std::strcmp(name, "preserveAspectRatio") == 0)
+        return Own(f, MARK_ASPECT, [&] { return SvgParseAspectRatio(value, &a->preserveAspectRatio); });
+    if (SvgEqualsNoCase(name, "zoomAndPan"))
+        return Own(f, MARK_ZOOM, [&] {
+            int index;
+            const int r = SvgParseKeyword(value, kZoomAndPan, 3, &index);
+            if (r != 1) return r;
+            if (index == 2 && f.Version() == 1.1) return static_cast<int>(SVG_ERR_INVALID_VALUE);
+            a->zoomAndPan = index;
+            return 1;
+        });
+    if (SvgEqualsNoCase(name, "version"))
+        return Own(f, MARK_VERSION, [&] {
+            SvgNumber number{};
+            if (SvgParseNumberPercent(value, &number) != 1) return static_cast<int>(SVG_ERR_INVALID_VALUE);
+            f.context->version.value = number.value;
+            return 1;
+        });
+    if (int r = SvgTryLength(f, name, value, "x", MARK_X, &a->x)) return r;
+    if (int r = SvgTryLength(f, name, value, "y", MARK_Y, &a->y)) return r;
+    if (int r = SvgTryLength(f, name, value, "width", MARK_WIDTH, &a->width)) return r;
+    if (int r = SvgTryLength(f, name, value, "height", MARK_HEIGHT, &a->height)) return r;
+    if (std::strcmp(name, "contentScriptType") == 0)
+        return Own(f, MARK_SCRIPT_TYPE, [&] { return SvgParseKeyword(value, kScriptType, 1, &a->contentScriptType); });
+    if (std::strcmp(name, "contentStyleType") == 0)
+        return Own(f, MARK_STYLE_TYPE, [&] { return SvgParseKeyword(value, kStyleType, 1, &a->contentStyleType); });
+    if (int r = SvgTryEvents(f, name, true)) return r;
+    return SvgTryPresentation(f, name, value, SVG_GROUPS_ALL);
+}
+
+// ---- containers -----------------------------------------------------------
+
+const char* const kGroupIgnored[] = {"i:", "onmouseup", "adobe:", "a:", "count"};
+const char* const kSwitchIgnored[] = {"i:"};
+
+enum ContainerMark { MARK_SYMBOL_VIEW_BOX = SVG_MARK_OWN, MARK_SYMBOL_ASPECT };
+
+bool IsNameOrKeyfield(const char* name) { return std::strcmp(name, "keyfield") == 0 || std::strcmp(name, "name") == 0; }
+
+// The steps g, a, defs and switch share after their own first ones.
+int ContainerTail(SvgFrame& f, const char* name, char* value, bool ignoreKeyfield) {
+    if (int r = SvgTryConditional(f, name, value)) return r;
+    if (int r = SvgTryExternalResources(f, name, value)) return r;
+    if (int r = SvgTryClass(f, name, value)) return r;
+    if (int r = SvgTryStyle(f, name, value)) return r;
+    if (int r = SvgTryTransform(f, name, value)) return r;
+    if (ignoreKeyfield && IsNameOrKeyfield(name)) return 1;
+    if (int r = SvgTryEvents(f, name)) return r;
+    return SvgTryPresentation(f, name, value, SVG_GROUPS_ALL);
+}
+
+int GroupChain(SvgFrame& f, const char* name, char* value) {
+    if (int r = SvgTryId(f, name, value)) return r;
+    if (SvgTryIgnoredPrefixes(name, kGroupIgnored, 5)) return 1;
+    if (int r = SvgTryXml(f, name, value)) return r;
+    return ContainerTail(f, name, value, true);
+}
+
+int AnchorChain(SvgFrame& f, const char* name, char* value) {
+    if (int r = SvgTryId(f, name, value)) return r;
+    if (SvgEqualsNoCase(name, "xlink:href")) {
+        // No mark: the last one written counts.
+        return SvgSetHref(value, &SvgAreaOf<SvgAnchorData>(f.record)->href, 0);
+    }
+    if (int r = SvgTryXml(f, name, value)) return r;
+    return ContainerTail(f, name, value, true);
+}
+
+int DefsChain(SvgFrame& f, const char* name, char* value) {
+    if (int r = SvgTryId(f, name, value)) return r;
+    if (int r = SvgTryXml(f, name, value)) return r;
+    if (SvgStartsWith(name, "xmlns:")) return 1;
+    return ContainerTail(f, name, value, false);
+}
+
+int SwitchChain(SvgFrame& f, const char* name, char* value) {
+    if (int r = SvgTryId(f, name, value)) return r;
+    if (SvgTryIgnoredPrefixes(name, kSwitchIgnored, 1)) return 1;
+    if (int r = SvgTryXml(f, name, value)) return r;
+    return ContainerTail(f, name, value, false);
+}
+
+int SymbolChain(SvgFrame& f, const char* name, char* value) {
+    auto* a = SvgAreaOf<SvgSymbolData>(f.record);
+    if (int r = SvgTryId(f, name, value)) return r;
+    if (int r = SvgTryXml(f, name, value)) return r;
+    if (int r = SvgTryExternalResources(f, name, value)) return r;
+    if (int r = SvgTryClass(f, name, value)) return r;
+    if (int r = SvgTryStyle(f, name, value)) return r;
+    if (std::strcmp(name, "viewBox") == 0)
+        return Own(f, MARK_SYMBOL_VIEW_BOX, [&] { return SvgParseViewBox(value, &a->viewBox); });
+    if (std::strcmp(name, "preserveAspectRatio") == 0)
+        return Own(f, MARK_SYMBOL_ASPECT, [&] { return SvgParseAspectRatio(value, &a->preserveAspectRatio); });
+    if (int r = SvgTryEvents(f, name)) return r;
+    return SvgTryPresentation(f, name, value, SVG_GROUPS_ALL);
+}
+
+// ---- desc and title -------------------------------------------------------
+
+int DescChain(SvgFrame& f, const char* name, char* value) {
+    if (int r = SvgTryId(f, name, value)) return r;
+    if (int r = SvgTryXml(f, name, value)) return r;
+    if (int r = SvgTryClass(f, name, value)) return r;
+    if (int r = SvgTryStyle(f, name, value)) return r;
+    return SVG_ERR_UNKNOWN_ATTRIBUTE;
+}
+
+int TitleChain(SvgFrame& f, const char* name, char* value) {
+    if (int r = SvgTryId(f, name, value)) return r;
+    if (int r = SvgTryXml(f, name, value)) return r;
+    if (int r = SvgTryClass(f, name, value)) return r;
+    if (std::strcmp(name, "style") == 0)
+        return Own(f, SVG_MARK_STYLE, [&] { return SvgApplyStyleText(f.context, value, f.properties); });
+    return SVG_ERR_UNKNOWN_ATTRIBUTE;
+}
+
+template <class Area>
+void SetGroupFields(SvgFrame& f, Area* a) {
+    f.fields.xmlSpace = &a->xmlSpace;
+    f.fields.xmlLang = &a->xmlLang;
+    f.fields.xmlBase = &a->xmlBase;
+    f.fields.externalResourcesRequired = &a->externalResourcesRequired;
+    f.fields.conditional = &a->conditional;
+    f.fields.transform = &a->transform;
+}
+
+template <class Area>
+int ReadContainer(SvgReadContext* context, XmlElement* element, int type, const char* elementName,
+                  int (*chain)(SvgFrame&, const char*, char*)) {
+    SvgFrame f;
+    Area* a = SvgFrameBegin<Area>(f, context, element, type);
+    SetGroupFields(f, a);
+    const int result = SvgFrameSetUpBlock(f, &a->properties, true);
+    if (result != 1) return result;
+    SvgFrameReadAttributes(f, chain);
+    return SvgFrameFinishStyled(f, elementName);
+}
+
+void ReleaseGroupFields(SvgConditionalAttrs* conditional, SvgTransform** transform, SvgPropertyBlock* block,
+                        char** xmlBase) {
+    if (conditional) SvgFreeConditional(conditional);
+    if (transform) SvgFreeTransformList(transform);
+    SvgFreePropertyBlock(block);
+    SvgReplaceText(xmlBase, nullptr);
+}
+
+}  // namespace
+
+int SvgReadSvgElement(SvgReadContext* context, XmlElement* element) {
+    SvgFrame f;
+    auto* a = SvgFrameBegin<SvgSvgData>(f, context, element, SVG_ELEMENT_SVG);
+    a->x.unit = a->y.unit = SVG_UNIT_NUMBER;
+    a->width = a->height = SvgLength{SVG_UNIT_NUMBER, 100, 1, 0};
+    a->zoomAndPan = 1;
+    SvgSetDefaultAspectRatio(&a->preserveAspectRatio);
+    f.fields.xmlSpace = &a->xmlSpace;
+    f.fields.xmlLang = &a->xmlLang;
+    f.fields.xmlBase = &a->xmlBase;
+    f.fields.externalResourcesRequired = &a->externalResourcesRequired;
+    f.fields.conditional = &a->conditional;
+    f.fields.xlink = &a->xlink;
+    // An svg element never inherits.
+    const int result = SvgFrameSetUpBlock(f, &a->properties, false);
+    if (result != 1) return result;
+    SvgFrameReadAttributes(f, SvgChain);
+    return SvgFrameFinishStyled(f, "svg");
+}
+
+int SvgReadGroup(SvgReadContext* context, XmlElement* element) {
+    return ReadContainer<SvgGroupData>(context, element, SVG_ELEMENT_G, "g", GroupChain);
+}
+
+int SvgReadAnchor(SvgReadContext* context, XmlElement* element) {
+    return ReadContainer<SvgAnchorData>(context, element, SVG_ELEMENT_A, "a", AnchorChain);
+}
+
+int SvgReadDefs(SvgReadContext* context, XmlElement* element) {
+    return ReadContainer<SvgGroupData>(context, element, SVG_ELEMENT_DEFS, "defs", DefsChain);
+}
+
+int SvgReadSwitch(SvgReadContext* context, XmlElement* element) {
+    return ReadContainer<SvgGroupData>(context, element, SVG_ELEMENT_SWITCH, "switch", SwitchChain);
+}
+
+int SvgReadSymbol(SvgReadContext* context, XmlElement* element) {
+    SvgFrame f;
+    auto* a = SvgFrameBegin<SvgSymbolData>(f, context, element, SVG_ELEMENT_SYMBOL);
+    SvgSetDefaultAspectRatio(&a->preserveAspectRatio);
+    f.fields.xmlSpace = &a->xmlSpace;
+    f.fields.xmlLang = &a->xmlLang;
+    f.fields.xmlBase = &a->xmlBase;
+    f.fields.externalResourcesRequired = &a->externalResourcesRequired;
+    const int result = SvgFrameSetUpBlock(f, &a->properties, true);
+    if (result != 1) return result;
+    SvgFrameReadAttributes(f, SymbolChain);
+    return SvgFrameFinishStyled(f, "symbol");
+}
+
+namespace {
+int ReadDescription(SvgReadContext* context, XmlElement* element, int type) {
+    SvgFrame f;
+    auto* a = SvgFrameBegin<SvgDescData>(f, context, element, type);
+    f.fields.xmlSpace = &a->xmlSpace;
+    f.fields.xmlLang = &a->xmlLang;
+    f.fields.xmlBase = &a->xmlBase;
+    const int result = SvgFrameSetUpBlock(f, &a->properties, true);
+    if (result != 1) return result;
+    if (type == SVG_ELEMENT_TITLE) return SvgFrameReadAttributes(f, TitleChain);
+    SvgFrameReadAttributes(f, DescChain);
+    return SvgFrameFinishStyled(f, "desc");
+}
+}  // namespace
+
+int SvgReadDesc(SvgReadContext* context, XmlElement* element) {
+    return ReadDescription(context, element, SVG_ELEMENT_DESC);
+}
+
+int SvgReadTitle(SvgReadContext* context, XmlElement* element) {
+    return ReadDescription(context, element, SVG_ELEMENT_TITLE);
+}
+
+void SvgReleaseSvg(SvgElementRecord* record) {
+    auto* a = SvgAreaOf<SvgSvgData>(record);
+    ReleaseGroupFields(&a->conditional, nullptr, &a->properties, &a->xmlBase);
+    SvgFreeXLinkProps(&a->xlink);
+}
+
+void SvgReleaseGroup(SvgElementRecord* record) {
+    auto* a = SvgAreaOf<SvgGroupData>(record);
+    ReleaseGroupFields(&a->conditional, &a->transform, &a->properties, &a->xmlBase);
+}
+
+void SvgReleaseAnchor(SvgElementRecord* record) {
+    auto* a = SvgAreaOf<SvgAnchorData>(record);
+    ReleaseGroupFields(&a->conditional, &a->transform, &a->properties, &a->xmlBase);
+    SvgReplaceText(&a->href, nullptr);
+}
+
+void SvgReleaseSymbol(SvgElementRecord* record) {
+    auto* a = SvgAreaOf<SvgSymbolData>(record);
+    ReleaseGroupFields(nullptr, nullptr, &a->properties, &a->xmlBase);
+}
+
+void SvgReleaseDesc(SvgElementRecord* record) {
+    auto* a = SvgAreaOf<SvgDescData>(record);
+    ReleaseGroupFields(nullptr, nullptr, &a->properties, &a->xmlBase);
+}

@@ -1,0 +1,82 @@
+// Reads every Tango icon through the read path. Disabled in the ordinary
+// run; the corpus test of the build runs it by name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "filter/kivosvg.h"
+#include "platform/test_hooks.h"
+#include "svg/memory_stream.h"
+#include "svg/reader.h"
+
+namespace {
+
+constexpr const char* kTango = "/usr/share/icons/Tango/scalable";
+
+// The codes the reader may answer for a file's content.
+bool IsReaderCode(int code) {
+    switch (code) {
+        case FLT_ERR_FORMAT:
+        case FLT_ERR_BAD_ARGUMENT:
+        case SVG_ERR_NOT_SVG_ROOT:
+        case SVG_ERR_NO_ROOT:
+        case SVG_ERR_DUPLICATE_ATTRIBUTE:
+        case SVG_ERR_UNKNOWN_ATTRIBUTE:
+        case SVG_ERR_INVALID_VALUE:
+        case SVG_ERR_MISSING_ATTRIBUTE:
+        case SVG_ERR_BAD_POINTS:
+            return true;
+        default:
+            return false;
+    }
+}
+
+TEST(Corpus, DISABLED_TangoIconsRead) {
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::is_directory(kTango))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(kTango))
+            if (entry.is_regular_file() && entry.path().extension() == ".svg") files.push_back(entry.path());
+    if (files.empty()) GTEST_SKIP() << "tango-icon-theme is not installed";
+    std::sort(files.begin(), files.end());
+    { MemoryStream warmUp; warmUp.Adopt(); }
+
+    int read = 0;
+    std::map<int, std::vector<std::string>> failures;
+    for (const auto& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const long runtime = PlatformLiveAllocations(AllocSource::Runtime);
+        const long kernel = PlatformLiveAllocations(AllocSource::Kernel);
+        int result;
+        {
+            MemoryStream stream;
+            stream.bytes = bytes.str();
+            stream.Adopt();
+            SvgReadContext* context = NewReadContext();
+            result = SvgReadDocument(context, 1);
+            SvgFreeReadContext(context);
+        }
+        EXPECT_EQ(PlatformLiveAllocations(AllocSource::Runtime), runtime) << path;
+        EXPECT_EQ(PlatformLiveAllocations(AllocSource::Kernel), kernel) << path;
+        EXPECT_TRUE(result == 1 || IsReaderCode(result)) << path << " " << result;
+        if (result == 1) ++read;
+        else failures[result].push_back(path.filename().string());
+    }
+    std::string summary = "corpus: " + std::to_string(files.size()) + " files, " + std::to_string(read) + " read with 1";
+    for (const auto& [code, names] : failures) summary += ", " + std::to_string(code) + ": " + std::to_string(names.size());
+    std::printf("%s\n", summary.c_str());
+    for (const auto& [code, names] : failures) {
+        std::printf("  %d e.g.", code);
+        for (size_t i = 0; i < names.size() && i < 4; ++i) std::printf(" %s", names[i].c_str());
+        std::printf("\n");
+    }
+}
+
+}  // namespace
