@@ -1,5 +1,6 @@
 // Reading a 10 MB SVG of 100,000 elements through SvgReadDocument, against a
-// bare libxml2 parse of the same bytes; prints both times and their ratio.
+// bare libxml2 parse of the same bytes; and a file of styled shapes under a
+// sheet of 1,000 class rules. Prints the times and their ratios.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
@@ -36,8 +37,31 @@ const std::string& Document() {
     return text;
 }
 
-void BM_BareLibxml2(benchmark::State& state) {
-    const std::string& text = Document();
+// Shapes with class, style and presentation attributes under a sheet of
+// 1,000 class rules.
+const std::string& StyledDocument() {
+    static const std::string text = [] {
+        std::string s = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">\n<style type=\"text/css\">\n";
+        for (int i = 0; i < 1000; ++i)
+            s += (i % 2 ? "rect.c" : ".c") + std::to_string(i) + " { fill: #" + std::to_string(100 + i % 900) +
+                 "; stroke: blue; stroke-width: " + std::to_string(i % 7) + " }\n";
+        s += "</style>\n";
+        for (int i = 0; i < 20000; ++i) {
+            const std::string a = std::to_string(i % 1000), b = std::to_string((i * 7) % 1000);
+            if (i % 2)
+                s += "<rect class=\"c" + a + " c" + b + "\" width=\"10\" height=\"5\" fill-opacity=\"0.5\" "
+                     "style=\"stroke-linecap:round;font-family:Bitstream Vera Sans\"/>\n";
+            else
+                s += "<circle class=\"c" + a + "\" r=\"3\" cx=\"" + std::to_string(i) + "\" stroke=\"red\" "
+                     "style=\"fill:none;stroke-dasharray:1 2\"/>\n";
+        }
+        s += "</svg>\n";
+        return s;
+    }();
+    return text;
+}
+
+void BareParse(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
@@ -47,9 +71,9 @@ void BM_BareLibxml2(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-void BM_SvgReadDocument(benchmark::State& state) {
+void Read(benchmark::State& state, const std::string& text) {
     MemoryStream stream;
-    stream.bytes = Document();
+    stream.bytes = text;
     stream.Adopt();
     int records = 0;
     for (auto _ : state) {
@@ -63,8 +87,15 @@ void BM_SvgReadDocument(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.bytes.size()));
 }
 
+void BM_BareLibxml2(benchmark::State& state) { BareParse(state, Document()); }
+void BM_SvgReadDocument(benchmark::State& state) { Read(state, Document()); }
+void BM_BareLibxml2Styled(benchmark::State& state) { BareParse(state, StyledDocument()); }
+void BM_SvgReadDocumentStyled(benchmark::State& state) { Read(state, StyledDocument()); }
+
 BENCHMARK(BM_BareLibxml2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgReadDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareLibxml2Styled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SvgReadDocumentStyled)->Unit(benchmark::kMillisecond);
 
 // Keeps the mean time of each run for the closing ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -80,14 +111,17 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::printf("document: %zu bytes\n", Document().size());
+    std::printf("document: %zu bytes; styled document: %zu bytes\n", Document().size(), StyledDocument().size());
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double bare = reporter.times["BM_BareLibxml2"];
-    const double reader = reporter.times["BM_SvgReadDocument"];
-    if (bare > 0 && reader > 0)
-        std::printf("bare libxml2: %.1f ms, SvgReadDocument: %.1f ms, ratio %.2f\n", bare, reader, reader / bare);
+    for (const char* suffix : {"", "Styled"}) {
+        const double bare = reporter.times[std::string("BM_BareLibxml2") + suffix];
+        const double reader = reporter.times[std::string("BM_SvgReadDocument") + suffix];
+        if (bare > 0 && reader > 0)
+            std::printf("%s bare libxml2: %.1f ms, SvgReadDocument: %.1f ms, ratio %.2f\n", *suffix ? "styled" : "plain",
+                        bare, reader, reader / bare);
+    }
     benchmark::Shutdown();
     return 0;
 }

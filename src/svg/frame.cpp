@@ -1,5 +1,8 @@
 #include "svg/frame.h"
 
+#include <new>
+#include <string>
+
 #include "filter/kivosvg.h"
 #include "platform/runtime_heap.h"
 #include "platform/xml/xml_tree.h"
@@ -73,7 +76,10 @@ int SvgSetXlinkActuate(const char* value, int* target, double, int* seen) {
     return result == 1 ? SvgParseKeyword(value, kXlinkActuate, 2, target) : result;
 }
 
-SvgFrame::~SvgFrame() { RuntimeFree(keptStyle); }
+SvgFrame::~SvgFrame() {
+    RuntimeFree(keptStyle);
+    RuntimeFree(classText);
+}
 
 int SvgFrame::Take(int mark) {
     const uint64_t bit = uint64_t{1} << mark;
@@ -91,15 +97,21 @@ int SvgFrameSetUpBlock(SvgFrame& f, SvgPropertyBlock* block, bool inherit) {
 }
 
 int SvgFrameReadAttributes(SvgFrame& f, int (*chain)(SvgFrame&, const char*, char*)) {
+    // Readers never nest, so one buffer per thread serves every value.
+    thread_local std::string value;
     for (const auto& attribute : f.element->attributes) {
         if (f.result != 1) break;
-        char* value = XmlAttributeGetText(attribute.get());
-        if (!value) {
+        const std::string& raw = attribute->value;
+        size_t b = 0, e = raw.size();
+        while (b < e && SvgIsBlank(static_cast<unsigned char>(raw[b]))) ++b;
+        while (e > b && SvgIsBlank(static_cast<unsigned char>(raw[e - 1]))) --e;
+        try {
+            value.assign(raw, b, e - b);
+        } catch (const std::bad_alloc&) {
             f.result = FLT_ERR_NO_MEMORY;
             break;
         }
-        const int result = chain(f, attribute->name.c_str(), value);
-        RuntimeFree(value);
+        const int result = chain(f, attribute->name.c_str(), value.data());
         f.result = result == 0 ? 1 : result;
     }
     return f.result;
@@ -107,7 +119,7 @@ int SvgFrameReadAttributes(SvgFrame& f, int (*chain)(SvgFrame&, const char*, cha
 
 int SvgFrameFinishStyled(SvgFrame& f, const char* elementName) {
     if (f.result == 1)
-        f.result = SvgApplyStyleCascade(f.context, elementName, f.properties, f.hasClass, f.keptStyle);
+        f.result = SvgApplyStyleCascade(f.context, elementName, f.properties, f.hasClass, f.keptStyle, f.classText);
     return f.result;
 }
 
@@ -167,8 +179,10 @@ int SvgTryClass(SvgFrame& f, const char* name, const char* value) {
     int result = f.Take(SVG_MARK_CLASS);
     if (result != 1) return result;
     result = SvgRegisterClasses(f.context, value);
-    if (result == 1) f.hasClass = 1;
-    return result;
+    if (result != 1) return result;
+    f.hasClass = 1;
+    f.classText = SvgCopyText(value);
+    return f.classText ? 1 : FLT_ERR_NO_MEMORY;
 }
 
 int SvgTryStyle(SvgFrame& f, const char* name, const char* value) {

@@ -94,6 +94,7 @@ struct SvgFrame {
     int xlinkMarks = 0;
     int groupMarks[SVG_GROUP_COUNT] = {};
     char* keptStyle = nullptr;
+    char* classText = nullptr;  // the class attribute, for the cascade
     int hasClass = 0;
     bool styleRepeated = false;  // a second style: answered at once
 

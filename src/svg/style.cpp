@@ -3,8 +3,11 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "filter/kivosvg.h"
 #include "platform/kernel.h"
@@ -18,19 +21,30 @@
 // The newest rule per selector, so that a large sheet costs one lookup.
 struct CssRuleIndex {
     std::unordered_map<std::string, CssRule*> rules;
+    // Class table positions by name, filled up to indexedClasses.
+    std::unordered_map<std::string_view, int> classes;
+    int indexedClasses = 0;
 };
 
 namespace {
 
 bool Blank(char c) { return SvgIsBlank(static_cast<unsigned char>(c)); }
 
-std::string SelectorKey(const char* element, const char* className) {
-    std::string key(element ? "e" : "-");
+// The index key of a selector, in a buffer of the thread.
+const std::string& SelectorKey(const char* element, const char* className) {
+    thread_local std::string key;
+    key.assign(element ? "e" : "-");
     if (element) key += element;
     key += '\0';
     if (className) key += className;
     else key += '\0';
     return key;
+}
+
+bool IsDelimiter(char c, const char* delimiters) {
+    for (const char* d = delimiters; *d; ++d)
+        if (*d == c) return true;
+    return false;
 }
 
 // ---- style element --------------------------------------------------------
@@ -171,8 +185,9 @@ struct StyleEntry {
     SvgLengthOrKeyword SvgPropertyBlock::*edge;
 };
 
-std::string Lowered(const char* name) {
-    std::string s(name);
+const std::string& Lowered(const char* name) {
+    thread_local std::string s;
+    s.assign(name);
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return s;
@@ -222,7 +237,10 @@ void SplitDeclaration(char* piece, std::string* name, std::string* value) {
 int ApplyPiece(SvgReadContext* context, char* piece, SvgPropertyBlock* block, bool entities) {
     while (Blank(*piece)) ++piece;
     if (!*piece) return 0;
-    std::string name, value;
+    // An entity's pieces reuse the buffers only after the outer piece is done with them.
+    thread_local std::string name, value;
+    name.clear();
+    value.clear();
     SplitDeclaration(piece, &name, &value);
     if (entities && name.size() > 1 && name[0] == '&' && value.empty()) {
         std::string text;
@@ -343,6 +361,33 @@ int AddFont(SvgReadContext* context, const char* family, size_t familyLength, co
     return 1;
 }
 
+// The class table entries that list the record being read, in table order.
+// With the record's class text only its own names are looked up.
+std::vector<int> ClassEntriesOf(SvgReadContext* context, const char* classText) {
+    std::vector<int> entries;
+    const int self = context->recordCount;
+    auto lists = [&](int i) {
+        const SvgClassEntry& entry = context->classes[i];
+        return entry.count > 0 && entry.recordIndices[entry.count - 1] == self;
+    };
+    if (!classText || !context->ruleIndex) {
+        for (int i = 0; i < context->classCount; ++i)
+            if (lists(i)) entries.push_back(i);
+        return entries;
+    }
+    CssRuleIndex& index = *context->ruleIndex;
+    for (; index.indexedClasses < context->classCount; ++index.indexedClasses)
+        index.classes.emplace(context->classes[index.indexedClasses].name, index.indexedClasses);
+    SvgForEachPiece(classText, SvgIsBlank, [&](const char* b, const char* e) {
+        auto it = index.classes.find(std::string_view(b, static_cast<size_t>(e - b)));
+        if (it != index.classes.end() && lists(it->second)) entries.push_back(it->second);
+        return 1;
+    });
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    return entries;
+}
+
 }  // namespace
 
 // ---- public ---------------------------------------------------------------
@@ -429,20 +474,29 @@ int CssSplitSelector(const char* selector, char** element, char** className) {
     return FLT_ERR_NO_MEMORY;
 }
 
-int CssFindRule(SvgReadContext* context, const char* className, const char* element, char** declarations) {
-    if (!context || !declarations) return 0;
+namespace {
+// The newest rule of the selector, or null.
+const CssRule* FindRule(SvgReadContext* context, const char* className, const char* element) {
     const CssRule* found = nullptr;
     if (context->ruleIndex) {
-        try {
-            auto it = context->ruleIndex->rules.find(SelectorKey(element, className));
-            if (it != context->ruleIndex->rules.end()) found = it->second;
-        } catch (const std::bad_alloc&) {
-            return FLT_ERR_NO_MEMORY;
-        }
+        auto it = context->ruleIndex->rules.find(SelectorKey(element, className));
+        if (it != context->ruleIndex->rules.end()) found = it->second;
     } else {
         auto same = [](const char* a, const char* b) { return a ? b && std::strcmp(a, b) == 0 : !b; };
         for (const CssRule* rule = context->rules; rule && !found; rule = rule->next)
             if (same(element, rule->element) && same(className, rule->className)) found = rule;
+    }
+    return found;
+}
+}  // namespace
+
+int CssFindRule(SvgReadContext* context, const char* className, const char* element, char** declarations) {
+    if (!context || !declarations) return 0;
+    const CssRule* found;
+    try {
+        found = FindRule(context, className, element);
+    } catch (const std::bad_alloc&) {
+        return FLT_ERR_NO_MEMORY;
     }
     if (!found) return 0;
     *declarations = SvgCopyText(found->declarations);
@@ -496,25 +550,31 @@ int CssParseFontFace(SvgReadContext* context, const char* text) {
 }
 
 int SvgApplyStyleCascade(SvgReadContext* context, const char* elementName, SvgPropertyBlock* block, int hasClass,
-                         const char* keptStyle) {
+                         const char* keptStyle, const char* classText) {
     if (!context || !block) return FLT_ERR_BAD_ARGUMENT;
+    // The rule's text is applied from its own copy, made by the text's application.
     auto apply = [&](const char* className, const char* element) {
-        char* declarations = nullptr;
-        const int found = CssFindRule(context, className, element, &declarations);
-        if (found != 1) return found;
-        const int result = SvgApplyStyleText(context, declarations, block);
-        RuntimeFree(declarations);
-        return result;
+        const CssRule* rule;
+        try {
+            rule = FindRule(context, className, element);
+        } catch (const std::bad_alloc&) {
+            return static_cast<int>(FLT_ERR_NO_MEMORY);
+        }
+        return rule ? SvgApplyStyleText(context, rule->declarations, block) : 0;
     };
     if (context->rules && elementName) {
         const int result = apply(nullptr, elementName);
         if (result < 0) return result;
     }
     if (hasClass && context->rules) {
-        const int self = context->recordCount;
-        for (int i = 0; i < context->classCount; ++i) {
+        std::vector<int> entries;
+        try {
+            entries = ClassEntriesOf(context, classText);
+        } catch (const std::bad_alloc&) {
+            return FLT_ERR_NO_MEMORY;
+        }
+        for (int i : entries) {
             const SvgClassEntry& entry = context->classes[i];
-            if (entry.count == 0 || entry.recordIndices[entry.count - 1] != self) continue;
             int result = elementName ? apply(entry.name, elementName) : 0;
             if (result == 0) result = apply(entry.name, nullptr);
             if (result < 0) return result;
@@ -618,13 +678,13 @@ char* CssNextToken(SvgReadContext* context, char* text, const char* delimiters) 
     }
     char* p = t.position;
     if (!p || !delimiters) return nullptr;
-    while (*p && std::strchr(delimiters, *p)) ++p;
+    while (*p && IsDelimiter(*p, delimiters)) ++p;
     if (!*p) {
         t.position = p;
         return nullptr;
     }
     char* start = p;
-    while (*p && !std::strchr(delimiters, *p)) ++p;
+    while (*p && !IsDelimiter(*p, delimiters)) ++p;
     if (*p) *p++ = '\0';
     t.position = p;
     return start;

@@ -43,8 +43,10 @@ int CssSplitSelector(const char* selector, char** element, char** className);
 int CssFindRule(SvgReadContext* context, const char* className, const char* element, char** declarations);
 int CssParseFontFace(SvgReadContext* context, const char* text);
 
+// classText, when given, is the element's class attribute: only its names
+// are looked up in the class table instead of every entry.
 int SvgApplyStyleCascade(SvgReadContext* context, const char* elementName, SvgPropertyBlock* block, int hasClass,
-                         const char* keptStyle);
+                         const char* keptStyle, const char* classText = nullptr);
 int SvgApplyStyleText(SvgReadContext* context, const char* text, SvgPropertyBlock* block);
 int SvgApplyEntityStyleText(SvgReadContext* context, const char* text, SvgPropertyBlock* block);
 int SvgApplyStyleOnce(const char* text, SvgReadContext* context, SvgPropertyBlock* block, int mark, int* seen);
