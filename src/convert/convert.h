@@ -6,5 +6,6 @@ struct SvgReadContext;
 struct FltInfoRequest;
 struct FltLoadRequest;
 
-// 1 or the first failure. Exactly one of info and load is given.
+// 1 or the first failure. Exactly one of info and load is given; either may
+// be null in tests, which then load no images.
 int SvgConvertDocument(VectorDocument* doc, SvgReadContext* reader, FltInfoRequest* info, FltLoadRequest* load);

@@ -1,0 +1,150 @@
+// The state of one conversion and the operations its parts share: the
+// driver, units and paints, shapes and images, baked transforms and clips.
+#pragma once
+#include <cstdint>
+
+#include "svg/element_areas.h"
+#include "svg/reader.h"
+#include "vector/records.h"
+
+struct FltInfoRequest;
+struct FltLoadRequest;
+
+constexpr const char* SVG_DEFAULT_LAYER_NAME = "0";
+constexpr const char* SVG_DEFAULT_GROUP_NAME = "My Group";
+
+// x' = a x + c y + e, y' = b x + d y + f, in SVG user space.
+struct SvgMatrix {
+    double a, b, c, d, e, f;
+};
+
+// One open g element; kernel memory.
+struct SvgGroupStackNode {
+    int lastRecord;  // the group closes after this record, the last of its subtree
+    VecContainerHandle group;
+    SvgMatrix matrix;
+    SvgGroupStackNode* next;
+};
+
+// Where an element's object went: slots are per container, so the
+// container is part of the key.
+struct SvgObjectMapEntry {
+    int elementIndex;
+    int layer;
+    int group;
+    int slot;
+};
+
+// Objects of the element being converted: a filled path makes two.
+constexpr int SVG_ELEMENT_OBJECT_MAX = 2;
+
+struct SvgConvertContext {
+    VectorDocument* document;
+    COLORREF strokeColor;
+    COLORREF fillColor;
+    VecPen pen;
+    VecBrush brush;
+    int fillMode;  // 1 alternate, 2 winding
+    double yOrigin;
+    VecVertex* scratch;  // polyline and polygon points; kernel memory
+    int scratchCount;
+    int visible;
+    int display;
+    int insideLink;
+    SvgReadContext* reader;
+    VecSlotArray objectMap;  // SvgObjectMapEntry
+    int clipObject;          // slot for the next object's userValue, -1 none
+    int linearGradient;
+    int radialGradient;
+    COLORREF gradientColor[2];
+    SvgGroupStackNode* currentGroup;
+    int groupActive;
+    VecGroupDesc groupDesc;
+    VecContainerHandle currentGroupHandle;
+    char* lastImageId;  // never recorded: a use never re-adds an image
+    VecRasterDesc lastImage;
+    int viewportX, viewportY, viewportWidth, viewportHeight;
+    int imageWidthPercent;
+    int fontSizePx;
+    int percentBaseWidth;
+    int percentBaseHeight;
+    int clipPending;
+    FltInfoRequest* info;
+    FltLoadRequest* load;
+    VecObjectHeader elementObjects[SVG_ELEMENT_OBJECT_MAX];
+    int elementObjectCount;
+};
+
+// Matrices.
+void SvgMatrixIdentity(SvgMatrix* m);
+void SvgMatrixMultiply(SvgMatrix* result, const SvgMatrix* m, const SvgMatrix* t);
+bool SvgMatrixIsIdentity(const SvgMatrix* m);
+// The matrix of one transform step; false for the skew steps, which count for nothing.
+bool SvgTransformStepMatrix(const SvgTransform* step, SvgMatrix* out);
+void SvgConvertComposeTransforms(const SvgTransform* list, SvgMatrix* out, const SvgMatrix* start);
+
+// The group stack: 1, or -1 when no node could be made.
+int SvgGroupStackPush(SvgGroupStackNode** top, int lastRecord, const SvgTransform* list);
+void SvgGroupStackPop(SvgGroupStackNode** top, int* active);
+
+// Adds an object to the current group (or the active layer inside a link
+// or outside groups) and records it for the element.
+int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int elementIndex, VecObjectHeader* out);
+// Placement through the group matrix and the element's matrix steps.
+int SvgConvertAddTransformedObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
+                                   int elementIndex, VecObjectHeader* out);
+// Either of the two adds, by the placement rule.
+int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
+                          int elementIndex, VecObjectHeader* out);
+// The clip-path objects for an element whose properties name a clip.
+int SvgConvertClipPath(SvgConvertContext* cx, const char* clipId);
+// The first object map entry of an element, or null.
+const SvgObjectMapEntry* SvgConvertFindMapEntry(const SvgConvertContext* cx, int elementIndex);
+
+// Units, pens, brushes and colours.
+int SvgConvertLengthToPixels(SvgLength* length, int vertical, int directional, int fontSize, int baseWidth,
+                             int baseHeight);
+int SvgConvertSetupPen(SvgConvertContext* cx, const SvgPropertyBlock* block, int* noneOut);
+int SvgConvertSetupBrush(SvgConvertContext* cx, const SvgPropertyBlock* block, int strokeNone);
+void SvgResolvePaint(SvgConvertContext* cx, const SvgPaint* paint, int* none, int isStroke);
+COLORREF SvgPaintToColor(SvgConvertContext* cx, const SvgPaint* paint, int* none, int isStroke);
+COLORREF SvgHexColor(const char* text);
+void SvgPenStyleFromDash(SvgConvertContext* cx, const SvgPropertyBlock* block, int none);
+void SvgHatchFromPatternId(SvgConvertContext* cx, const SvgPaint* fill, int none);
+COLORREF SvgStopColor(SvgConvertContext* cx, const SvgPropertyBlock* stop);
+int SvgConvertFindClipObject(SvgConvertContext* cx, const SvgPropertyBlock* block);
+int SvgConvertBeginViewport(SvgConvertContext* cx, const SvgSvgData* svg);
+int SvgConvertApplyTransforms(SvgConvertContext* cx, VecObjectHeader* object, const SvgTransform* list);
+// The href of a gradient record, or null.
+const char* SvgGradientHref(const SvgElementRecord* record);
+
+// Shapes and images.
+int SvgConvertRect(SvgConvertContext* cx, int index, SvgRectData* rect, VecObjectHeader* out);
+int SvgConvertCircle(SvgConvertContext* cx, int index, SvgCircleData* circle, VecObjectHeader* out);
+int SvgConvertEllipse(SvgConvertContext* cx, int index, SvgEllipseData* ellipse, VecObjectHeader* out);
+int SvgConvertLine(SvgConvertContext* cx, int index, SvgLineData* line, VecObjectHeader* out);
+int SvgConvertPolyline(SvgConvertContext* cx, int index, int count, const SvgPoint* points,
+                       const SvgTransform* list, VecObjectHeader* out);
+int SvgConvertPolygon(SvgConvertContext* cx, int index, int count, const SvgPoint* points,
+                      const SvgTransform* list, VecObjectHeader* out);
+int SvgConvertPath(SvgConvertContext* cx, int index, SvgPathElementData* path, VecObjectHeader* out);
+int SvgConvertImage(SvgConvertContext* cx, int index, SvgImageData* image, VecObjectHeader* out);
+int SvgConvertUse(SvgConvertContext* cx, int index, SvgUseData* use, VecObjectHeader* out);
+
+// The path builder: points in stored coordinates, types in PolyDraw codes.
+struct SvgPathBuilder {
+    VecPathDesc* desc;
+    int capacity;
+    double x, y;  // current point, user space
+};
+int SvgConvertGrowPoints(SvgPathBuilder* builder, int n);
+int SvgConvertAppendPoint(SvgConvertContext* cx, SvgPathBuilder* builder, double x, double y, uint8_t type);
+int SvgConvertAppendCubic(SvgConvertContext* cx, SvgPathBuilder* builder, const SvgPoint& c1, const SvgPoint& c2,
+                          const SvgPoint& end);
+int SvgConvertAppendQuadratic(SvgConvertContext* cx, SvgPathBuilder* builder, const SvgPoint& control,
+                              const SvgPoint& end);
+int SvgConvertAppendArc(SvgConvertContext* cx, SvgPathBuilder* builder, double rx, double ry, double rotation,
+                        int largeArc, int sweep, const SvgPoint& end);
+int SvgConvertArcToBeziers(SvgConvertContext* cx, SvgPathBuilder* builder, const SvgPoint& centre, double rx,
+                           double ry, double start, double sweep, double rotation);
+void SvgPathBuilderFree(SvgPathBuilder* builder);

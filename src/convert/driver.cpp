@@ -1,0 +1,445 @@
+// The conversion driver: one pass over the element records in document
+// order, with a stack of open groups and of open links.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "convert/context.h"
+#include "convert/convert.h"
+#include "filter/kivosvg.h"
+#include "platform/kernel.h"
+#include "platform/numbers.h"
+#include "platform/runtime_heap.h"
+#include "vector/document.h"
+#include "vector/render/readback.h"
+
+namespace {
+
+constexpr int kMapGrowBy = 1000;
+constexpr int kCloneFlags = 8;
+
+// An open a element. The node and matrix are what its transform changed,
+// restored when the link ends.
+struct AnchorState {
+    int lastRecord;
+    char* href;  // runtime heap, "#" kept; null for an a without href
+    SvgGroupStackNode* node;
+    SvgMatrix matrix;
+};
+
+struct LinkState {
+    std::vector<AnchorState> open;  // innermost last
+    ~LinkState() {
+        for (AnchorState& a : open) RuntimeFree(a.href);
+    }
+};
+
+bool IsLinkCapable(int type) {
+    switch (type) {
+        case SVG_ELEMENT_USE: case SVG_ELEMENT_IMAGE: case SVG_ELEMENT_PATH: case SVG_ELEMENT_RECT:
+        case SVG_ELEMENT_CIRCLE: case SVG_ELEMENT_ELLIPSE: case SVG_ELEMENT_LINE: case SVG_ELEMENT_POLYLINE:
+        case SVG_ELEMENT_POLYGON: case SVG_ELEMENT_TEXT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The last record of each record's subtree: records are in pre-order, so a
+// subtree is one run of indexes.
+int SubtreeEnds(const SvgReadContext* reader, std::vector<int>* ends) {
+    const int n = reader->recordCount;
+    try {
+        ends->resize(static_cast<size_t>(n > 0 ? n : 0));
+    } catch (const std::bad_alloc&) {
+        return FLT_ERR_NO_MEMORY;
+    }
+    for (int i = 0; i < n; ++i) (*ends)[i] = i;
+    for (int i = n - 1; i > 0; --i) {
+        const int p = reader->records[i].parent;
+        if (p >= 0 && p < i && (*ends)[i] > (*ends)[p]) (*ends)[p] = (*ends)[i];
+    }
+    return 1;
+}
+
+void InitContext(SvgConvertContext* cx, VectorDocument* doc, SvgReadContext* reader, FltInfoRequest* info,
+                 FltLoadRequest* load) {
+    std::memset(cx, 0, sizeof(*cx));
+    cx->document = doc;
+    cx->strokeColor = 0;
+    cx->fillColor = 0xFFFFFF;
+    cx->pen.size = sizeof(VecPen);
+    cx->pen.width = 1;
+    cx->pen.widthY = 1;
+    cx->brush.size = sizeof(VecBrush);
+    cx->brush.gdi.lbColor = 0xFFFFFF;
+    cx->fillMode = 1;
+    cx->visible = 1;
+    cx->display = 1;
+    cx->reader = reader;
+    VecSlotArrayInit(&cx->objectMap, sizeof(SvgObjectMapEntry), kMapGrowBy, VEC_FREE_SLOT_MARKER);
+    cx->clipObject = -1;
+    cx->groupDesc.size = sizeof(VecGroupDesc);
+    std::strncpy(cx->groupDesc.name, SVG_DEFAULT_GROUP_NAME, sizeof(cx->groupDesc.name) - 1);
+    cx->fontSizePx = -1;
+    cx->percentBaseWidth = -1;
+    cx->percentBaseHeight = -1;
+    cx->info = info;
+    cx->load = load;
+    reader->groupStackTop = nullptr;
+    reader->groupActive = 0;
+}
+
+void TakeGroupFromTop(SvgConvertContext* cx) {
+    cx->currentGroup = static_cast<SvgGroupStackNode*>(cx->reader->groupStackTop);
+    if (cx->currentGroup) cx->currentGroupHandle = cx->currentGroup->group;
+    else cx->currentGroupHandle = {};
+    cx->groupActive = cx->reader->groupActive;
+}
+
+// Pen, brush, visibility and clip object from the element's properties.
+int Prologue(SvgConvertContext* cx, const SvgPropertyBlock* block) {
+    if (!block) return 1;
+    if (block->fontSize.value > 0) {
+        SvgLength size = block->fontSize;
+        SvgConvertLengthToPixels(&size, 1, 0, 0, 0, 0);
+        cx->fontSizePx = TruncToInt(size.value);
+    }
+    int strokeNone = 0;
+    int result = SvgConvertSetupPen(cx, block, &strokeNone);
+    if (result == 1) result = SvgConvertSetupBrush(cx, block, strokeNone);
+    if (result != 1) return result;
+    cx->visible = block->display == 16 ? 0 : (block->visibility == 1 ? 0 : 1);
+    return SvgConvertFindClipObject(cx, block);
+}
+
+const SvgTransform* TransformOf(SvgElementRecord* record) {
+    switch (record->type) {
+        case SVG_ELEMENT_PATH: return SvgAreaOf<SvgPathElementData>(record)->transform;
+        case SVG_ELEMENT_RECT: return SvgAreaOf<SvgRectData>(record)->transform;
+        case SVG_ELEMENT_CIRCLE: return SvgAreaOf<SvgCircleData>(record)->transform;
+        case SVG_ELEMENT_ELLIPSE: return SvgAreaOf<SvgEllipseData>(record)->transform;
+        case SVG_ELEMENT_LINE: return SvgAreaOf<SvgLineData>(record)->transform;
+        case SVG_ELEMENT_POLYLINE:
+        case SVG_ELEMENT_POLYGON: return SvgAreaOf<SvgPolyData>(record)->transform;
+        case SVG_ELEMENT_IMAGE: return SvgAreaOf<SvgImageData>(record)->transform;
+        case SVG_ELEMENT_USE: return SvgAreaOf<SvgUseData>(record)->transform;
+        default: return nullptr;
+    }
+}
+
+int ConvertPolyline(SvgConvertContext* cx, int index, SvgPolyData* poly, VecObjectHeader* out) {
+    LOGBRUSH brush;
+    VecBrushToLogBrush(&cx->brush, &brush);
+    if (brush.lbStyle == 0 && poly->pointCount >= 3)
+        return SvgConvertPolygon(cx, index, poly->pointCount, poly->points, poly->transform, out);
+    return SvgConvertPolyline(cx, index, poly->pointCount, poly->points, poly->transform, out);
+}
+
+int ConvertShape(SvgConvertContext* cx, int index, SvgElementRecord* record, VecObjectHeader* out) {
+    switch (record->type) {
+        case SVG_ELEMENT_IMAGE: return SvgConvertImage(cx, index, SvgAreaOf<SvgImageData>(record), out);
+        case SVG_ELEMENT_PATH: return SvgConvertPath(cx, index, SvgAreaOf<SvgPathElementData>(record), out);
+        case SVG_ELEMENT_RECT: return SvgConvertRect(cx, index, SvgAreaOf<SvgRectData>(record), out);
+        case SVG_ELEMENT_CIRCLE: return SvgConvertCircle(cx, index, SvgAreaOf<SvgCircleData>(record), out);
+        case SVG_ELEMENT_ELLIPSE: return SvgConvertEllipse(cx, index, SvgAreaOf<SvgEllipseData>(record), out);
+        case SVG_ELEMENT_LINE: return SvgConvertLine(cx, index, SvgAreaOf<SvgLineData>(record), out);
+        case SVG_ELEMENT_POLYLINE: return ConvertPolyline(cx, index, SvgAreaOf<SvgPolyData>(record), out);
+        case SVG_ELEMENT_POLYGON: {
+            SvgPolyData* poly = SvgAreaOf<SvgPolyData>(record);
+            return SvgConvertPolygon(cx, index, poly->pointCount, poly->points, poly->transform, out);
+        }
+        default: return 1;
+    }
+}
+
+// The element's own translate, scale and rotate steps, on every object it added.
+int ApplyElementTransforms(SvgConvertContext* cx, const SvgTransform* list) {
+    int result = 1;
+    for (int k = 0; k < cx->elementObjectCount && result == 1; ++k)
+        result = SvgConvertApplyTransforms(cx, &cx->elementObjects[k], list);
+    return result;
+}
+
+int ConvertGroup(SvgConvertContext* cx, int index, int lastRecord, SvgElementRecord* record) {
+    auto** top = reinterpret_cast<SvgGroupStackNode**>(&cx->reader->groupStackTop);
+    cx->reader->groupActive = 1;
+    if (SvgGroupStackPush(top, lastRecord, SvgAreaOf<SvgGroupData>(record)->transform) != 1) {
+        cx->reader->groupActive = *top != nullptr;
+        TakeGroupFromTop(cx);
+        return FLT_ERR_NO_MEMORY;
+    }
+    (void)index;
+    const int result = VecGroupAdd(cx->document, &cx->groupDesc, &(*top)->group, VEC_NAME_AUTO_NUMBER);
+    TakeGroupFromTop(cx);
+    return result;
+}
+
+int OpenLink(SvgConvertContext* cx, LinkState* links, int lastRecord, SvgElementRecord* record) {
+    const SvgAnchorData* anchor = SvgAreaOf<SvgAnchorData>(record);
+    AnchorState state{lastRecord, nullptr, cx->currentGroup, {}};
+    if (state.node) state.matrix = state.node->matrix;
+    if (anchor->href) {
+        state.href = SvgCopyText(anchor->href);
+        if (!state.href) return FLT_ERR_NO_MEMORY;
+    }
+    try {
+        links->open.push_back(state);
+    } catch (const std::bad_alloc&) {
+        RuntimeFree(state.href);
+        return FLT_ERR_NO_MEMORY;
+    }
+    cx->insideLink = 1;
+    // Outside every group there is no matrix for the link's transform.
+    if (anchor->transform && state.node) {
+        const SvgMatrix start = state.node->matrix;
+        SvgConvertComposeTransforms(anchor->transform, &state.node->matrix, &start);
+    }
+    return 1;
+}
+
+int AttachLinks(SvgConvertContext* cx, const LinkState& links) {
+    if (links.open.empty() || !links.open.back().href) return 1;
+    VecHyperlink link{};
+    std::strncpy(link.target, links.open.back().href, sizeof(link.target) - 1);
+    int result = 1;
+    for (int k = 0; k < cx->elementObjectCount && result == 1; ++k)
+        result = VecObjectAddHyperlink(cx->document, &cx->elementObjects[k], &link);
+    return result;
+}
+
+void CloseLinks(SvgConvertContext* cx, LinkState* links, int index) {
+    while (!links->open.empty() && links->open.back().lastRecord <= index) {
+        AnchorState& state = links->open.back();
+        if (state.node) state.node->matrix = state.matrix;
+        RuntimeFree(state.href);
+        links->open.pop_back();
+    }
+    if (links->open.empty()) cx->insideLink = 0;
+}
+
+int CloseGroups(SvgConvertContext* cx, int index) {
+    auto** top = reinterpret_cast<SvgGroupStackNode**>(&cx->reader->groupStackTop);
+    while (*top && (*top)->lastRecord <= index) {
+        VecCloneDesc clone{};
+        VecObjectHeaderInit(&clone.header);
+        clone.header.size = sizeof(VecCloneDesc);
+        clone.header.type = VEC_OBJ_CLONE;
+        clone.group = (*top)->group;
+        clone.cloneFlags = kCloneFlags;
+        clone.scale = {1, 1, 1, 0};
+        VecObjectHeader out{};
+        const SvgGroupStackNode* enclosing = (*top)->next;
+        const int result = enclosing ? VecGroupAddObject(cx->document, &enclosing->group, VEC_OBJ_CLONE, &clone, &out)
+                                     : VecObjectAdd(cx->document, nullptr, VEC_OBJ_CLONE, &clone, &out);
+        if (result != 1) return result;
+        SvgGroupStackPop(top, &cx->reader->groupActive);
+        TakeGroupFromTop(cx);
+    }
+    return 1;
+}
+
+// Ends the clip of the element just converted.
+int ResetClip(SvgConvertContext* cx) {
+    if (!cx->clipPending) return 1;
+    cx->clipPending = 0;
+    VecRenderOptions options{};
+    int result = VecDocGetRenderOptions(cx->document, &options);
+    if (result != 1) return result;
+    options.clipCombineMode = 5;
+    result = VecDocSetRenderOptions(cx->document, &options);
+    if (result != 1) return result;
+    VecPathDesc empty{};
+    VecObjectHeaderInit(&empty.header);
+    empty.header.size = sizeof(VecPathDesc);
+    empty.header.type = VEC_OBJ_PATH;
+    empty.header.flags = VEC_OBJ_FLAG_CLIP_PATH;
+    empty.pen.size = sizeof(VecPen);
+    empty.pen.style = 5;
+    empty.brush.size = sizeof(VecBrush);
+    empty.brush.gdi.lbStyle = 1;
+    VecObjectHeader out{};
+    return VecObjectAdd(cx->document, nullptr, VEC_OBJ_PATH, &empty, &out);
+}
+
+int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRecord) {
+    SvgElementRecord* record = &cx->reader->records[index];
+    SvgPropertyBlock* block = nullptr;
+    SvgPropertyBlockOf(cx->reader, index, &block);
+    cx->display = record->display;
+    VecObjectHeader out{};
+    switch (record->type) {
+        case SVG_ELEMENT_SVG: {
+            int result = Prologue(cx, block);
+            if (result != 1) return result;
+            SvgSvgData* svg = SvgAreaOf<SvgSvgData>(record);
+            result = SvgConvertBeginViewport(cx, svg);
+            cx->reader->rootXmlSpace = svg->xmlSpace;
+            return result;
+        }
+        case SVG_ELEMENT_G: return ConvertGroup(cx, index, lastRecord, record);
+        case SVG_ELEMENT_A: return OpenLink(cx, links, lastRecord, record);
+        case SVG_ELEMENT_USE: {
+            int result = SvgConvertUse(cx, index, SvgAreaOf<SvgUseData>(record), &out);
+            return result == 1 ? ApplyElementTransforms(cx, TransformOf(record)) : result;
+        }
+        case SVG_ELEMENT_IMAGE: case SVG_ELEMENT_PATH: case SVG_ELEMENT_RECT: case SVG_ELEMENT_CIRCLE:
+        case SVG_ELEMENT_ELLIPSE: case SVG_ELEMENT_LINE: case SVG_ELEMENT_POLYLINE: case SVG_ELEMENT_POLYGON: {
+            int result = Prologue(cx, block);
+            if (result != 1) return result;
+            if (block && block->clipPath.kind == 1) {
+                result = SvgConvertClipPath(cx, block->clipPath.id);
+                if (result != 1) return result;
+                cx->clipPending = 1;
+            }
+            result = ConvertShape(cx, index, record, &out);
+            return result == 1 ? ApplyElementTransforms(cx, TransformOf(record)) : result;
+        }
+        default:
+            // Text comes with its own converter; the rest adds nothing.
+            return 1;
+    }
+}
+
+// A record below defs or clipPath inside an open group is not drawn.
+bool SkippedInGroup(const SvgConvertContext* cx, const SvgElementRecord* record) {
+    return cx->reader->groupActive && record->display != 1 && record->type != SVG_ELEMENT_DEFS &&
+           record->type != SVG_ELEMENT_CLIP_PATH;
+}
+
+int Walk(SvgConvertContext* cx, LinkState* links) {
+    std::vector<int> ends;
+    int result = SubtreeEnds(cx->reader, &ends);
+    for (int i = 0; i < cx->reader->recordCount && result == 1; ++i) {
+        SvgElementRecord* record = &cx->reader->records[i];
+        cx->elementObjectCount = 0;
+        if (!SkippedInGroup(cx, record)) {
+            const bool linked = IsLinkCapable(record->type) && !links->open.empty();
+            result = ConvertRecord(cx, links, i, ends[i]);
+            if (result == 1 && linked) result = AttachLinks(cx, *links);
+            if (result != 1) break;
+        }
+        CloseLinks(cx, links, i);
+        result = CloseGroups(cx, i);
+        if (result == 1) result = ResetClip(cx);
+    }
+    return result;
+}
+
+void ReleaseContext(SvgConvertContext* cx) {
+    auto** top = reinterpret_cast<SvgGroupStackNode**>(&cx->reader->groupStackTop);
+    while (*top) SvgGroupStackPop(top, &cx->reader->groupActive);
+    VecSlotArrayFree(&cx->objectMap);
+    KernelMemFree(cx->scratch);
+    cx->scratch = nullptr;
+    KernelBitmapFree(&cx->lastImage.bitmap.desc);
+    RuntimeFree(cx->lastImageId);
+}
+
+}  // namespace
+
+void SvgMatrixIdentity(SvgMatrix* m) { *m = {1, 0, 0, 1, 0, 0}; }
+
+void SvgMatrixMultiply(SvgMatrix* result, const SvgMatrix* m, const SvgMatrix* t) {
+    const SvgMatrix r{m->a * t->a + m->c * t->b, m->b * t->a + m->d * t->b, m->a * t->c + m->c * t->d,
+                      m->b * t->c + m->d * t->d, m->a * t->e + m->c * t->f + m->e, m->b * t->e + m->d * t->f + m->f};
+    *result = r;
+}
+
+bool SvgMatrixIsIdentity(const SvgMatrix* m) {
+    return m && m->a == 1 && m->b == 0 && m->c == 0 && m->d == 1 && m->e == 0 && m->f == 0;
+}
+
+bool SvgTransformStepMatrix(const SvgTransform* step, SvgMatrix* out) {
+    const double* v = step->values;
+    switch (step->kind) {
+        case SVG_TRANSFORM_TRANSLATE: *out = {1, 0, 0, 1, v[0], v[1]}; return true;
+        case SVG_TRANSFORM_SCALE: *out = {v[0], 0, 0, v[1], 0, 0}; return true;
+        case SVG_TRANSFORM_ROTATE: {
+            const double r = v[0] * 0.017453292519943295;
+            *out = {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
+            return true;
+        }
+        case SVG_TRANSFORM_MATRIX: *out = {v[0], v[1], v[2], v[3], v[4], v[5]}; return true;
+        default: return false;
+    }
+}
+
+void SvgConvertComposeTransforms(const SvgTransform* list, SvgMatrix* out, const SvgMatrix* start) {
+    SvgMatrix current = *start;
+    *out = current;
+    for (const SvgTransform* step = list; step; step = step->next) {
+        SvgMatrix m;
+        if (!SvgTransformStepMatrix(step, &m)) continue;
+        SvgMatrixMultiply(out, &current, &m);
+        current = *out;
+    }
+}
+
+int SvgGroupStackPush(SvgGroupStackNode** top, int lastRecord, const SvgTransform* list) {
+    auto* node = static_cast<SvgGroupStackNode*>(KernelMemAllocZeroed(sizeof(SvgGroupStackNode), 1));
+    if (!node) return FLT_ERR_NO_MEMORY;
+    node->lastRecord = lastRecord;
+    SvgMatrix start;
+    if (*top) start = (*top)->matrix;
+    else SvgMatrixIdentity(&start);
+    SvgConvertComposeTransforms(list, &node->matrix, &start);
+    node->next = *top;
+    *top = node;
+    return 1;
+}
+
+void SvgGroupStackPop(SvgGroupStackNode** top, int* active) {
+    SvgGroupStackNode* node = *top;
+    if (!node) return;
+    *top = node->next;
+    KernelMemFree(node);
+    if (!*top && active) *active = 0;
+}
+
+int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int elementIndex, VecObjectHeader* out) {
+    auto* header = static_cast<VecObjectHeader*>(description);
+    header->userValue = cx->clipObject;
+    int result = (!cx->groupActive || cx->insideLink)
+                     ? VecObjectAdd(cx->document, nullptr, type, description, out)
+                     : VecGroupAddObject(cx->document, &cx->currentGroupHandle, type, description, out);
+    if (result != 1) return result;
+    if (cx->elementObjectCount < SVG_ELEMENT_OBJECT_MAX) cx->elementObjects[cx->elementObjectCount++] = *out;
+    const SvgObjectMapEntry entry{elementIndex, out->layer, out->group, out->slot};
+    result = VecSlotArrayPush(&cx->objectMap, &entry, sizeof(entry));
+    return result < 0 ? result : 1;
+}
+
+int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
+                          int elementIndex, VecObjectHeader* out) {
+    const bool groupMatrix = cx->groupActive && cx->currentGroup && !SvgMatrixIsIdentity(&cx->currentGroup->matrix);
+    if (groupMatrix || (list && list->kind == SVG_TRANSFORM_MATRIX))
+        return SvgConvertAddTransformedObject(cx, type, description, list, elementIndex, out);
+    return SvgConvertAddObject(cx, type, description, elementIndex, out);
+}
+
+const SvgObjectMapEntry* SvgConvertFindMapEntry(const SvgConvertContext* cx, int elementIndex) {
+    for (int k = 0; k < cx->objectMap.used; ++k) {
+        if (!VecSlotArrayIsLive(&cx->objectMap, k)) continue;
+        auto* entry = static_cast<const SvgObjectMapEntry*>(VecSlotArrayGet(&cx->objectMap, k));
+        if (entry->elementIndex == elementIndex) return entry;
+    }
+    return nullptr;
+}
+
+int SvgConvertDocument(VectorDocument* doc, SvgReadContext* reader, FltInfoRequest* info, FltLoadRequest* load) {
+    if (!doc || !reader) return FLT_ERR_BAD_ARGUMENT;
+    SvgConvertContext cx;
+    InitContext(&cx, doc, reader, info, load);
+    int result;
+    {
+        LinkState links;
+        result = Walk(&cx, &links);
+    }
+    ReleaseContext(&cx);
+    if (result != 1) return result;
+    result = VecDocSetExtent(doc, nullptr, nullptr);
+    if (result == 1) result = VecDocSetOrigin(doc, nullptr);
+    if (result == 1) result = VecDocSetCamera(doc, nullptr);
+    return result;
+}

@@ -1,0 +1,331 @@
+// Lengths to pixels, pens from stroke properties, brushes from fill
+// properties, colours, the svg viewport and an element's own transforms.
+#include <cmath>
+#include <cstring>
+
+#include "convert/colors.h"
+#include "convert/context.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/user32_draw.h"
+#include "platform/numbers.h"
+#include "vector/document.h"
+
+namespace {
+
+constexpr int kPenSolid = 0, kPenDash = 1, kPenDot = 2, kPenDashDot = 3, kPenDashDotDot = 4, kPenNull = 5;
+constexpr int kPenEndCapSquare = 0x100;
+constexpr int kBrushSolid = 0, kBrushNull = 1, kBrushHatched = 2;
+constexpr int kGradientSteps = 255;
+constexpr int kGradientBrushSize = 16;
+constexpr int kRadialGradientType = 30;
+// The hatch pattern ids every saved file defines, in hatch-index order.
+constexpr const char* kHatchIds[] = {"brushHorz", "brushVert", "brushDiagForward",
+                                     "brushDiagBack", "brushCross", "brushDiagCross"};
+
+int ScreenDpi(int vertical) {
+    HDC dc = GetDC(0);
+    const int dpi = GetDeviceCaps(dc, vertical ? LOGPIXELSY : LOGPIXELSX);
+    ReleaseDC(0, dc);
+    return dpi;
+}
+
+COLORREF SwapRgb(uint32_t rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF); }
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Hexadecimal prefix, saturating like strtoull.
+uint64_t HexPrefix(const char* p) {
+    uint64_t value = 0;
+    for (int d; (d = HexDigit(*p)) >= 0; ++p)
+        value = value > (UINT64_MAX >> 4) ? UINT64_MAX : (value << 4) | static_cast<uint64_t>(d);
+    return value;
+}
+
+const SvgElementRecord* RecordAt(const SvgReadContext* reader, int index) {
+    return index >= 0 && index < reader->recordCount ? &reader->records[index] : nullptr;
+}
+
+bool IsGradient(const SvgElementRecord* r) {
+    return r && (r->type == SVG_ELEMENT_LINEAR_GRADIENT || r->type == SVG_ELEMENT_RADIAL_GRADIENT);
+}
+
+// The gradient that carries the stops: the named one, or the one its href
+// chain reaches; a chain that comes back on itself reaches nothing.
+const SvgElementRecord* GradientWithStops(const SvgReadContext* reader, const char* id) {
+    const SvgElementRecord* g = RecordAt(reader, SvgFindId(reader, id));
+    if (!IsGradient(g)) return nullptr;
+    for (int steps = 0; g->childCount == 0; ++steps) {
+        if (steps >= reader->recordCount) return nullptr;
+        const char* href = SvgGradientHref(g);
+        if (!href || !*href) break;
+        const SvgElementRecord* next = RecordAt(reader, SvgFindId(reader, href[0] == '#' ? href + 1 : href));
+        if (!IsGradient(next)) break;
+        g = next;
+    }
+    return g;
+}
+
+const SvgPropertyBlock* StopBlock(SvgReadContext* reader, const SvgElementRecord* g, int k) {
+    if (g->childCount <= k || !g->children) return nullptr;
+    const int index = g->children[k];
+    const SvgElementRecord* stop = RecordAt(reader, index);
+    if (!stop || stop->type != SVG_ELEMENT_STOP) return nullptr;
+    SvgPropertyBlock* block = nullptr;
+    SvgPropertyBlockOf(reader, index, &block);
+    return block;
+}
+
+bool ResolveGradient(SvgConvertContext* cx, const char* id) {
+    const SvgElementRecord* g = id ? GradientWithStops(cx->reader, id) : nullptr;
+    if (!g) return false;
+    const SvgPropertyBlock* first = StopBlock(cx->reader, g, 0);
+    const SvgPropertyBlock* second = StopBlock(cx->reader, g, 1);
+    if (!first || !second) return false;
+    cx->gradientColor[0] = SvgStopColor(cx, first);
+    cx->gradientColor[1] = SvgStopColor(cx, second);
+    if (g->type == SVG_ELEMENT_LINEAR_GRADIENT) cx->linearGradient = 1;
+    else cx->radialGradient = 1;
+    return true;
+}
+
+void TransformVertex(VecVertex* v, double x, double y, double z) { *v = {x, y, z, 0}; }
+
+}  // namespace
+
+const char* SvgGradientHref(const SvgElementRecord*) {
+    // The gradient areas are not read yet: no gradient names another.
+    return nullptr;
+}
+
+int SvgConvertLengthToPixels(SvgLength* length, int vertical, int directional, int fontSize, int baseWidth,
+                             int baseHeight) {
+    const double v = length->value;
+    double px = v;
+    if (length->percent) {
+        px = directional ? v / 100.0 * (vertical ? baseHeight : baseWidth)
+                         : v / 100.0 * std::sqrt(double(baseWidth) * baseWidth + double(baseHeight) * baseHeight) /
+                               std::sqrt(2.0);
+    } else {
+        switch (length->unit) {
+            case SVG_UNIT_IN: px = v * ScreenDpi(vertical); break;
+            case SVG_UNIT_EM: px = v * fontSize; break;
+            case SVG_UNIT_EX: px = v * fontSize * 0.5; break;
+            case SVG_UNIT_PC: px = v * ScreenDpi(vertical) * 0.16666666666666666; break;
+            case SVG_UNIT_PT: px = v * ScreenDpi(vertical) * 0.013888888888888888; break;
+            case SVG_UNIT_CM: px = v * ScreenDpi(vertical) * 0.39370078740157477; break;
+            case SVG_UNIT_MM: px = v * ScreenDpi(vertical) * 0.03937007874015748; break;
+            default: break;
+        }
+    }
+    // Marked as pixels so that converting twice changes nothing.
+    length->value = px;
+    length->unit = SVG_UNIT_PX;
+    length->percent = 0;
+    return 1;
+}
+
+COLORREF SvgHexColor(const char* text) {
+    if (!text || !*text) return 0;
+    const char* digits = text[0] == '#' ? text + 1 : text;
+    if (std::strlen(text) == 4 && text[0] == '#') {
+        uint32_t rgb = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int d = HexDigit(digits[k]);
+            if (d < 0) break;
+            rgb = (rgb << 8) | static_cast<uint32_t>(d * 17);
+        }
+        return SwapRgb(rgb);
+    }
+    return SwapRgb(static_cast<uint32_t>(HexPrefix(digits) & 0xFFFFFF));
+}
+
+COLORREF SvgPaintToColor(SvgConvertContext* cx, const SvgPaint* paint, int* none, int isStroke) {
+    *none = 0;
+    const COLORREF current = isStroke ? cx->strokeColor : cx->fillColor;
+    switch (paint->kind) {
+        case SVG_PAINT_NONE: *none = 1; return current;
+        case SVG_PAINT_CURRENT_COLOR: return current;
+        case SVG_PAINT_COLOR: break;
+        default: return 0;
+    }
+    const SvgColorValue& c = paint->color;
+    switch (c.kind) {
+        case SVG_COLOR_HEX: return SvgHexColor(c.text);
+        case SVG_COLOR_RGB: {
+            const double scale = c.red.percent ? 2.5500000000000003 : 1.0;
+            const uint32_t r = static_cast<uint32_t>(TruncToInt(c.red.value * scale)) & 0xFF;
+            const uint32_t g = static_cast<uint32_t>(TruncToInt(c.green.value * scale)) & 0xFF;
+            const uint32_t b = static_cast<uint32_t>(TruncToInt(c.blue.value * scale)) & 0xFF;
+            return r | (g << 8) | (b << 16);
+        }
+        case SVG_COLOR_KEYWORD: {
+            if (!c.text || !*c.text) return 0;
+            int found = 0;
+            const COLORREF value = SvgColorByName(c.text, 0, &found);
+            if (!found) *none = 1;
+            return value;
+        }
+        default: return 0;
+    }
+}
+
+COLORREF SvgStopColor(SvgConvertContext* cx, const SvgPropertyBlock* stop) {
+    if (!stop->stopColorExplicit) return cx->fillColor;
+    const SvgColorValue& c = stop->stopColor;
+    switch (c.kind) {
+        case SVG_COLOR_HEX: return SvgHexColor(c.text);
+        case SVG_COLOR_KEYWORD: {
+            int found = 0;
+            return SvgColorByName(c.text, 0, &found);
+        }
+        default: return cx->fillColor;
+    }
+}
+
+void SvgResolvePaint(SvgConvertContext* cx, const SvgPaint* paint, int* none, int isStroke) {
+    cx->linearGradient = 0;
+    cx->radialGradient = 0;
+    COLORREF& target = isStroke ? cx->strokeColor : cx->fillColor;
+    if (paint->kind != SVG_PAINT_REFERENCE) {
+        target = SvgPaintToColor(cx, paint, none, isStroke);
+        return;
+    }
+    // A reference paints nothing of its own: the brush takes the gradient.
+    *none = 1;
+    if (!ResolveGradient(cx, paint->color.text)) {
+        cx->linearGradient = 0;
+        cx->radialGradient = 0;
+        target = 0;
+    }
+}
+
+void SvgPenStyleFromDash(SvgConvertContext* cx, const SvgPropertyBlock* block, int none) {
+    int style = kPenSolid;
+    const SvgDashArray& dash = block->strokeDashArray;
+    if (none) {
+        style = kPenNull;
+    } else if (dash.kind == 1 && dash.items) {
+        if (dash.count == 6) style = kPenDashDotDot;
+        else if (dash.count == 4) style = kPenDashDot;
+        else if (dash.count == 2 && dash.items[0].value == 5) style = kPenDash;
+        else if (dash.count == 2 && dash.items[0].value == 2) style = kPenDot;
+    }
+    if (!none && (block->strokeLineCap == 0 || block->strokeLineCap == 2)) style |= kPenEndCapSquare;
+    cx->pen.style = style;
+}
+
+int SvgConvertSetupPen(SvgConvertContext* cx, const SvgPropertyBlock* block, int* noneOut) {
+    int none = block->stroke.kind == SVG_PAINT_REFERENCE ? 1 : 0;
+    SvgResolvePaint(cx, &block->stroke, &none, 1);
+    cx->pen.size = sizeof(VecPen);
+    cx->pen.color = cx->strokeColor;
+    SvgPenStyleFromDash(cx, block, none);
+    const double w = block->strokeWidth.value;
+    const int width = w == 0 ? 0 : (w < 1 ? 1 : TruncToInt(w));
+    cx->pen.width = width;
+    if (width == 0) cx->pen.style = kPenNull;
+    if (block->strokeOpacity < 0.3f) cx->pen.style = kPenNull;
+    *noneOut = 0;
+    return 1;
+}
+
+void SvgHatchFromPatternId(SvgConvertContext* cx, const SvgPaint* fill, int none) {
+    cx->brush.gdi.lbStyle = kBrushNull;
+    cx->brush.gdi.lbHatch = 0;
+    const char* id = fill->kind == SVG_PAINT_REFERENCE ? fill->color.text : nullptr;
+    if (!none || !id) return;
+    for (uint32_t k = 0; k < sizeof(kHatchIds) / sizeof(kHatchIds[0]); ++k) {
+        if (std::strncmp(id, kHatchIds[k], std::strlen(kHatchIds[k])) == 0) {
+            cx->brush.gdi.lbStyle = kBrushHatched;
+            cx->brush.gdi.lbHatch = k;
+            return;
+        }
+    }
+}
+
+int SvgConvertSetupBrush(SvgConvertContext* cx, const SvgPropertyBlock* block, int strokeNone) {
+    int none = 0;
+    SvgResolvePaint(cx, &block->fill, &none, 0);
+    std::memset(&cx->brush, 0, sizeof(cx->brush));
+    if (cx->linearGradient || cx->radialGradient) {
+        cx->brush.size = kGradientBrushSize;
+        cx->brush.kind = VEC_BRUSH_GRADIENT;
+        cx->brush.gradient.colorA = cx->gradientColor[0];
+        cx->brush.gradient.colorB = cx->gradientColor[1];
+        cx->brush.gradient.steps = kGradientSteps;
+        cx->brush.gradient.gradientType = cx->radialGradient ? kRadialGradientType : 0;
+    } else {
+        cx->brush.size = sizeof(VecBrush);
+        cx->brush.kind = VEC_BRUSH_GDI;
+        cx->brush.gdi.lbColor = cx->fillColor;
+        if (none) SvgHatchFromPatternId(cx, &block->fill, none);
+        else cx->brush.gdi.lbStyle = kBrushSolid;
+    }
+    cx->fillMode = block->fillRule == 1 ? 1 : 2;
+    if (strokeNone && cx->brush.kind == VEC_BRUSH_GDI) cx->brush.gdi.lbStyle = kBrushNull;
+    return 1;
+}
+
+int SvgConvertFindClipObject(SvgConvertContext* cx, const SvgPropertyBlock* block) {
+    cx->clipObject = -1;
+    if (block->clipPath.kind != 1 || !block->clipPath.id) return 1;
+    const SvgElementRecord* named = RecordAt(cx->reader, SvgFindId(cx->reader, block->clipPath.id));
+    if (!named || !named->children) return 1;
+    for (int k = 0; k < named->childCount; ++k) {
+        const SvgElementRecord* child = RecordAt(cx->reader, named->children[k]);
+        if (!child || child->type != SVG_ELEMENT_PATH) continue;
+        const SvgObjectMapEntry* entry = SvgConvertFindMapEntry(cx, named->children[k]);
+        cx->clipObject = entry ? entry->slot : -1;
+        return 1;
+    }
+    return 1;
+}
+
+int SvgConvertBeginViewport(SvgConvertContext* cx, const SvgSvgData* svg) {
+    cx->yOrigin = 0;
+    cx->percentBaseWidth = 0;
+    cx->percentBaseHeight = 0;
+    cx->viewportX = TruncToInt(svg->x.value);
+    cx->viewportY = TruncToInt(svg->y.value);
+    cx->viewportWidth = TruncToInt(svg->width.value);
+    cx->viewportHeight = TruncToInt(svg->height.value);
+    VecLayerDesc layer{};
+    layer.size = sizeof(VecLayerDesc);
+    std::strncpy(layer.name, SVG_DEFAULT_LAYER_NAME, sizeof(layer.name) - 1);
+    layer.visible = 1;
+    VecContainerHandle handle{};
+    int result = VecLayerAdd(cx->document, &layer, &handle, VEC_NAME_AUTO_NUMBER);
+    if (result == 1) result = VecLayerSetActive(cx->document, &handle);
+    return result;
+}
+
+int SvgConvertApplyTransforms(SvgConvertContext* cx, VecObjectHeader* object, const SvgTransform* list) {
+    for (const SvgTransform* step = list; step; step = step->next) {
+        const double* v = step->values;
+        VecVertex vector;
+        int result = 1;
+        switch (step->kind) {
+            case SVG_TRANSFORM_SCALE:
+                TransformVertex(&vector, v[0], v[1], 1.0);
+                result = VecScale(cx->document, &vector, object, nullptr, 1);
+                break;
+            case SVG_TRANSFORM_TRANSLATE:
+                TransformVertex(&vector, v[0], cx->yOrigin - v[1], 0);
+                result = VecTranslate(cx->document, &vector, object, 1);
+                break;
+            case SVG_TRANSFORM_ROTATE:
+                TransformVertex(&vector, 0, 0, -v[0]);
+                result = VecRotate(cx->document, &vector, object, nullptr, 1);
+                break;
+            default:
+                break;  // skews count for nothing; matrices are baked at the add
+        }
+        if (result != 1) return result;
+    }
+    return 1;
+}

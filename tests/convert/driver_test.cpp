@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "convert/converted.h"
+#include "platform/test_hooks.h"
+
+namespace {
+
+TEST(ConvertDriver, NestedGroupsArePlacedThroughClones) {
+    Converted c(Svg("<g><g><rect width='5' height='5'/></g></g><circle r='3'/>"));
+    ASSERT_EQ(c.result, 1);
+    ASSERT_EQ(c.groupCount(), 2);
+    // The outer group was made first.
+    auto outer = c.group(0), inner = c.group(1);
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(inner[0].type, VEC_OBJ_RECTANGLE);
+    ASSERT_EQ(outer.size(), 1u);
+    EXPECT_EQ(outer[0].type, VEC_OBJ_CLONE);
+    auto clone = c.data<VecCloneDesc>(outer[0]);
+    EXPECT_EQ(clone.group.index, 1);
+    EXPECT_EQ(clone.cloneFlags, 8);
+    auto layer = c.objects();
+    ASSERT_EQ(layer.size(), 2u);
+    EXPECT_EQ(layer[0].type, VEC_OBJ_CLONE);
+    EXPECT_EQ(c.data<VecCloneDesc>(layer[0]).group.index, 0);
+    EXPECT_EQ(layer[1].type, VEC_OBJ_CIRCLE);
+}
+
+// A group closes after the last record of its subtree, whatever lies below
+// its children; defs and clipPath contents are not drawn while it is open.
+TEST(ConvertDriver, GroupsCloseAfterTheirWholeSubtree) {
+    struct Case {
+        const char* body;
+        size_t inGroup;
+    } cases[] = {
+        {"<g><defs><rect width='1' height='1'/></defs><rect width='2' height='2'/></g>", 1},
+        {"<g><clipPath id='c'><path d='M0 0 L1 1'/></clipPath><rect width='2' height='2'/></g>", 1},
+        {"<g><rect width='1' height='1'><title>t</title></rect><rect width='2' height='2'/></g>", 2},
+        {"<g><switch><rect width='1' height='1'/></switch><rect width='2' height='2'/></g>", 2},
+        {"<g><g/><rect width='2' height='2'/></g>", 2},
+    };
+    for (const Case& k : cases) {
+        Converted c(Svg(std::string(k.body) + "<circle r='4'/>"));
+        ASSERT_EQ(c.result, 1) << k.body;
+        EXPECT_EQ(c.group(0).size(), k.inGroup) << k.body;
+        auto layer = c.objects();
+        ASSERT_FALSE(layer.empty()) << k.body;
+        EXPECT_EQ(layer.back().type, VEC_OBJ_CIRCLE) << k.body;
+        EXPECT_EQ(layer[layer.size() - 2].type, VEC_OBJ_CLONE) << k.body;
+    }
+}
+
+std::vector<std::string> Links(Converted& c, const VecObjectHeader& header) {
+    std::vector<std::string> targets;
+    VecObjectExtension* extension = VecObjectGetExtension(&c.doc, &header);
+    for (int k = 0; extension && k < extension->linkCount; ++k) targets.push_back(extension->links[k].target);
+    return targets;
+}
+
+TEST(ConvertDriver, LinksGoToTheLayerAndEndWithTheirSubtree) {
+    Converted c(Svg("<g><a xlink:href='#t'><rect width='1' height='1'/></a><rect width='2' height='2'/></g>"
+                    "<a xlink:href='http://x/'><title>x</title><rect width='3' height='3'/>"
+                    "<rect width='4' height='4'/><use xlink:href='#nothing'/></a><rect width='5' height='5'/>"));
+    ASSERT_EQ(c.result, 1);
+    auto layer = c.objects();
+    ASSERT_EQ(layer.size(), 5u);  // linked rect, group clone, two linked rects, last rect
+    EXPECT_EQ(Links(c, layer[0]), std::vector<std::string>{"#t"});
+    EXPECT_EQ(layer[1].type, VEC_OBJ_CLONE);
+    EXPECT_EQ(Links(c, layer[2]), std::vector<std::string>{"http://x/"});
+    EXPECT_EQ(Links(c, layer[3]), std::vector<std::string>{"http://x/"});
+    EXPECT_TRUE(Links(c, layer[4]).empty());
+    auto group = c.group(0);
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_TRUE(Links(c, group[0]).empty());
+}
+
+TEST(ConvertDriver, AnchorsWithoutHrefOrGroupStillOpenAndClose) {
+    Converted c(Svg("<a transform='translate(5,0)'><rect width='1' height='1'/></a>"
+                    "<a><a xlink:href='#in'><rect width='2' height='2'/></a><rect width='3' height='3'/></a>"
+                    "<rect width='4' height='4'/>"));
+    ASSERT_EQ(c.result, 1);
+    auto layer = c.objects();
+    ASSERT_EQ(layer.size(), 4u);
+    EXPECT_TRUE(Links(c, layer[0]).empty());
+    EXPECT_EQ(Links(c, layer[1]), std::vector<std::string>{"#in"});
+    EXPECT_TRUE(Links(c, layer[2]).empty());
+    EXPECT_TRUE(Links(c, layer[3]).empty());
+}
+
+TEST(ConvertDriver, GroupMatricesComposeStepByStep) {
+    SvgTransform* list = nullptr;
+    ASSERT_EQ(SvgParseTransformList("translate(10,20) scale(2)", &list), 1);
+    SvgGroupStackNode* top = nullptr;
+    int active = 1;
+    ASSERT_EQ(SvgGroupStackPush(&top, 0, list), 1);
+    const SvgMatrix& m = top->matrix;
+    EXPECT_EQ(m.a, 2); EXPECT_EQ(m.b, 0); EXPECT_EQ(m.c, 0); EXPECT_EQ(m.d, 2); EXPECT_EQ(m.e, 10); EXPECT_EQ(m.f, 20);
+    SvgFreeTransformList(&list);
+    ASSERT_EQ(SvgParseTransformList("skewX(30)", &list), 1);
+    ASSERT_EQ(SvgGroupStackPush(&top, 0, list), 1);
+    EXPECT_EQ(top->matrix.e, 10);  // the skew inherits the enclosing matrix unchanged
+    EXPECT_EQ(top->matrix.a, 2);
+    SvgFreeTransformList(&list);
+    SvgGroupStackPop(&top, &active);
+    EXPECT_EQ(active, 1);
+    SvgGroupStackPop(&top, &active);
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(top, nullptr);
+    EXPECT_FALSE(SvgMatrixIsIdentity(nullptr));
+    SvgMatrix identity;
+    SvgMatrixIdentity(&identity);
+    EXPECT_TRUE(SvgMatrixIsIdentity(&identity));
+}
+
+int VetoThirdAdd(VectorDocument*, int, VecEvent* event, void* user) {
+    if (event->code != VEC_EVENT_OBJECT_ADD || event->phase != 0) return 1;
+    return ++*static_cast<int*>(user) == 3 ? -42 : 1;
+}
+
+TEST(ConvertDriver, AFailureEndsTheWalkAndKeepsEarlierObjects) {
+    Converted c(Svg("<rect x='1' y='1' width='1' height='1'/><rect x='100' width='1' height='1'/>"
+                    "<rect width='3' height='3'/><rect width='4' height='4'/>"),
+                nullptr, false);
+    int adds = 0;
+    c.doc.eventCallback = VetoThirdAdd;
+    c.doc.eventUser = &adds;
+    VecVertex min, max;
+    VecDocGetExtent(&c.doc, &min, &max);
+    EXPECT_EQ(c.Convert(), -42);
+    EXPECT_EQ(c.objects().size(), 2u);
+    VecVertex afterMin, afterMax;
+    VecDocGetExtent(&c.doc, &afterMin, &afterMax);
+    EXPECT_EQ(afterMax.x, max.x);  // no extent after a failure
+}
+
+TEST(ConvertDriver, SuccessSetsTheExtentAndCentresTheOrigin) {
+    Converted c(Svg("<rect x='10' y='10' width='10' height='20' stroke='none'/><circle cx='40' cy='5' r='5' "
+                    "stroke='none'/>"));
+    ASSERT_EQ(c.result, 1);
+    VecVertex min, max;
+    ASSERT_EQ(VecDocGetExtent(&c.doc, &min, &max), 1);
+    EXPECT_DOUBLE_EQ(min.x, 10);
+    EXPECT_DOUBLE_EQ(max.x, 45);
+    EXPECT_DOUBLE_EQ(min.y, -30);
+    EXPECT_DOUBLE_EQ(max.y, 0);
+    EXPECT_DOUBLE_EQ(c.doc.pool.origin.x, 27.5);
+    EXPECT_DOUBLE_EQ(c.doc.pool.origin.y, -15);
+}
+
+// Every allocation of a conversion, failed in turn: -1 or success, and
+// nothing left behind either way (the sanitizer build sees the rest).
+TEST(ConvertDriver, EveryFailedAllocationIsOutOfMemoryAndLeaksNothing) {
+    const std::string text = Svg(
+        "<g transform='translate(1,2)'><a xlink:href='#x'><path d='M0 0 L5 5 A3 3 0 0 1 9 9 Z' fill='red'/>"
+        "</a><g><polyline points='0,0 1,1 2,0' fill='none'/><rect rx='2' width='9' height='9'/></g></g>");
+    for (AllocSource source : {AllocSource::Kernel, AllocSource::Runtime}) {
+        int failures = 0;
+        for (int n = 1;; ++n) {
+            Converted c(text, nullptr, false);
+            ASSERT_EQ(c.readResult, 1);
+            const long liveRuntime = PlatformLiveAllocations(AllocSource::Runtime);
+            PlatformTestFailAllocation(source, n);
+            const int result = c.Convert();
+            PlatformTestFailAllocation(source, 0);
+            VecDocDeleteAll(&c.doc, 0);
+            EXPECT_TRUE(result == 1 || result == FLT_ERR_NO_MEMORY) << n << " " << result;
+            EXPECT_EQ(c.context->groupStackTop, nullptr);
+            EXPECT_LE(PlatformLiveAllocations(AllocSource::Runtime), liveRuntime) << n;
+            if (result == 1) break;
+            ++failures;
+            ASSERT_LT(n, 500);
+        }
+        EXPECT_GT(failures, 0);
+    }
+}
+
+}  // namespace

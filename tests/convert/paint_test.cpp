@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "convert/converted.h"
+#include "platform/runtime_heap.h"
+#include "svg/element_areas.h"
+
+namespace {
+
+VecBrush FirstBrush(Converted& c) {
+    auto objects = c.objects();
+    if (objects.empty()) {
+        ADD_FAILURE() << "no object";
+        return {};
+    }
+    return c.data<VecRectDesc>(objects[0]).brush;
+}
+
+TEST(ConvertPaint, FillColoursInEveryForm) {
+    struct Case {
+        const char* fill;
+        COLORREF color;
+    } cases[] = {{"#f00", 0x000000FF},           {"#FF8000", 0x000080FF},      {"rgb(100%,0%,0%)", 0x000000FF},
+                 {"rgb(50%,128,0)", 0x0000467F}, {"DarkSeaGreen", 0x008FBC8F}, {"#123456789", 0x00896745},
+                 {"#12345678901234567890", 0x00FFFFFF}};
+    for (const Case& k : cases) {
+        Converted c(Svg(std::string("<rect width='5' height='5' fill='") + k.fill + "'/>"));
+        ASSERT_EQ(c.result, 1) << k.fill;
+        const VecBrush brush = FirstBrush(c);
+        EXPECT_EQ(brush.gdi.lbColor, k.color) << k.fill;
+        EXPECT_EQ(brush.gdi.lbStyle, 0u) << k.fill;
+    }
+}
+
+TEST(ConvertPaint, NothingToPaintGivesTheNullBrush) {
+    for (const char* fill : {"none", "grey", "url(#missing)"}) {
+        Converted c(Svg(std::string("<rect width='5' height='5' fill='") + fill + "'/>"));
+        ASSERT_EQ(c.result, 1) << fill;
+        EXPECT_EQ(FirstBrush(c).gdi.lbStyle, 1u) << fill;
+    }
+}
+
+TEST(ConvertPaint, HatchPatternIdsAndFillRules) {
+    Converted c(Svg("<rect width='5' height='5' fill='url(#brushCross)'/>"
+                    "<rect width='5' height='5' fill='url(#brushHorz1)'/>"
+                    "<polygon points='0,0 5,0 5,5' fill-rule='evenodd'/><polygon points='0,0 5,0 5,5'/>"));
+    ASSERT_EQ(c.result, 1);
+    auto objects = c.objects();
+    ASSERT_EQ(objects.size(), 4u);
+    auto cross = c.data<VecRectDesc>(objects[0]).brush.gdi;
+    EXPECT_EQ(cross.lbStyle, 2u);
+    EXPECT_EQ(cross.lbHatch, 4u);
+    auto horizontal = c.data<VecRectDesc>(objects[1]).brush.gdi;
+    EXPECT_EQ(horizontal.lbStyle, 2u);
+    EXPECT_EQ(horizontal.lbHatch, 0u);
+    EXPECT_EQ(c.data<VecPolygonDesc>(objects[2]).fillMode, 1);
+    EXPECT_EQ(c.data<VecPolygonDesc>(objects[3]).fillMode, 2);
+}
+
+TEST(ConvertPaint, PensFromStrokeProperties) {
+    struct Case {
+        const char* stroke;
+        int style, width;
+    } cases[] = {
+        {"stroke='none'", 5, 1},
+        {"stroke='black' stroke-width='0.4'", 0x100, 1},
+        {"stroke='black' stroke-width='0'", 5, 0},
+        {"stroke='black' stroke-opacity='0.25'", 5, 1},
+        {"stroke='black' stroke-dasharray='5,5'", 0x101, 1},
+        {"stroke='black' stroke-dasharray='5 3 2 3'", 0x103, 1},
+        {"stroke='black' stroke-dasharray='5,5' stroke-linecap='round'", 1, 1},
+        {"stroke='black' stroke-width='7.9'", 0x100, 7},
+        {"stroke='url(#g)'", 5, 1},
+    };
+    for (const Case& k : cases) {
+        Converted c(Svg(std::string("<line x2='5' y2='5' ") + k.stroke + "/>"));
+        ASSERT_EQ(c.result, 1) << k.stroke;
+        auto objects = c.objects();
+        ASSERT_EQ(objects.size(), 1u) << k.stroke;
+        const VecPen pen = c.data<VecLineDesc>(objects[0]).pen;
+        EXPECT_EQ(pen.style, k.style) << k.stroke;
+        EXPECT_EQ(pen.width, k.width) << k.stroke;
+    }
+}
+
+void SetStop(Converted& c, int index, const char* color) {
+    SvgPropertyBlock* block = nullptr;
+    SvgPropertyBlockOf(c.context, index, &block);
+    ASSERT_NE(block, nullptr);
+    block->stopColorExplicit = 1;
+    block->stopColor.kind = color[0] == '#' ? SVG_COLOR_HEX : SVG_COLOR_KEYWORD;
+    SvgReplaceText(&block->stopColor.text, SvgCopyText(color));
+}
+
+// The gradient readers are not in yet: the records are named and coloured
+// by hand.
+struct GradientDocument : Converted {
+    explicit GradientDocument(const std::string& gradient, const std::string& paint = "fill='url(#g)'")
+        : Converted(Svg("<defs>" + gradient + "</defs><rect width='5' height='5' " + paint + "/>"), nullptr,
+                    false) {
+        for (int i = 0; i < context->recordCount; ++i) {
+            const int type = context->records[i].type;
+            if (type == SVG_ELEMENT_LINEAR_GRADIENT || type == SVG_ELEMENT_RADIAL_GRADIENT) {
+                if (!named) RegisterId(i, "g");
+                named = true;
+            }
+            if (type == SVG_ELEMENT_STOP) SetStop(*this, i, stops++ == 0 ? "red" : "#0000ff");
+        }
+        Convert();
+    }
+    bool named = false;
+    int stops = 0;
+};
+
+TEST(ConvertPaint, GradientReferencesGiveTwoColourBrushes) {
+    GradientDocument linear("<linearGradient><stop/><stop/></linearGradient>");
+    ASSERT_EQ(linear.result, 1);
+    VecBrush brush = FirstBrush(linear);
+    EXPECT_EQ(brush.kind, VEC_BRUSH_GRADIENT);
+    EXPECT_EQ(brush.gradient.colorA, 0x000000FFu);
+    EXPECT_EQ(brush.gradient.colorB, 0x00FF0000u);
+    EXPECT_EQ(brush.gradient.steps, 255);
+    EXPECT_EQ(brush.gradient.gradientType, 0);
+
+    GradientDocument radial("<radialGradient><stop/><stop/></radialGradient>");
+    ASSERT_EQ(radial.result, 1);
+    EXPECT_EQ(FirstBrush(radial).gradient.gradientType, 30);
+
+    GradientDocument single("<linearGradient><stop/></linearGradient>");
+    ASSERT_EQ(single.result, 1);
+    brush = FirstBrush(single);
+    EXPECT_EQ(brush.kind, VEC_BRUSH_GDI);
+    EXPECT_EQ(brush.gdi.lbStyle, 1u);
+    EXPECT_EQ(brush.gdi.lbColor, 0u);
+
+    GradientDocument stroke("<linearGradient><stop/><stop/></linearGradient>", "fill='none' stroke='url(#g)'");
+    ASSERT_EQ(stroke.result, 1);
+    EXPECT_EQ(stroke.data<VecRectDesc>(stroke.objects()[0]).pen.style, 5);
+}
+
+TEST(ConvertPaint, LengthsToPixelsOnceOnly) {
+    struct Case {
+        int unit;
+        double value, pixels;
+    } cases[] = {{SVG_UNIT_IN, 2, 192}, {SVG_UNIT_PT, 12, 16}, {SVG_UNIT_CM, 1, 37.79527559055118},
+                 {SVG_UNIT_MM, 10, 37.79527559055118}, {SVG_UNIT_PC, 1, 16}, {SVG_UNIT_EM, 2, 20},
+                 {SVG_UNIT_EX, 2, 10}, {SVG_UNIT_PX, 3, 3}, {SVG_UNIT_NUMBER, 4, 4}};
+    for (const Case& k : cases) {
+        SvgLength length{k.unit, k.value, 0, 0};
+        SvgConvertLengthToPixels(&length, 1, 0, 10, 0, 0);
+        EXPECT_NEAR(length.value, k.pixels, 1e-9) << k.unit;
+        SvgConvertLengthToPixels(&length, 1, 0, 10, 0, 0);
+        EXPECT_NEAR(length.value, k.pixels, 1e-9) << k.unit;
+    }
+    SvgLength percent{SVG_UNIT_PX, 50, 1, 0};
+    SvgConvertLengthToPixels(&percent, 0, 1, 0, 200, 100);
+    EXPECT_EQ(percent.value, 100);
+    percent = {SVG_UNIT_PX, 50, 1, 0};
+    SvgConvertLengthToPixels(&percent, 0, 0, 0, 0, 0);
+    EXPECT_EQ(percent.value, 0);
+}
+
+TEST(ConvertPaint, EachSvgElementOpensItsOwnLayer) {
+    Converted c(Svg("<rect width='1' height='1'/><svg><rect width='2' height='2'/></svg>"));
+    ASSERT_EQ(c.result, 1);
+    VecContainerHandle active{};
+    ASSERT_EQ(VecLayerGetActive(&c.doc, &active), 1);
+    VecContainer* layer = VecLayerAt(&c.doc, active.index);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_STREQ(layer->name, "00");
+    EXPECT_STREQ(VecLayerAt(&c.doc, 0)->name, "0");
+}
+
+TEST(ConvertPaint, OwnTransformsMoveEveryObjectOfTheElement) {
+    Converted c(Svg("<rect x='0' y='0' width='10' height='10' transform='translate(5,7)'/>"
+                    "<path d='M0 0 L10 0 L10 10' fill='red' transform='translate(5,7)'/>"));
+    ASSERT_EQ(c.result, 1);
+    auto objects = c.objects();
+    ASSERT_EQ(objects.size(), 3u);
+    auto rect = c.data<VecRectDesc>(objects[0]);
+    EXPECT_DOUBLE_EQ(rect.corner1.x, 5);
+    EXPECT_DOUBLE_EQ(rect.corner1.y, -7);
+    PathData fill(&c.doc, objects[1]), path(&c.doc, objects[2]);
+    ASSERT_EQ(fill.desc.count, 3);
+    ASSERT_EQ(path.desc.count, 3);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_DOUBLE_EQ(fill.desc.points[k].x, path.desc.points[k].x);
+        EXPECT_DOUBLE_EQ(fill.desc.points[k].y, path.desc.points[k].y);
+    }
+    EXPECT_DOUBLE_EQ(path.desc.points[0].x, 5);
+    EXPECT_DOUBLE_EQ(path.desc.points[0].y, -7);
+}
+
+}  // namespace
