@@ -52,8 +52,11 @@ TEST(ConvertPaint, HatchPatternIdsAndFillRules) {
     auto horizontal = c.data<VecRectDesc>(objects[1]).brush.gdi;
     EXPECT_EQ(horizontal.lbStyle, 2u);
     EXPECT_EQ(horizontal.lbHatch, 0u);
-    EXPECT_EQ(c.data<VecPolygonDesc>(objects[2]).fillMode, 1);
-    EXPECT_EQ(c.data<VecPolygonDesc>(objects[3]).fillMode, 2);
+    for (int k = 2; k < 4; ++k) {
+        auto polygon = c.data<VecPolygonDesc>(objects[k]);
+        EXPECT_EQ(int{polygon.fillMode}, k == 2 ? 1 : 2);
+        VecObjectFreeData(VEC_OBJ_POLYGON, &polygon);
+    }
 }
 
 TEST(ConvertPaint, PensFromStrokeProperties) {
