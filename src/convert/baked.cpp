@@ -3,8 +3,6 @@
 #include "convert/baked.h"
 
 #include <cmath>
-#include <cstring>
-#include <new>
 
 #include "filter/kivosvg.h"
 #include "platform/kernel.h"
