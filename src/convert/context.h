@@ -62,6 +62,7 @@ struct SvgConvertContext {
     SvgGroupStackNode* currentGroup;
     int groupActive;
     VecGroupDesc groupDesc;
+    int groupsMade;
     VecContainerHandle currentGroupHandle;
     char* lastImageId;  // never recorded: a use never re-adds an image
     VecRasterDesc lastImage;

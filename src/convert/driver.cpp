@@ -1,5 +1,6 @@
 // The conversion driver: one pass over the element records in document
 // order, with a stack of open groups and of open links.
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -162,6 +163,17 @@ int ApplyElementTransforms(SvgConvertContext* cx, const SvgTransform* list) {
     return result;
 }
 
+void NameGroup(SvgConvertContext* cx) {
+    char* name = cx->groupDesc.name;
+    const size_t size = sizeof(cx->groupDesc.name);
+    std::memset(name, 0, size);
+    std::strncpy(name, SVG_DEFAULT_GROUP_NAME, size - 1);
+    if (cx->groupsMade == 0) return;
+    const size_t used = std::strlen(name);
+    const auto end = std::to_chars(name + used, name + size - 1, cx->groupsMade - 1).ptr;
+    *end = '\0';
+}
+
 int ConvertGroup(SvgConvertContext* cx, int index, int lastRecord, SvgElementRecord* record) {
     auto** top = reinterpret_cast<SvgGroupStackNode**>(&cx->reader->groupStackTop);
     cx->reader->groupActive = 1;
@@ -171,7 +183,11 @@ int ConvertGroup(SvgConvertContext* cx, int index, int lastRecord, SvgElementRec
         return FLT_ERR_NO_MEMORY;
     }
     (void)index;
+    // Numbered in order, the first try is free: appending numbers to a name
+    // that is taken costs a search of every group per number tried.
+    NameGroup(cx);
     const int result = VecGroupAdd(cx->document, &cx->groupDesc, &(*top)->group, VEC_NAME_AUTO_NUMBER);
+    if (result == 1) ++cx->groupsMade;
     TakeGroupFromTop(cx);
     return result;
 }
@@ -338,6 +354,53 @@ void ReleaseContext(SvgConvertContext* cx) {
     RuntimeFree(cx->lastImageId);
 }
 
+bool Finite(const VecVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool AllFinite(const VecVertex* points, int count) {
+    for (int k = 0; k < count; ++k)
+        if (!Finite(points[k])) return false;
+    return true;
+}
+
+bool GeometryFinite(int type, const void* description) {
+    switch (type) {
+        case VEC_OBJ_LINE: {
+            auto* d = static_cast<const VecLineDesc*>(description);
+            return Finite(d->start) && Finite(d->end);
+        }
+        case VEC_OBJ_RECTANGLE: {
+            auto* d = static_cast<const VecRectDesc*>(description);
+            return Finite(d->corner1) && Finite(d->corner2);
+        }
+        case VEC_OBJ_RASTER: {
+            auto* d = static_cast<const VecRasterDesc*>(description);
+            return Finite(d->corner1) && Finite(d->corner2);
+        }
+        case VEC_OBJ_CIRCLE: {
+            auto* d = static_cast<const VecCircleDesc*>(description);
+            return Finite(d->centre) && std::isfinite(d->radius);
+        }
+        case VEC_OBJ_ELLIPSE: {
+            auto* d = static_cast<const VecEllipseDesc*>(description);
+            return Finite(d->centre) && std::isfinite(d->radiusX) && std::isfinite(d->radiusY);
+        }
+        case VEC_OBJ_POLYLINE: {
+            auto* d = static_cast<const VecPolylineDesc*>(description);
+            return AllFinite(d->points, d->count);
+        }
+        case VEC_OBJ_POLYGON: {
+            auto* d = static_cast<const VecPolygonDesc*>(description);
+            return AllFinite(d->points, d->count);
+        }
+        case VEC_OBJ_PATH: {
+            auto* d = static_cast<const VecPathDesc*>(description);
+            return AllFinite(d->points, d->count);
+        }
+        default:
+            return true;
+    }
+}
+
 }  // namespace
 
 void SvgMatrixIdentity(SvgMatrix* m) { *m = {1, 0, 0, 1, 0, 0}; }
@@ -414,6 +477,8 @@ int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int 
 
 int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
                           int elementIndex, VecObjectHeader* out) {
+    // Geometry that overflowed cannot be drawn or measured: it is left out.
+    if (!GeometryFinite(type, description)) return 1;
     const bool groupMatrix = cx->groupActive && cx->currentGroup && !SvgMatrixIsIdentity(&cx->currentGroup->matrix);
     if (groupMatrix || (list && list->kind == SVG_TRANSFORM_MATRIX))
         return SvgConvertAddTransformedObject(cx, type, description, list, elementIndex, out);

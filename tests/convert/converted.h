@@ -55,10 +55,12 @@ struct Converted {
         for (int g = 0; g < doc.groups.used; ++g) n += VecGroupAt(&doc, g) != nullptr;
         return n;
     }
+    // The fixed fields of an object's description; its arrays are released.
     template <class Desc>
     Desc data(const VecObjectHeader& header) {
         Desc desc{};
         EXPECT_EQ(VecObjectGetData(&doc, &header, header.type, &desc), 1);
+        VecObjectFreeData(header.type, &desc);
         return desc;
     }
     // The first record of a type.

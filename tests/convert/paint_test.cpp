@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/converted.h"
+#include "support/packed.h"
 #include "platform/runtime_heap.h"
 #include "svg/element_areas.h"
 
@@ -24,18 +25,18 @@ TEST(ConvertPaint, FillColoursInEveryForm) {
                  {"#12345678901234567890", 0x00FFFFFF}};
     for (const Case& k : cases) {
         Converted c(Svg(std::string("<rect width='5' height='5' fill='") + k.fill + "'/>"));
-        ASSERT_EQ(c.result, 1) << k.fill;
+        ASSERT_EQ(Copy(c.result), 1) << k.fill;
         const VecBrush brush = FirstBrush(c);
-        EXPECT_EQ(brush.gdi.lbColor, k.color) << k.fill;
-        EXPECT_EQ(brush.gdi.lbStyle, 0u) << k.fill;
+        EXPECT_EQ(Copy(brush.gdi.lbColor), k.color) << k.fill;
+        EXPECT_EQ(Copy(brush.gdi.lbStyle), 0u) << k.fill;
     }
 }
 
 TEST(ConvertPaint, NothingToPaintGivesTheNullBrush) {
     for (const char* fill : {"none", "grey", "url(#missing)"}) {
         Converted c(Svg(std::string("<rect width='5' height='5' fill='") + fill + "'/>"));
-        ASSERT_EQ(c.result, 1) << fill;
-        EXPECT_EQ(FirstBrush(c).gdi.lbStyle, 1u) << fill;
+        ASSERT_EQ(Copy(c.result), 1) << fill;
+        EXPECT_EQ(Copy(FirstBrush(c).gdi.lbStyle), 1u) << fill;
     }
 }
 
@@ -43,20 +44,17 @@ TEST(ConvertPaint, HatchPatternIdsAndFillRules) {
     Converted c(Svg("<rect width='5' height='5' fill='url(#brushCross)'/>"
                     "<rect width='5' height='5' fill='url(#brushHorz1)'/>"
                     "<polygon points='0,0 5,0 5,5' fill-rule='evenodd'/><polygon points='0,0 5,0 5,5'/>"));
-    ASSERT_EQ(c.result, 1);
+    ASSERT_EQ(Copy(c.result), 1);
     auto objects = c.objects();
-    ASSERT_EQ(objects.size(), 4u);
+    ASSERT_EQ(Copy(objects.size()), 4u);
     auto cross = c.data<VecRectDesc>(objects[0]).brush.gdi;
-    EXPECT_EQ(cross.lbStyle, 2u);
-    EXPECT_EQ(cross.lbHatch, 4u);
+    EXPECT_EQ(Copy(cross.lbStyle), 2u);
+    EXPECT_EQ(Copy(cross.lbHatch), 4u);
     auto horizontal = c.data<VecRectDesc>(objects[1]).brush.gdi;
-    EXPECT_EQ(horizontal.lbStyle, 2u);
-    EXPECT_EQ(horizontal.lbHatch, 0u);
-    for (int k = 2; k < 4; ++k) {
-        auto polygon = c.data<VecPolygonDesc>(objects[k]);
-        EXPECT_EQ(int{polygon.fillMode}, k == 2 ? 1 : 2);
-        VecObjectFreeData(VEC_OBJ_POLYGON, &polygon);
-    }
+    EXPECT_EQ(Copy(horizontal.lbStyle), 2u);
+    EXPECT_EQ(Copy(horizontal.lbHatch), 0u);
+    EXPECT_EQ(Copy(c.data<VecPolygonDesc>(objects[2]).fillMode), 1);
+    EXPECT_EQ(Copy(c.data<VecPolygonDesc>(objects[3]).fillMode), 2);
 }
 
 TEST(ConvertPaint, PensFromStrokeProperties) {
@@ -76,12 +74,12 @@ TEST(ConvertPaint, PensFromStrokeProperties) {
     };
     for (const Case& k : cases) {
         Converted c(Svg(std::string("<line x2='5' y2='5' ") + k.stroke + "/>"));
-        ASSERT_EQ(c.result, 1) << k.stroke;
+        ASSERT_EQ(Copy(c.result), 1) << k.stroke;
         auto objects = c.objects();
-        ASSERT_EQ(objects.size(), 1u) << k.stroke;
+        ASSERT_EQ(Copy(objects.size()), 1u) << k.stroke;
         const VecPen pen = c.data<VecLineDesc>(objects[0]).pen;
-        EXPECT_EQ(pen.style, k.style) << k.stroke;
-        EXPECT_EQ(pen.width, k.width) << k.stroke;
+        EXPECT_EQ(Copy(pen.style), k.style) << k.stroke;
+        EXPECT_EQ(Copy(pen.width), k.width) << k.stroke;
     }
 }
 
@@ -116,28 +114,28 @@ struct GradientDocument : Converted {
 
 TEST(ConvertPaint, GradientReferencesGiveTwoColourBrushes) {
     GradientDocument linear("<linearGradient><stop/><stop/></linearGradient>");
-    ASSERT_EQ(linear.result, 1);
+    ASSERT_EQ(Copy(linear.result), 1);
     VecBrush brush = FirstBrush(linear);
-    EXPECT_EQ(brush.kind, VEC_BRUSH_GRADIENT);
-    EXPECT_EQ(brush.gradient.colorA, 0x000000FFu);
-    EXPECT_EQ(brush.gradient.colorB, 0x00FF0000u);
-    EXPECT_EQ(brush.gradient.steps, 255);
-    EXPECT_EQ(brush.gradient.gradientType, 0);
+    EXPECT_EQ(Copy(brush.kind), VEC_BRUSH_GRADIENT);
+    EXPECT_EQ(Copy(brush.gradient.colorA), 0x000000FFu);
+    EXPECT_EQ(Copy(brush.gradient.colorB), 0x00FF0000u);
+    EXPECT_EQ(Copy(brush.gradient.steps), 255);
+    EXPECT_EQ(Copy(brush.gradient.gradientType), 0);
 
     GradientDocument radial("<radialGradient><stop/><stop/></radialGradient>");
-    ASSERT_EQ(radial.result, 1);
-    EXPECT_EQ(FirstBrush(radial).gradient.gradientType, 30);
+    ASSERT_EQ(Copy(radial.result), 1);
+    EXPECT_EQ(Copy(FirstBrush(radial).gradient.gradientType), 30);
 
     GradientDocument single("<linearGradient><stop/></linearGradient>");
-    ASSERT_EQ(single.result, 1);
+    ASSERT_EQ(Copy(single.result), 1);
     brush = FirstBrush(single);
-    EXPECT_EQ(brush.kind, VEC_BRUSH_GDI);
-    EXPECT_EQ(brush.gdi.lbStyle, 1u);
-    EXPECT_EQ(brush.gdi.lbColor, 0u);
+    EXPECT_EQ(Copy(brush.kind), VEC_BRUSH_GDI);
+    EXPECT_EQ(Copy(brush.gdi.lbStyle), 1u);
+    EXPECT_EQ(Copy(brush.gdi.lbColor), 0u);
 
     GradientDocument stroke("<linearGradient><stop/><stop/></linearGradient>", "fill='none' stroke='url(#g)'");
-    ASSERT_EQ(stroke.result, 1);
-    EXPECT_EQ(stroke.data<VecRectDesc>(stroke.objects()[0]).pen.style, 5);
+    ASSERT_EQ(Copy(stroke.result), 1);
+    EXPECT_EQ(Copy(stroke.data<VecRectDesc>(stroke.objects()[0]).pen.style), 5);
 }
 
 TEST(ConvertPaint, LengthsToPixelsOnceOnly) {
@@ -156,17 +154,17 @@ TEST(ConvertPaint, LengthsToPixelsOnceOnly) {
     }
     SvgLength percent{SVG_UNIT_PX, 50, 1, 0};
     SvgConvertLengthToPixels(&percent, 0, 1, 0, 200, 100);
-    EXPECT_EQ(percent.value, 100);
+    EXPECT_EQ(Copy(percent.value), 100);
     percent = {SVG_UNIT_PX, 50, 1, 0};
     SvgConvertLengthToPixels(&percent, 0, 0, 0, 0, 0);
-    EXPECT_EQ(percent.value, 0);
+    EXPECT_EQ(Copy(percent.value), 0);
 }
 
 TEST(ConvertPaint, EachSvgElementOpensItsOwnLayer) {
     Converted c(Svg("<rect width='1' height='1'/><svg><rect width='2' height='2'/></svg>"));
-    ASSERT_EQ(c.result, 1);
+    ASSERT_EQ(Copy(c.result), 1);
     VecContainerHandle active{};
-    ASSERT_EQ(VecLayerGetActive(&c.doc, &active), 1);
+    ASSERT_EQ(Copy(VecLayerGetActive(&c.doc, &active)), 1);
     VecContainer* layer = VecLayerAt(&c.doc, active.index);
     ASSERT_NE(layer, nullptr);
     EXPECT_STREQ(layer->name, "00");
@@ -176,15 +174,15 @@ TEST(ConvertPaint, EachSvgElementOpensItsOwnLayer) {
 TEST(ConvertPaint, OwnTransformsMoveEveryObjectOfTheElement) {
     Converted c(Svg("<rect x='0' y='0' width='10' height='10' transform='translate(5,7)'/>"
                     "<path d='M0 0 L10 0 L10 10' fill='red' transform='translate(5,7)'/>"));
-    ASSERT_EQ(c.result, 1);
+    ASSERT_EQ(Copy(c.result), 1);
     auto objects = c.objects();
-    ASSERT_EQ(objects.size(), 3u);
+    ASSERT_EQ(Copy(objects.size()), 3u);
     auto rect = c.data<VecRectDesc>(objects[0]);
     EXPECT_DOUBLE_EQ(rect.corner1.x, 5);
     EXPECT_DOUBLE_EQ(rect.corner1.y, -7);
     PathData fill(&c.doc, objects[1]), path(&c.doc, objects[2]);
-    ASSERT_EQ(fill.desc.count, 3);
-    ASSERT_EQ(path.desc.count, 3);
+    ASSERT_EQ(Copy(fill.desc.count), 3);
+    ASSERT_EQ(Copy(path.desc.count), 3);
     for (int k = 0; k < 3; ++k) {
         EXPECT_DOUBLE_EQ(fill.desc.points[k].x, path.desc.points[k].x);
         EXPECT_DOUBLE_EQ(fill.desc.points[k].y, path.desc.points[k].y);

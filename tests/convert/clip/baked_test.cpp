@@ -15,6 +15,17 @@ struct Point {
     double x, y;
 };
 
+// A description with its arrays, released on scope exit.
+template <class Desc>
+struct Fetched {
+    Desc desc{};
+    int type;
+    Fetched(VectorDocument* doc, const VecObjectHeader& header) : type(header.type) {
+        EXPECT_EQ(VecObjectGetData(doc, &header, header.type, &desc), 1);
+    }
+    ~Fetched() { VecObjectFreeData(type, &desc); }
+};
+
 void ExpectPoints(const VecVertex* points, int count, const std::vector<Point>& expected) {
     ASSERT_EQ(count, static_cast<int>(expected.size()));
     for (int i = 0; i < count; ++i) {
@@ -40,11 +51,10 @@ TEST(BakedTransforms, TranslateAndScaleLandAtTheBakedCoordinates) {
     EXPECT_EQ(int{line.pen.width}, 6);
     // A rectangle under a matrix is a winding polygon of its four corners.
     ASSERT_EQ(members[1].type, VEC_OBJ_POLYGON);
-    auto polygon = c.data<VecPolygonDesc>(members[1]);
-    ExpectPoints(polygon.points, polygon.count, {{12, -24}, {18, -24}, {18, -32}, {12, -32}});
-    EXPECT_EQ(int{polygon.fillMode}, 2);
-    EXPECT_EQ(int{polygon.pen.width}, 2);
-    VecObjectFreeData(VEC_OBJ_POLYGON, &polygon);
+    Fetched<VecPolygonDesc> polygon(&c.doc, members[1]);
+    ExpectPoints(polygon.desc.points, polygon.desc.count, {{12, -24}, {18, -24}, {18, -32}, {12, -32}});
+    EXPECT_EQ(int{polygon.desc.fillMode}, 2);
+    EXPECT_EQ(int{polygon.desc.pen.width}, 2);
 }
 
 TEST(BakedTransforms, RotateSkewAndOwnMatrix) {
@@ -55,10 +65,11 @@ TEST(BakedTransforms, RotateSkewAndOwnMatrix) {
     const auto rotated = c.group(0);
     ASSERT_EQ(rotated.size(), 1u);
     ASSERT_EQ(rotated[0].type, VEC_OBJ_POLYGON);
-    auto polygon = c.data<VecPolygonDesc>(rotated[0]);
-    // (x, y) turns to (-y, x): user (2, 0) lands at (0, 2), stored (0, -2).
-    ExpectPoints(polygon.points, polygon.count, {{0, 0}, {0, -2}, {-1, -2}, {-1, 0}});
-    VecObjectFreeData(VEC_OBJ_POLYGON, &polygon);
+    {
+        Fetched<VecPolygonDesc> polygon(&c.doc, rotated[0]);
+        // (x, y) turns to (-y, x): user (2, 0) lands at (0, 2), stored (0, -2).
+        ExpectPoints(polygon.desc.points, polygon.desc.count, {{0, 0}, {0, -2}, {-1, -2}, {-1, 0}});
+    }
     // A skew in a group's transform counts for nothing: the rect stays one.
     const auto skewed = c.group(1);
     ASSERT_EQ(skewed.size(), 1u);
@@ -68,9 +79,8 @@ TEST(BakedTransforms, RotateSkewAndOwnMatrix) {
     for (const auto& o : c.objects())
         if (o.type == VEC_OBJ_POLYGON) own.push_back(o);
     ASSERT_EQ(own.size(), 1u);
-    polygon = c.data<VecPolygonDesc>(own[0]);
-    ExpectPoints(polygon.points, polygon.count, {{5, -6}, {7, -6}, {7, -7}, {5, -7}});
-    VecObjectFreeData(VEC_OBJ_POLYGON, &polygon);
+    Fetched<VecPolygonDesc> polygon(&c.doc, own[0]);
+    ExpectPoints(polygon.desc.points, polygon.desc.count, {{5, -6}, {7, -6}, {7, -7}, {5, -7}});
 }
 
 TEST(BakedTransforms, ThreeNestedGroupsCombine) {
@@ -83,9 +93,8 @@ TEST(BakedTransforms, ThreeNestedGroupsCombine) {
         for (const auto& o : c.group(g))
             if (o.type == VEC_OBJ_POLYLINE) lines.push_back(o);
     ASSERT_EQ(lines.size(), 1u);
-    auto poly = c.data<VecPolylineDesc>(lines[0]);
-    ExpectPoints(poly.points, poly.count, {{3, -8}, {5, -10}});
-    VecObjectFreeData(VEC_OBJ_POLYLINE, &poly);
+    Fetched<VecPolylineDesc> poly(&c.doc, lines[0]);
+    ExpectPoints(poly.desc.points, poly.desc.count, {{3, -8}, {5, -10}});
 }
 
 TEST(BakedTransforms, CircleUnderNonUniformScaleIsTransformedOnce) {

@@ -12,6 +12,7 @@
 
 #include "filter/kivosvg.h"
 #include "platform/test_hooks.h"
+#include "support/memory_stream.h"
 #include "svg/memory_stream.h"
 #include "svg/reader.h"
 
@@ -37,6 +38,32 @@ bool IsReaderCode(int code) {
     }
 }
 
+// The whole load road: sniff, read and convert, with the size reported;
+// nothing may stay allocated afterwards.
+int ConvertThroughInfo(const std::string& bytes) {
+    const long runtime = PlatformLiveAllocations(AllocSource::Runtime);
+    const long kernel = PlatformLiveAllocations(AllocSource::Kernel);
+    int result;
+    {
+        MemoryFiles memory;
+        memory.files["icon.svg"] = bytes;
+        ThreadSettings settings = memory.Settings();
+        FltFileInfo fileInfo{};
+        FltInfoRequest request{};
+        request.fileHandle = memory.Open("icon.svg");
+        request.fileInfo = &fileInfo;
+        request.sizeMode = FLT_SIZE_FIT;
+        request.settings = &settings;
+        result = fltInfo(&request);
+        if (result == 1) {
+            EXPECT_TRUE(fileInfo.width > 0 && fileInfo.height > 0);
+        }
+    }
+    EXPECT_EQ(PlatformLiveAllocations(AllocSource::Runtime), runtime);
+    EXPECT_EQ(PlatformLiveAllocations(AllocSource::Kernel), kernel);
+    return result;
+}
+
 TEST(Corpus, DISABLED_TangoIconsRead) {
     std::vector<std::filesystem::path> files;
     if (std::filesystem::is_directory(kTango))
@@ -46,8 +73,8 @@ TEST(Corpus, DISABLED_TangoIconsRead) {
     std::sort(files.begin(), files.end());
     { MemoryStream warmUp; warmUp.Adopt(); }
 
-    int read = 0;
-    std::map<int, std::vector<std::string>> failures;
+    int read = 0, converted = 0;
+    std::map<int, std::vector<std::string>> failures, infoFailures;
     for (const auto& path : files) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream bytes;
@@ -68,10 +95,21 @@ TEST(Corpus, DISABLED_TangoIconsRead) {
         EXPECT_TRUE(result == 1 || IsReaderCode(result)) << path << " " << result;
         if (result == 1) ++read;
         else failures[result].push_back(path.filename().string());
+        const int info = ConvertThroughInfo(bytes.str());
+        if (info == 1) ++converted;
+        else infoFailures[info].push_back(path.filename().string());
     }
     std::string summary = "corpus: " + std::to_string(files.size()) + " files, " + std::to_string(read) + " read with 1";
     for (const auto& [code, names] : failures) summary += ", " + std::to_string(code) + ": " + std::to_string(names.size());
+    summary += "; " + std::to_string(converted) + " converted through fltInfo";
+    for (const auto& [code, names] : infoFailures)
+        summary += ", " + std::to_string(code) + ": " + std::to_string(names.size());
     std::printf("%s\n", summary.c_str());
+    for (const auto& [code, names] : infoFailures) {
+        std::printf("  fltInfo %d e.g.", code);
+        for (size_t i = 0; i < names.size() && i < 4; ++i) std::printf(" %s", names[i].c_str());
+        std::printf("\n");
+    }
     for (const auto& [code, names] : failures) {
         std::printf("  %d e.g.", code);
         for (size_t i = 0; i < names.size() && i < 4; ++i) std::printf(" %s", names[i].c_str());
