@@ -128,7 +128,7 @@ void SvgFrameRequire(SvgFrame& f, int mark) {
 }
 
 int SvgTryId(SvgFrame& f, const char* name, const char* value) {
-    if (!SvgEqualsNoCase(name, "id")) return 0;
+    if (!SvgNameIsNoCase(name, "id")) return 0;
     const int result = f.Take(SVG_MARK_ID);
     return result == 1 ? SvgRegisterId(f.context, value) : result;
 }
@@ -137,15 +137,15 @@ int SvgTryXml(SvgFrame& f, const char* name, const char* value, bool takeLang, b
     const char* rest = Rest(name, "xml:");
     if (!rest) return 0;
     int result;
-    if (SvgEqualsNoCase(rest, "base") && f.fields.xmlBase && f.Version() == 1.1) {
+    if (SvgNameIsNoCase(rest, "base") && f.fields.xmlBase && f.Version() == 1.1) {
         if ((result = f.Take(SVG_MARK_XML_BASE)) != 1) return result;
         return SvgParseUrlRef(value, f.fields.xmlBase);
     }
-    if (takeLang && SvgEqualsNoCase(rest, "lang") && f.fields.xmlLang) {
+    if (takeLang && SvgNameIsNoCase(rest, "lang") && f.fields.xmlLang) {
         if ((result = f.Take(SVG_MARK_XML_LANG)) != 1) return result;
         return SvgParseKeyword(value, kXmlLang, 3, f.fields.xmlLang);
     }
-    if (takeSpace && SvgEqualsNoCase(rest, "space") && f.fields.xmlSpace) {
+    if (takeSpace && SvgNameIsNoCase(rest, "space") && f.fields.xmlSpace) {
         if ((result = f.Take(SVG_MARK_XML_SPACE)) != 1) return result;
         return SvgParseKeyword(value, kXmlSpace, 2, f.fields.xmlSpace);
     }
@@ -156,12 +156,12 @@ int SvgTryConditional(SvgFrame& f, const char* name, const char* value) {
     SvgConditionalAttrs* conditional = f.fields.conditional;
     if (!conditional) return 0;
     int result;
-    if (SvgEqualsNoCase(name, "requiredFeatures")) {
+    if (SvgNameIsNoCase(name, "requiredFeatures")) {
         if ((result = f.Take(SVG_MARK_REQUIRED_FEATURES)) != 1) return result;
         return SvgParseRequiredFeatures(value, &conditional->requiredFeatures);
     }
-    if (SvgEqualsNoCase(name, "requiredExtensions")) return f.Take(SVG_MARK_REQUIRED_EXTENSIONS);
-    if (SvgEqualsNoCase(name, "systemLanguage")) {
+    if (SvgNameIsNoCase(name, "requiredExtensions")) return f.Take(SVG_MARK_REQUIRED_EXTENSIONS);
+    if (SvgNameIsNoCase(name, "systemLanguage")) {
         if ((result = f.Take(SVG_MARK_SYSTEM_LANGUAGE)) != 1) return result;
         return SvgParseLanguageList(value, &conditional->systemLanguage);
     }
@@ -169,7 +169,7 @@ int SvgTryConditional(SvgFrame& f, const char* name, const char* value) {
 }
 
 int SvgTryExternalResources(SvgFrame& f, const char* name, const char* value) {
-    if (!f.fields.externalResourcesRequired || !SvgEqualsNoCase(name, "externalResourcesRequired")) return 0;
+    if (!f.fields.externalResourcesRequired || !SvgNameIsNoCase(name, "externalResourcesRequired")) return 0;
     const int result = f.Take(SVG_MARK_EXTERNAL_RESOURCES);
     return result == 1 ? SvgParseKeyword(value, kBoolean, 2, f.fields.externalResourcesRequired) : result;
 }
@@ -181,6 +181,8 @@ int SvgTryClass(SvgFrame& f, const char* name, const char* value) {
     result = SvgRegisterClasses(f.context, value);
     if (result != 1) return result;
     f.hasClass = 1;
+    // Only a sheet read earlier can hold class rules.
+    if (!f.context->rules) return 1;
     f.classText = SvgCopyText(value);
     return f.classText ? 1 : FLT_ERR_NO_MEMORY;
 }
@@ -213,7 +215,7 @@ int SvgTryEvents(SvgFrame& f, const char* name, bool documentEvents) {
 int SvgTryXmlnsXlink(SvgFrame& f, const char* name, const char* value, int other) {
     const char* rest = Rest(name, "xmlns:");
     if (!rest) return 0;
-    if (!SvgEqualsNoCase(rest, "xlink") || !f.fields.xlink) return other;
+    if (!SvgNameIsNoCase(rest, "xlink") || !f.fields.xlink) return other;
     const int result = f.Take(SVG_MARK_XMLNS_XLINK);
     return result == 1 ? SvgSetString(value, &f.fields.xlink->xmlnsXlink, 1) : result;
 }
@@ -224,20 +226,20 @@ int SvgTryXlink(SvgFrame& f, const char* name, const char* value, int (*href)(Sv
     SvgXLinkProps* xlink = f.fields.xlink;
     int* seen = &f.xlinkMarks;
     const double version = f.Version();
-    if (SvgEqualsNoCase(rest, "href")) {
+    if (SvgNameIsNoCase(rest, "href")) {
         if (!href) return SVG_ERR_UNKNOWN_ATTRIBUTE;
         const int result = TakeXlink(SVG_XLINK_MARK_HREF, seen);
         return result == 1 ? href(f, value) : result;
     }
     if (!xlink) return SVG_ERR_UNKNOWN_ATTRIBUTE;
-    if (SvgEqualsNoCase(rest, "type")) return SvgSetXlinkType(value, &xlink->type, version, seen);
-    if (SvgEqualsNoCase(rest, "role")) return SvgSetUrlRefOnce(value, &xlink->role, SVG_XLINK_MARK_ROLE, seen);
-    if (SvgEqualsNoCase(rest, "arcrole"))
+    if (SvgNameIsNoCase(rest, "type")) return SvgSetXlinkType(value, &xlink->type, version, seen);
+    if (SvgNameIsNoCase(rest, "role")) return SvgSetUrlRefOnce(value, &xlink->role, SVG_XLINK_MARK_ROLE, seen);
+    if (SvgNameIsNoCase(rest, "arcrole"))
         return SvgSetUrlRefOnce(value, &xlink->arcrole, SVG_XLINK_MARK_ARCROLE, seen);
-    if (SvgEqualsNoCase(rest, "title"))
+    if (SvgNameIsNoCase(rest, "title"))
         return SvgSetStringOnce(value, &xlink->title, SVG_XLINK_MARK_TITLE, seen, 1);
-    if (SvgEqualsNoCase(rest, "show")) return SvgSetXlinkShow(value, &xlink->show, version, seen);
-    if (SvgEqualsNoCase(rest, "actuate")) return SvgSetXlinkActuate(value, &xlink->actuate, version, seen);
+    if (SvgNameIsNoCase(rest, "show")) return SvgSetXlinkShow(value, &xlink->show, version, seen);
+    if (SvgNameIsNoCase(rest, "actuate")) return SvgSetXlinkActuate(value, &xlink->actuate, version, seen);
     return SVG_ERR_UNKNOWN_ATTRIBUTE;
 }
 

@@ -156,6 +156,18 @@ int SvgTryLength(SvgFrame& f, const char* name, const char* value, const char* o
 // The presentation groups; a name none takes is ignored, or refused.
 int SvgTryPresentation(SvgFrame& f, const char* name, const char* value, unsigned groups, bool refuseUnknown = false);
 
+// Whole-name comparison ignoring ASCII case; stops at the first difference,
+// which is what a chain of name tests mostly meets.
+inline bool SvgNameIsNoCase(const char* name, const char* word) {
+    for (;; ++name, ++word) {
+        unsigned char a = static_cast<unsigned char>(*name), b = static_cast<unsigned char>(*word);
+        if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a + 32);
+        if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
+        if (a != b) return false;
+        if (!a) return true;
+    }
+}
+
 inline bool SvgStartsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }

@@ -37,14 +37,14 @@ int Own(SvgFrame& f, int mark, F work) {
 
 int SvgChain(SvgFrame& f, const char* name, char* value) {
     auto* a = SvgAreaOf<SvgSvgData>(f.record);
-    if (SvgEqualsNoCase(name, "xmlns")) return f.Take(MARK_XMLNS);
+    if (SvgNameIsNoCase(name, "xmlns")) return f.Take(MARK_XMLNS);
     if (int r = SvgTryXmlnsXlink(f, name, value, 1)) return r;
     if (SvgTryIgnoredPrefixes(name, kSvgIgnored, 3)) return 1;
     if (int r = SvgTryXlink(f, name, value, nullptr)) return r;
     if (int r = SvgTryId(f, name, value)) return r;
     if (int r = SvgTryXml(f, name, value)) {
         // Blank keeping follows the last svg's xml:space, even a refused one.
-        if (SvgEqualsNoCase(name + 4, "space")) f.context->rootXmlSpace = a->xmlSpace;
+        if (SvgNameIsNoCase(name + 4, "space")) f.context->rootXmlSpace = a->xmlSpace;
         return r;
     }
     if (int r = SvgTryConditional(f, name, value)) return r;
@@ -54,7 +54,7 @@ int SvgChain(SvgFrame& f, const char* name, char* value) {
     if (std::strcmp(name, "viewBox") == 0) return Own(f, MARK_VIEW_BOX, [&] { return SvgParseViewBox(value, &a->viewBox); });
     if (std::strcmp(name, "preserveAspectRatio") == 0)
         return Own(f, MARK_ASPECT, [&] { return SvgParseAspectRatio(value, &a->preserveAspectRatio); });
-    if (SvgEqualsNoCase(name, "zoomAndPan"))
+    if (SvgNameIsNoCase(name, "zoomAndPan"))
         return Own(f, MARK_ZOOM, [&] {
             int index;
             const int r = SvgParseKeyword(value, kZoomAndPan, 3, &index);
@@ -63,7 +63,7 @@ int SvgChain(SvgFrame& f, const char* name, char* value) {
             a->zoomAndPan = index;
             return 1;
         });
-    if (SvgEqualsNoCase(name, "version"))
+    if (SvgNameIsNoCase(name, "version"))
         return Own(f, MARK_VERSION, [&] {
             SvgNumber number{};
             if (SvgParseNumberPercent(value, &number) != 1) return static_cast<int>(SVG_ERR_INVALID_VALUE);
@@ -112,7 +112,7 @@ int GroupChain(SvgFrame& f, const char* name, char* value) {
 
 int AnchorChain(SvgFrame& f, const char* name, char* value) {
     if (int r = SvgTryId(f, name, value)) return r;
-    if (SvgEqualsNoCase(name, "xlink:href")) {
+    if (SvgNameIsNoCase(name, "xlink:href")) {
         // No mark: the last one written counts.
         return SvgSetHref(value, &SvgAreaOf<SvgAnchorData>(f.record)->href, 0);
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/runtime_heap.h"
+#include "platform/test_hooks.h"
 #include "platform/xml/xml_tree.h"
 #include "svg/element_areas.h"
 #include "svg/memory_stream.h"
@@ -51,8 +52,9 @@ struct ElementRead {
     SvgReadContext* context = nullptr;
     int result = 0;
 
+    // failRuntime: the n-th runtime allocation of the element's reader fails.
     ElementRead(const std::string& name, const std::vector<std::pair<std::string, std::string>>& attributes,
-                double version = SVG_DEFAULT_VERSION) {
+                double version = SVG_DEFAULT_VERSION, long failRuntime = 0) {
         context = NewReadContext(version);
         context->records = static_cast<SvgElementRecord*>(RuntimeAllocZeroed(2, sizeof(SvgElementRecord)));
         context->recordCapacity = 2;
@@ -67,7 +69,9 @@ struct ElementRead {
             element.attributes.push_back(std::move(attribute));
         }
         context->records[1].parent = 0;
+        PlatformTestFailAllocation(AllocSource::Runtime, failRuntime);
         result = SvgDispatchElement(context, &element);
+        PlatformTestFailAllocation(AllocSource::Runtime, 0);
     }
     ~ElementRead() { SvgFreeReadContext(context); }
     ElementRead(const ElementRead&) = delete;

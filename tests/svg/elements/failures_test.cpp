@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "filter/kivosvg.h"
@@ -75,6 +76,30 @@ TEST(ElementReaders, OutOfMemoryEverywhere) {
     { DocumentRead warmUp("<svg/>"); }
     SweepFailures(AllocSource::Runtime);
     SweepFailures(AllocSource::Kernel);
+}
+
+TEST(ElementReaders, AFailedBlockCopyEndsTheReadAtOnce) {
+    // The root's block holds texts; the child's copy of them is its first allocation.
+    const char* names[] = {"svg", "g", "rect", "circle", "ellipse", "path", "image", "desc", "title", "use", "symbol"};
+    for (const char* name : names) {
+        ElementRead read(name, {}, SVG_DEFAULT_VERSION, 1);
+        EXPECT_EQ(read.result, FLT_ERR_NO_MEMORY) << name;
+    }
+}
+
+TEST(ElementReaders, RepeatedAndUnknownNamesOnEveryReader) {
+    const char* names[] = {"svg", "g", "defs", "desc", "title", "symbol", "use", "image", "switch", "style",
+                           "path", "rect", "circle", "ellipse", "line", "polyline", "polygon", "a"};
+    for (const char* name : names) {
+        ElementRead repeated(name, {{"id", "x"}, {"ID", "y"}});
+        const std::set<std::string> withRequired = {"image", "style", "path", "rect", "circle", "ellipse"};
+        const bool required = withRequired.count(name) != 0;
+        EXPECT_EQ(repeated.result, required ? SVG_ERR_MISSING_ATTRIBUTE : SVG_ERR_DUPLICATE_ATTRIBUTE) << name;
+        ElementRead unknown(name, {{"xml:foo", "x"}});
+        EXPECT_EQ(unknown.result, required ? SVG_ERR_MISSING_ATTRIBUTE : SVG_ERR_UNKNOWN_ATTRIBUTE) << name;
+        ElementRead base(name, {{"xml:base", "x"}}, 1.0);
+        EXPECT_EQ(base.result, required ? SVG_ERR_MISSING_ATTRIBUTE : SVG_ERR_UNKNOWN_ATTRIBUTE) << name;
+    }
 }
 
 TEST(ElementReaders, HostileValues) {

@@ -47,6 +47,7 @@ TEST(SvgElement, Results) {
         {"<svg xml:foo='a'/>", SVG_ERR_UNKNOWN_ATTRIBUTE},
         {"<svg xmlns:XML='u' XML:lang='en'/>", 1},
         {"<svg xmlns:foo='x'/>", 1},
+        {"<svg xmlns:x='http://www.w3.org/1999/xlink' x:href='#a' x:type='bad'/>", 1},
         {"<svg width='5qq'/>", SVG_ERR_UNKNOWN_ATTRIBUTE},
         {"<svg requiredExtensions=''/>", 1},
         {"<svg requiredFeatures='org.w3c.svg org.w3c.svg'/>", SVG_ERR_INVALID_VALUE},

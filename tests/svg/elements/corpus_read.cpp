@@ -1,5 +1,5 @@
-// Reads every Tango icon through the read path. Disabled in the ordinary
-// run; the corpus test of the build runs it by name.
+// Reads every Tango icon through the read path: a program of its own, run by
+// the corpus test, so the ordinary suite stays quick.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 
 #include "filter/kivosvg.h"
 #include "platform/test_hooks.h"
-#include "support/memory_stream.h"
 #include "svg/memory_stream.h"
 #include "svg/reader.h"
 
@@ -39,21 +38,20 @@ bool IsReaderCode(int code) {
 }
 
 // The whole load road: sniff, read and convert, with the size reported;
-// nothing may stay allocated afterwards.
+// nothing may stay allocated afterwards. No settings: the stream stays.
 int ConvertThroughInfo(const std::string& bytes) {
     const long runtime = PlatformLiveAllocations(AllocSource::Runtime);
     const long kernel = PlatformLiveAllocations(AllocSource::Kernel);
     int result;
     {
-        MemoryFiles memory;
-        memory.files["icon.svg"] = bytes;
-        ThreadSettings settings = memory.Settings();
+        MemoryStream stream;
+        stream.bytes = bytes;
+        stream.Adopt();
         FltFileInfo fileInfo{};
         FltInfoRequest request{};
-        request.fileHandle = memory.Open("icon.svg");
+        request.fileHandle = 1;
         request.fileInfo = &fileInfo;
         request.sizeMode = FLT_SIZE_FIT;
-        request.settings = &settings;
         result = fltInfo(&request);
         if (result == 1) {
             EXPECT_TRUE(fileInfo.width > 0 && fileInfo.height > 0);
@@ -64,7 +62,7 @@ int ConvertThroughInfo(const std::string& bytes) {
     return result;
 }
 
-TEST(Corpus, DISABLED_TangoIconsRead) {
+TEST(Corpus, TangoIconsRead) {
     std::vector<std::filesystem::path> files;
     if (std::filesystem::is_directory(kTango))
         for (const auto& entry : std::filesystem::recursive_directory_iterator(kTango))
