@@ -1,5 +1,6 @@
 // The conversion driver: one pass over the element records in document
 // order, with a stack of open groups and of open links.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -486,12 +487,15 @@ int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, co
 }
 
 const SvgObjectMapEntry* SvgConvertFindMapEntry(const SvgConvertContext* cx, int elementIndex) {
-    for (int k = 0; k < cx->objectMap.used; ++k) {
-        if (!VecSlotArrayIsLive(&cx->objectMap, k)) continue;
-        auto* entry = static_cast<const SvgObjectMapEntry*>(VecSlotArrayGet(&cx->objectMap, k));
-        if (entry->elementIndex == elementIndex) return entry;
-    }
-    return nullptr;
+    // Entries are appended in record order and never removed, so the first
+    // entry of an element is found by halving.
+    const auto* entries = static_cast<const SvgObjectMapEntry*>(cx->objectMap.data);
+    const int n = cx->objectMap.used;
+    if (!entries || n <= 0) return nullptr;
+    const SvgObjectMapEntry* first =
+        std::lower_bound(entries, entries + n, elementIndex,
+                         [](const SvgObjectMapEntry& e, int index) { return e.elementIndex < index; });
+    return first != entries + n && first->elementIndex == elementIndex ? first : nullptr;
 }
 
 int SvgConvertDocument(VectorDocument* doc, SvgReadContext* reader, FltInfoRequest* info, FltLoadRequest* load) {
