@@ -32,7 +32,7 @@ TEST(MarkerReader, PresetsWithoutAttributes) {
 TEST(MarkerReader, Attributes) {
     DocumentRead read(
         "<svg><marker orient=' AUTO ' refX='2mm' markerUnits='userSpaceOnUse' viewBox='0 0 4 5' "
-        "transform='scale(2)' requiredFeatures='bad bad' fill='red' marker-end='url(#m)'/>"
+        "transform='scale(2)' requiredFeatures='bad bad' fill='red' marker-end='url(#m)'><g/></marker>"
         "<marker orient='45'/><marker orient='1rad' markerWidth='10%'/></svg>");
     ASSERT_EQ(read.result, 1);
     const auto& a = read.at<SvgMarkerData>(1);
@@ -43,10 +43,11 @@ TEST(MarkerReader, Attributes) {
     EXPECT_EQ(a.viewBox.height, 5);
     EXPECT_STREQ(a.properties.fill.color.text, "red");
     EXPECT_STREQ(a.properties.markerEnd.id, "m");
-    const auto& b = read.at<SvgMarkerData>(2);
+    EXPECT_STREQ(read.at<SvgGroupData>(2).properties.fill.color.text, "red");  // passed down
+    const auto& b = read.at<SvgMarkerData>(3);
     EXPECT_EQ(b.orientKind, SVG_ORIENT_ANGLE);
     EXPECT_EQ(b.orient.value, 45);
-    const auto& c = read.at<SvgMarkerData>(3);
+    const auto& c = read.at<SvgMarkerData>(4);
     EXPECT_EQ(c.orient.unit, 2);
     EXPECT_EQ(c.markerWidth.percent, 1);
 }
@@ -134,7 +135,9 @@ TEST(SolidColorReader, OnlyInVersionOneOne) {
     DocumentRead newer("<svg><solidColor id='s' style='fill:red'><g/></solidColor></svg>");
     ASSERT_EQ(newer.result, 1);
     EXPECT_EQ(newer.context->records[1].type, SVG_ELEMENT_SOLID_COLOR);
-    EXPECT_STREQ(newer.at<SvgSolidColorData>(2 - 1).properties.fill.color.text, "red");
+    EXPECT_STREQ(newer.at<SvgSolidColorData>(1).properties.fill.color.text, "red");
+    EXPECT_STREQ(newer.at<SvgGroupData>(2).properties.fill.color.text, "red");  // passed down
+    EXPECT_EQ(SvgFindId(newer.context, "s"), 1);
 }
 
 TEST(ClipReaders, EverythingReleased) {
