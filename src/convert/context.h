@@ -38,6 +38,8 @@ struct SvgObjectMapEntry {
 // Objects of the element being converted: a filled path makes two.
 constexpr int SVG_ELEMENT_OBJECT_MAX = 2;
 
+struct SvgClipCacheEntry;
+
 struct SvgConvertContext {
     VectorDocument* document;
     COLORREF strokeColor;
@@ -70,6 +72,8 @@ struct SvgConvertContext {
     int percentBaseWidth;
     int percentBaseHeight;
     int clipPending;
+    SvgClipCacheEntry* clipCache;  // kernel memory; see convert/clip.h
+    int clipCacheCount;
     FltInfoRequest* info;
     FltLoadRequest* load;
     VecObjectHeader elementObjects[SVG_ELEMENT_OBJECT_MAX];
@@ -97,8 +101,10 @@ int SvgConvertAddTransformedObject(SvgConvertContext* cx, int type, void* descri
 // Either of the two adds, by the placement rule.
 int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
                           int elementIndex, VecObjectHeader* out);
-// The clip-path objects for an element whose properties name a clip.
-int SvgConvertClipPath(SvgConvertContext* cx, const char* clipId);
+// The clip-path objects for an element whose properties name a clip: 1
+// (also when no clipPath has the id), 8 when a copy cannot be made, or the
+// failure of an add.
+int SvgConvertClipPath(SvgConvertContext* cx, SvgReadContext* reader, int elementIndex);
 // The first object map entry of an element, or null.
 const SvgObjectMapEntry* SvgConvertFindMapEntry(const SvgConvertContext* cx, int elementIndex);
 

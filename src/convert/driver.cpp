@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "convert/clip.h"
 #include "convert/context.h"
 #include "convert/convert.h"
 #include "filter/kivosvg.h"
@@ -305,7 +306,7 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
             int result = Prologue(cx, block);
             if (result != 1) return result;
             if (block && block->clipPath.kind == 1) {
-                result = SvgConvertClipPath(cx, block->clipPath.id);
+                result = SvgConvertClipPath(cx, cx->reader, index);
                 if (result != 1) return result;
                 cx->clipPending = 1;
             }
@@ -346,6 +347,7 @@ int Walk(SvgConvertContext* cx, LinkState* links) {
 void ReleaseContext(SvgConvertContext* cx) {
     auto** top = reinterpret_cast<SvgGroupStackNode**>(&cx->reader->groupStackTop);
     while (*top) SvgGroupStackPop(top, &cx->reader->groupActive);
+    SvgConvertFreeClipCache(cx);
     VecSlotArrayFree(&cx->objectMap);
     KernelMemFree(cx->scratch);
     cx->scratch = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "svg/clip_readers.h"
 #include "svg/element_areas.h"
 #include "svg/properties.h"
 #include "svg/style.h"
@@ -49,13 +50,13 @@ constexpr SvgElementKind kKinds[] = {
     {"altGlyphDef", 22, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, false},  // SvgReadAltGlyphDef
     {"altGlyphItem", 23, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, false},  // SvgReadAltGlyphItem
     {"glyphRef", 24, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadGlyphRef
-    {"marker", 25, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadMarker
-    {"color-profile", 26, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, false},  // SvgReadColorProfile
+    {"marker", 25, SvgReadMarker, SvgReleaseMarker, BlockAt<SvgMarkerData>(), false},
+    {"color-profile", 26, SvgReadColorProfile, SvgReleaseColorProfile, kNoBlock, false},
     {"linearGradient", 27, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadLinearGradient
     {"radialGradient", 28, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadRadialGradient
     {"stop", 29, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadStop
     {"pattern", 30, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadPattern
-    {"clipPath", 31, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadClipPath
+    {"clipPath", 31, SvgReadClipPath, SvgReleaseClipPath, BlockAt<SvgClipPathData>(), false},
     {"font", 32, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadFont
     {"glyph", 33, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadGlyph
     {"missing-glyph", 34, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadMissingGlyph
@@ -73,7 +74,7 @@ constexpr SvgElementKind kKinds[] = {
     {"span", 45, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, true},  // SvgReadSpan
     {"region", 46, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, true},  // SvgReadRegion
     {"br", 47, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, true},  // SvgReadLineBreak
-    {"solidColor", 48, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, true},  // SvgReadSolidColor
+    {"solidColor", 48, SvgReadSolidColor, SvgReleaseSolidColor, BlockAt<SvgSolidColorData>(), true},
 };
 
 constexpr int kKindCount = static_cast<int>(sizeof(kKinds) / sizeof(kKinds[0]));

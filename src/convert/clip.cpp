@@ -1,0 +1,197 @@
+// Clip paths: an element naming a clipPath gets, in front of its own object,
+// one clip-path object per outline of the clipPath's children. The children
+// were converted earlier in the walk; their objects give the outlines.
+#include "convert/clip.h"
+
+#include <cstring>
+
+#include "filter/kivosvg.h"
+#include "platform/kernel.h"
+#include "vector/objects.h"
+
+namespace {
+
+constexpr int kNoCopy = 8;
+constexpr int kPenNull = 5;
+constexpr int kBrushHollow = 1;
+constexpr uint8_t kMoveTo = 6;
+constexpr uint8_t kLineTo = 2;
+constexpr uint8_t kCloseFigure = 1;
+
+struct Outline {
+    VecVertex* points = nullptr;
+    uint8_t* types = nullptr;
+    int count = 0;
+    ~Outline() {
+        KernelMemFree(points);
+        KernelMemFree(types);
+    }
+};
+
+bool Allocate(Outline* o, int count) {
+    o->points = static_cast<VecVertex*>(KernelMemAlloc(sizeof(VecVertex) * static_cast<size_t>(count)));
+    o->types = static_cast<uint8_t*>(KernelMemAlloc(static_cast<size_t>(count)));
+    o->count = count;
+    return o->points && o->types;
+}
+
+// The figure closes on its last drawing point; a trailing move-to never
+// takes the close bit (it would make an invalid type byte).
+void CloseLast(uint8_t* types, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+        if ((types[i] & ~kCloseFigure) != kMoveTo) {
+            types[i] |= kCloseFigure;
+            return;
+        }
+    }
+}
+
+VecPathDesc ClipDescription(VecVertex* points, uint8_t* types, int count) {
+    VecPathDesc d{};
+    VecObjectHeaderInit(&d.header);
+    d.header.size = sizeof(VecPathDesc);
+    d.header.type = VEC_OBJ_PATH;
+    d.header.flags = VEC_OBJ_FLAG_CLIP_PATH;
+    d.pen.size = sizeof(VecPen);
+    d.pen.style = kPenNull;
+    d.brush.size = sizeof(VecBrush);
+    d.brush.kind = 0;
+    d.brush.gdi.lbStyle = kBrushHollow;
+    d.points = points;
+    d.types = types;
+    d.count = count;
+    return d;
+}
+
+int AddClipObject(SvgConvertContext* cx, const VecPathDesc& d) {
+    VecObjectHeader out{};
+    return VecObjectAdd(cx->document, nullptr, VEC_OBJ_PATH, &d, &out);
+}
+
+// The outline of the object at the map entry: 1 with o filled, 0 when the
+// object gives none, 8 when a copy cannot be made.
+int OutlineOf(SvgConvertContext* cx, const SvgObjectMapEntry& entry, Outline* o) {
+    SvgObjectSearch search{entry.layer, entry.group, entry.slot, 0, {}};
+    VecDocEnumObjects(cx->document, SvgConvertFindObjectByIndex, &search, 0);
+    if (!search.found) return 0;
+    const VecObjectHeader& header = search.out;
+    if (header.type == VEC_OBJ_RECTANGLE) {
+        VecRectDesc rect{};
+        if (VecObjectGetData(cx->document, &header, VEC_OBJ_RECTANGLE, &rect) != 1) return 0;
+        VecObjectFreeData(VEC_OBJ_RECTANGLE, &rect);
+        if (!Allocate(o, 5)) return kNoCopy;
+        const double x[5] = {rect.corner1.x, rect.corner2.x, rect.corner2.x, rect.corner1.x, rect.corner1.x};
+        const double y[5] = {rect.corner1.y, rect.corner1.y, rect.corner2.y, rect.corner2.y, rect.corner1.y};
+        for (int i = 0; i < 5; ++i) {
+            o->points[i] = VecVertex{x[i], y[i], 0, 0};
+            o->types[i] = i == 0 ? kMoveTo : kLineTo;
+        }
+        return 1;
+    }
+    // Only curved objects and text keep an outline of their own.
+    alignas(8) unsigned char data[512] = {};
+    static_assert(sizeof(VecTextDesc) <= sizeof(data) && sizeof(VecRectDesc) <= sizeof(data));
+    if (header.type < 1 || header.type > VEC_OBJ_SPLINE) return 0;
+    if (VecObjectGetData(cx->document, &header, header.type, data) != 1) return 0;
+    VecObjectFreeData(header.type, data);
+    const VecPathList* path = VecObjectGetPath(cx->document, &header);
+    if (!path || path->count <= 0 || !path->points || !path->types) return 0;
+    if (!Allocate(o, path->count)) return kNoCopy;
+    for (int i = 0; i < path->count; ++i) {
+        o->points[i] = path->points[i];
+        o->points[i].z = 0;
+        o->types[i] = path->types[i];
+    }
+    return 1;
+}
+
+bool SameKey(const SvgClipCacheEntry& e, const SvgObjectMapEntry& m) {
+    return e.layer == m.layer && e.group == m.group && e.slot == m.slot;
+}
+
+// Keeps the outline under the entry's key; false when the cache cannot grow.
+bool Remember(SvgConvertContext* cx, const SvgObjectMapEntry& key, Outline* o, const VecPathDesc& d) {
+    const size_t bytes = sizeof(SvgClipCacheEntry) * (static_cast<size_t>(cx->clipCacheCount) + 1);
+    auto* grown = static_cast<SvgClipCacheEntry*>(KernelMemRealloc(cx->clipCache, bytes));
+    if (!grown) return false;
+    cx->clipCache = grown;
+    grown[cx->clipCacheCount++] = SvgClipCacheEntry{key.layer, key.group, key.slot, d};
+    o->points = nullptr;  // the cache owns them now
+    o->types = nullptr;
+    return true;
+}
+
+// Adds the clip objects of one child; 1 to go on, 0 to end the clip
+// processing quietly, else the failure to answer.
+int ClipFromChild(SvgConvertContext* cx, int child) {
+    const SvgObjectMapEntry* found = SvgConvertFindMapEntry(cx, child);
+    if (!found) return 0;
+    const SvgObjectMapEntry key = *found;
+    bool cached = false;
+    for (int k = 0; k < cx->clipCacheCount; ++k) {
+        if (!SameKey(cx->clipCache[k], key)) continue;
+        cached = true;
+        // The add copies the points into the document.
+        const int result = AddClipObject(cx, cx->clipCache[k].clipPath);
+        if (result != 1) return result;
+    }
+    if (cached) return 1;
+    Outline o;
+    int result = OutlineOf(cx, key, &o);
+    if (result != 1) return result;
+    CloseLast(o.types, o.count);
+    const VecPathDesc d = ClipDescription(o.points, o.types, o.count);
+    result = AddClipObject(cx, d);
+    if (result != 1) return result;
+    return Remember(cx, key, &o, d) ? 1 : 0;
+}
+
+int ClipFromRecord(SvgConvertContext* cx, const SvgElementRecord& clip) {
+    for (int k = 0; k < clip.childCount; ++k) {
+        const int result = ClipFromChild(cx, clip.children[k]);
+        if (result != 1) return result == 0 ? 1 : result;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int SvgConvertFindObjectByIndex(VectorDocument*, VecObjectHeader* header, void* user) {
+    auto* search = static_cast<SvgObjectSearch*>(user);
+    if (header->layer == search->layer && header->group == search->group && header->slot == search->slot) {
+        std::memcpy(&search->out, header, sizeof(VecObjectHeader));
+        search->found = 1;
+    }
+    return 1;
+}
+
+int SvgConvertClipPath(SvgConvertContext* cx, SvgReadContext* reader, int elementIndex) {
+    if (!cx || !reader) return FLT_ERR_BAD_ARGUMENT;
+    SvgPropertyBlock* block = nullptr;
+    SvgPropertyBlockOf(reader, elementIndex, &block);
+    if (!block || !block->clipPath.id) return 1;
+    const size_t length = std::strlen(block->clipPath.id);
+    auto* id = static_cast<char*>(KernelMemAlloc(length + 1));
+    if (!id) return kNoCopy;
+    std::memcpy(id, block->clipPath.id, length + 1);
+    int result = 1;
+    for (int k = 0; k < reader->idCount && result == 1; ++k) {
+        const SvgIdEntry& entry = reader->ids[k];
+        if (!entry.id || std::strcmp(entry.id, id) != 0) continue;
+        if (entry.recordIndex < 0 || entry.recordIndex >= reader->recordCount) continue;
+        const SvgElementRecord& record = reader->records[entry.recordIndex];
+        if (record.type == SVG_ELEMENT_CLIP_PATH) result = ClipFromRecord(cx, record);
+    }
+    KernelMemFree(id);
+    return result;
+}
+
+void SvgConvertFreeClipCache(SvgConvertContext* cx) {
+    for (int k = 0; k < cx->clipCacheCount; ++k) {
+        KernelMemFree(cx->clipCache[k].clipPath.points);
+        KernelMemFree(cx->clipCache[k].clipPath.types);
+    }
+    KernelMemFree(cx->clipCache);
+    cx->clipCache = nullptr;
+    cx->clipCacheCount = 0;
+}

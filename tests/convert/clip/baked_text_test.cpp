@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "convert/baked.h"
+#include "convert/converted.h"
+#include "platform/kernel.h"
+#include "vector/document.h"
+#include "vector/objects.h"
+#include "vector/render/path.h"
+
+namespace {
+
+// A unit square at the anchor stands in for the glyph outlines.
+int SquareOutline(VecPathList* list, const VecTextDesc* text) {
+    list->points = static_cast<VecVertex*>(KernelMemAlloc(4 * sizeof(VecVertex)));
+    list->types = static_cast<uint8_t*>(KernelMemAlloc(4));
+    if (!list->points || !list->types) return -1;
+    const double dx[] = {0, 1, 1, 0}, dy[] = {0, 0, -1, -1};
+    for (int i = 0; i < 4; ++i) {
+        list->points[i] = VecVertex{text->anchor.x + dx[i], text->anchor.y + dy[i], 0, 0};
+        list->types[i] = i == 0 ? 6 : 2;
+    }
+    list->count = 4;
+    return 1;
+}
+
+struct TextPlacement : ::testing::Test {
+    Converted c{Svg("")};  // layer "0" active
+    bool fakeOutline = false;
+    SvgConvertContext cx{};
+    SvgTransform* list = nullptr;
+    VecTextDesc text{};
+
+    void SetUp() override {
+        cx.document = &c.doc;
+        cx.reader = c.context;
+        cx.clipObject = -1;
+        VecSlotArrayInit(&cx.objectMap, sizeof(SvgObjectMapEntry), 1000, VEC_FREE_SLOT_MARKER);
+        ASSERT_EQ(SvgParseTransformList("matrix(2 0 0 2 10 0)", &list), 1);
+        VecObjectHeaderInit(&text.header);
+        text.header.size = sizeof(VecTextDesc);
+        text.header.type = VEC_OBJ_TEXT;
+        text.anchor = {1, -1, 0, 0};
+        text.text = static_cast<char*>(KernelMemAlloc(3));
+        std::memcpy(text.text, "ab", 3);
+        text.pen.size = sizeof(VecPen);
+        text.pen.width = 3;
+        text.pen.color = 0x0000FF;
+        text.brush.size = sizeof(VecBrush);
+        text.brush.gdi.lbStyle = 1;  // hollow
+        text.font.size = sizeof(VecFont);
+    }
+    // Uses the text objects' outline builder, or a stand-in while none is
+    // registered; the stand-in goes again at the end.
+    bool HaveOutline() {
+        VecPathList probe{};
+        const bool registered = VecObjectBuildPath(&text, &probe) == 1;
+        VecObjectFreePath(&probe);
+        return registered;
+    }
+    void UseOutline() {
+        if (HaveOutline()) return;
+        VecPathSetTextBuilder(SquareOutline);
+        fakeOutline = true;
+    }
+    void TearDown() override {
+        if (fakeOutline) VecPathSetTextBuilder(nullptr);
+        // The characters are the caller's to free, after the add.
+        KernelMemFree(text.text);
+        SvgFreeTransformList(&list);
+        VecSlotArrayFree(&cx.objectMap);
+    }
+};
+
+TEST_F(TextPlacement, TextBecomesItsMappedOutlineWithASolidBrushOfThePenColour) {
+    UseOutline();
+    VecPathList outline{};
+    ASSERT_EQ(VecObjectBuildPath(&text, &outline), 1);
+    VecObjectHeader out{};
+    const int result = SvgConvertAddTransformedObject(&cx, VEC_OBJ_TEXT, &text, list, 0, &out);
+    ASSERT_EQ(result, 1);
+    ASSERT_EQ(int{out.type}, VEC_OBJ_PATH);
+    PathData path(&c.doc, out);
+    ASSERT_EQ(int{path.desc.count}, outline.count);
+    for (int i = 0; i < outline.count; ++i) {
+        const VecVertex p = path.desc.points[i], q = outline.points[i];
+        const double x = p.x, y = p.y, qx = q.x, qy = q.y;
+        EXPECT_DOUBLE_EQ(x, 2 * qx + 10) << i;
+        EXPECT_DOUBLE_EQ(y, 2 * qy) << i;
+    }
+    VecObjectFreePath(&outline);
+    EXPECT_EQ(int{path.desc.pen.width}, 3);  // a text's pen keeps its width
+    EXPECT_EQ(static_cast<unsigned>(path.desc.brush.gdi.lbStyle), 0u);
+    EXPECT_EQ(static_cast<unsigned>(path.desc.brush.gdi.lbColor), 0x0000FFu);
+    EXPECT_STREQ(text.text, "ab");
+}
+
+TEST_F(TextPlacement, WithoutAnOutlineNothingIsAdded) {
+    if (HaveOutline()) GTEST_SKIP() << "the text objects build outlines";
+    const size_t before = c.objects().size();
+    VecObjectHeader out{};
+    EXPECT_EQ(SvgConvertAddTransformedObject(&cx, VEC_OBJ_TEXT, &text, list, 0, &out), VEC_ERR_BAD_TYPE);
+    EXPECT_EQ(c.objects().size(), before);
+}
+
+}  // namespace
