@@ -207,8 +207,8 @@ bool ScanStartTag(BuildState* state, xmlParserCtxtPtr ctxt, XmlElement* element,
     return true;
 }
 
-void OnStartElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
-                    const xmlChar**) {
+void OnStartElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, int namespaces, const xmlChar**,
+                    int attributes, int, const xmlChar**) {
     BuildState* state = MainState(ctx);
     auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
     if (!state) return;
@@ -217,6 +217,9 @@ void OnStartElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, i
     try {
         if (state->open.size() >= static_cast<size_t>(XML_MAX_DEPTH)) return Fail(state, ctxt, kErrorTooDeep);
         auto element = std::make_unique<XmlElement>(std::string());
+        // What the tag states, plus any defaults a DTD adds: an upper bound.
+        if (namespaces >= 0 && attributes >= 0)
+            element->attributes.reserve(static_cast<size_t>(namespaces) + static_cast<size_t>(attributes));
         bool selfClosed = false;
         if (!ScanStartTag(state, ctxt, element.get(), &selfClosed)) return Fail(state, ctxt, kErrorInternal);
         XmlElement* raw = element.get();
