@@ -206,6 +206,8 @@ int SvgTryTransform(SvgFrame& f, const char* name, const char* value) {
 }
 
 int SvgTryEvents(SvgFrame& f, const char* name, bool documentEvents) {
+    // Every event name begins with "on".
+    if (name[0] != 'o' || name[1] != 'n') return 0;
     const int count = documentEvents ? 16 : kElementEvents;
     for (int i = 0; i < count; ++i)
         if (std::strcmp(name, kEvents[i]) == 0) return f.Take(SVG_MARK_EVENT_FIRST + i);
@@ -250,7 +252,7 @@ int SvgTryIgnoredPrefixes(const char* name, const char* const* prefixes, int cou
 }
 
 int SvgTryLength(SvgFrame& f, const char* name, const char* value, const char* own, int mark, SvgLength* target) {
-    if (std::strcmp(name, own) != 0) return 0;
+    if (name[0] != own[0] || std::strcmp(name, own) != 0) return 0;
     const int result = f.Take(mark);
     return result == 1 ? SvgParseLength(value, target) : result;
 }
