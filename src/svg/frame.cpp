@@ -175,7 +175,7 @@ int SvgTryExternalResources(SvgFrame& f, const char* name, const char* value) {
 }
 
 int SvgTryClass(SvgFrame& f, const char* name, const char* value) {
-    if (std::strcmp(name, "class") != 0) return 0;
+    if (name[0] != 'c' || std::strcmp(name, "class") != 0) return 0;
     int result = f.Take(SVG_MARK_CLASS);
     if (result != 1) return result;
     result = SvgRegisterClasses(f.context, value);
@@ -188,7 +188,7 @@ int SvgTryClass(SvgFrame& f, const char* name, const char* value) {
 }
 
 int SvgTryStyle(SvgFrame& f, const char* name, const char* value) {
-    if (std::strcmp(name, "style") != 0) return 0;
+    if (name[0] != 's' || std::strcmp(name, "style") != 0) return 0;
     if (f.keptStyle && *f.keptStyle) {
         f.styleRepeated = true;
         return SVG_ERR_DUPLICATE_ATTRIBUTE;
@@ -200,7 +200,7 @@ int SvgTryStyle(SvgFrame& f, const char* name, const char* value) {
 }
 
 int SvgTryTransform(SvgFrame& f, const char* name, const char* value) {
-    if (!f.fields.transform || std::strcmp(name, "transform") != 0) return 0;
+    if (!f.fields.transform || name[0] != 't' || std::strcmp(name, "transform") != 0) return 0;
     const int result = f.Take(SVG_MARK_TRANSFORM);
     return result == 1 ? SvgParseTransformList(value, f.fields.transform) : result;
 }

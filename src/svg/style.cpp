@@ -1,5 +1,6 @@
 #include "svg/style.h"
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -41,6 +42,10 @@ struct CssRuleIndex {
     int indexedClasses = 0;
     // A rule's declarations as the cascade meets them, again and again.
     std::unordered_map<const CssRule*, CssParsedRule> parsed;
+    // The element names the cascade met, and per class entry and name the
+    // rules of "name.class" and ".class"; emptied whenever a rule is added.
+    std::vector<std::string> elementNames;
+    std::unordered_map<uint64_t, std::pair<const CssRule*, const CssRule*>> classRules;
 };
 
 namespace {
@@ -353,6 +358,7 @@ int AddRule(SvgReadContext* context, const std::string& selector, const char* bo
     context->rules = rule;
     if (!context->ruleIndex) context->ruleIndex = new CssRuleIndex();
     context->ruleIndex->rules[SelectorKey(element, className)] = rule;
+    context->ruleIndex->classRules.clear();
     return 1;
 }
 
@@ -636,6 +642,35 @@ bool ParseDeclarations(const char* text, CssParsedRule* out) {
     }
 }
 
+// The rules of "element.class" (none without an element) and ".class" for
+// the class entry; throws std::bad_alloc.
+void FindClassRules(SvgReadContext* context, int entry, const char* element, const CssRule** withElement,
+                    const CssRule** classOnly) {
+    const char* name = context->classes[entry].name;
+    CssRuleIndex* index = context->ruleIndex;
+    // Readers name their own elements, so the names are few.
+    constexpr size_t kMaxElementNames = 64;
+    size_t slot = 0;
+    if (index && element) {
+        while (slot < index->elementNames.size() && index->elementNames[slot] != element) ++slot;
+        if (slot == index->elementNames.size() && slot < kMaxElementNames) index->elementNames.emplace_back(element);
+    }
+    if (!index || slot >= kMaxElementNames) {
+        *withElement = element ? FindRule(context, name, element) : nullptr;
+        *classOnly = FindRule(context, name, nullptr);
+        return;
+    }
+    const uint64_t key = (uint64_t{static_cast<uint32_t>(entry)} << 32) | (element ? slot + 1 : 0);
+    auto found = index->classRules.find(key);
+    if (found == index->classRules.end()) {
+        const CssRule* a = element ? FindRule(context, name, element) : nullptr;
+        const CssRule* b = FindRule(context, name, nullptr);
+        found = index->classRules.emplace(key, std::make_pair(a, b)).first;
+    }
+    *withElement = found->second.first;
+    *classOnly = found->second.second;
+}
+
 // A rule's declarations, applied as its text would be.
 int ApplyRule(SvgReadContext* context, const CssRule* rule, SvgPropertyBlock* block) {
     const char* text = rule->declarations;
@@ -694,9 +729,16 @@ int SvgApplyStyleCascade(SvgReadContext* context, const char* elementName, SvgPr
             return FLT_ERR_NO_MEMORY;
         }
         for (int i : entries) {
-            const SvgClassEntry& entry = context->classes[i];
-            int result = elementName ? apply(entry.name, elementName) : 0;
-            if (result == 0) result = apply(entry.name, nullptr);
+            int result;
+            try {
+                const CssRule* withElement;
+                const CssRule* classOnly;
+                FindClassRules(context, i, elementName, &withElement, &classOnly);
+                result = withElement ? ApplyRule(context, withElement, block) : 0;
+                if (result == 0) result = classOnly ? ApplyRule(context, classOnly, block) : 0;
+            } catch (const std::bad_alloc&) {
+                return FLT_ERR_NO_MEMORY;
+            }
             if (result < 0) return result;
         }
     }
