@@ -105,7 +105,7 @@ const SvgElementKind* FindKind(const SvgReadContext* context, const std::string&
     const bool version11 = context->version.value == SVG_DEFAULT_VERSION;
     for (int i = 0; i < count; ++i) {
         if (kinds[i].version11Only && !version11) continue;
-        if (name == kinds[i].name) return &kinds[i];
+        if (name[0] == kinds[i].name[0] && name == kinds[i].name) return &kinds[i];
     }
     return nullptr;
 }

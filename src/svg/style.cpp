@@ -5,6 +5,7 @@
 #include <mutex>
 #include <new>
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -211,6 +212,9 @@ struct StyleEntry {
 using StyleMap = std::unordered_map<std::string_view, StyleEntry>;
 
 const StyleMap& StyleTable() {
+    // Every declaration asks; once built, the table is one load away.
+    static std::atomic<const StyleMap*> built{nullptr};
+    if (const StyleMap* ready = built.load(std::memory_order_acquire)) return *ready;
     static std::once_flag once;
     static StyleMap* table;
     std::call_once(once, [] {
@@ -227,6 +231,7 @@ const StyleMap& StyleTable() {
         }
         for (const char* name : kIgnoredCss) table->emplace(name, StyleEntry{Handling::Ignored, nullptr, nullptr});
     });
+    built.store(table, std::memory_order_release);
     return *table;
 }
 
@@ -277,44 +282,44 @@ int ApplyStyleEntry(const StyleEntry& entry, SvgPropertyBlock* block, const char
     return entry.setter ? entry.setter(block, value, version) : 1;
 }
 
-// Splits one declaration: the name loses every blank, the value is trimmed
-// with inner blank runs collapsed to one space.
-void SplitDeclaration(char* piece, std::string* name, std::string* value) {
+// Splits one declaration in place: the name loses every blank, the value is
+// trimmed with inner blank runs collapsed to one space. Both only shrink, so
+// the piece's own bytes hold them.
+void SplitDeclaration(char* piece, const char** name, const char** value) {
     char* colon = std::strchr(piece, ':');
     const char* nameEnd = colon ? colon : piece + std::strlen(piece);
-    for (const char* p = piece; p < nameEnd;) {
-        const char* run = p;
-        while (p < nameEnd && !Blank(*p)) ++p;
-        name->append(run, static_cast<size_t>(p - run));
-        while (p < nameEnd && Blank(*p)) ++p;
-    }
+    char* w = piece;
+    for (const char* p = piece; p < nameEnd; ++p)
+        if (!Blank(*p)) *w++ = *p;
+    *w = '\0';
+    *name = piece;
+    *value = "";
     if (!colon) return;
     const char* p = colon + 1;
+    w = colon + 1;
+    *value = w;
     while (Blank(*p)) ++p;
     while (*p) {
-        const char* run = p;
-        while (*p && !Blank(*p)) ++p;
-        value->append(run, static_cast<size_t>(p - run));
+        while (*p && !Blank(*p)) *w++ = *p++;
         while (Blank(*p)) ++p;
-        if (*p) *value += ' ';
+        if (*p) *w++ = ' ';
     }
+    *w = '\0';
 }
 
 // 0 for an empty piece; else the declaration's result.
 int ApplyPiece(SvgReadContext* context, char* piece, SvgPropertyBlock* block, bool entities) {
     while (Blank(*piece)) ++piece;
     if (!*piece) return 0;
-    // An entity's pieces reuse the buffers only after the outer piece is done with them.
-    thread_local std::string name, value;
-    name.clear();
-    value.clear();
+    const char* name;
+    const char* value;
     SplitDeclaration(piece, &name, &value);
-    if (entities && name.size() > 1 && name[0] == '&' && value.empty()) {
+    if (entities && name[0] == '&' && name[1] && !*value) {
         std::string text;
-        if (!context->document || !context->document->LookupEntity(name.substr(1), &text)) return 0;
+        if (!context->document || !context->document->LookupEntity(std::string(name + 1), &text)) return 0;
         return SvgApplyEntityStyleText(context, text.c_str(), block);
     }
-    return SvgSetStyleProperty(block, name.c_str(), value.c_str(), context->version.value);
+    return SvgSetStyleProperty(block, name, value, context->version.value);
 }
 
 // ---- sheets ---------------------------------------------------------------
@@ -624,7 +629,6 @@ namespace {
 // a piece names an entity, whose text must be applied as it is.
 bool ParseDeclarations(const char* text, CssParsedRule* out) {
     std::string buffer(text);
-    std::string name, value;
     char* p = buffer.data();
     for (;;) {
         while (*p == ';') ++p;
@@ -634,11 +638,11 @@ bool ParseDeclarations(const char* text, CssParsedRule* out) {
         if (*p) *p++ = '\0';
         while (Blank(*piece)) ++piece;
         if (!*piece) continue;
-        name.clear();
-        value.clear();
+        const char* name;
+        const char* value;
         SplitDeclaration(piece, &name, &value);
-        if (name.size() > 1 && name[0] == '&' && value.empty()) return false;
-        out->declarations.push_back(CssParsedDeclaration{FindStyleEntry(name.c_str()), value});
+        if (name[0] == '&' && name[1] && !*value) return false;
+        out->declarations.push_back(CssParsedDeclaration{FindStyleEntry(name), value});
     }
 }
 
