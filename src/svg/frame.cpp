@@ -175,7 +175,7 @@ int SvgTryExternalResources(SvgFrame& f, const char* name, const char* value) {
 }
 
 int SvgTryClass(SvgFrame& f, const char* name, const char* value) {
-    if (std::strcmp(name, "class") != 0) return 0;
+    if (name[0] != 'c' || std::strcmp(name, "class") != 0) return 0;
     int result = f.Take(SVG_MARK_CLASS);
     if (result != 1) return result;
     result = SvgRegisterClasses(f.context, value);
@@ -188,7 +188,7 @@ int SvgTryClass(SvgFrame& f, const char* name, const char* value) {
 }
 
 int SvgTryStyle(SvgFrame& f, const char* name, const char* value) {
-    if (std::strcmp(name, "style") != 0) return 0;
+    if (name[0] != 's' || std::strcmp(name, "style") != 0) return 0;
     if (f.keptStyle && *f.keptStyle) {
         f.styleRepeated = true;
         return SVG_ERR_DUPLICATE_ATTRIBUTE;
@@ -200,12 +200,14 @@ int SvgTryStyle(SvgFrame& f, const char* name, const char* value) {
 }
 
 int SvgTryTransform(SvgFrame& f, const char* name, const char* value) {
-    if (!f.fields.transform || std::strcmp(name, "transform") != 0) return 0;
+    if (!f.fields.transform || name[0] != 't' || std::strcmp(name, "transform") != 0) return 0;
     const int result = f.Take(SVG_MARK_TRANSFORM);
     return result == 1 ? SvgParseTransformList(value, f.fields.transform) : result;
 }
 
 int SvgTryEvents(SvgFrame& f, const char* name, bool documentEvents) {
+    // Every event name begins with "on".
+    if (name[0] != 'o' || name[1] != 'n') return 0;
     const int count = documentEvents ? 16 : kElementEvents;
     for (int i = 0; i < count; ++i)
         if (std::strcmp(name, kEvents[i]) == 0) return f.Take(SVG_MARK_EVENT_FIRST + i);
@@ -250,7 +252,7 @@ int SvgTryIgnoredPrefixes(const char* name, const char* const* prefixes, int cou
 }
 
 int SvgTryLength(SvgFrame& f, const char* name, const char* value, const char* own, int mark, SvgLength* target) {
-    if (std::strcmp(name, own) != 0) return 0;
+    if (name[0] != own[0] || std::strcmp(name, own) != 0) return 0;
     const int result = f.Take(mark);
     return result == 1 ? SvgParseLength(value, target) : result;
 }

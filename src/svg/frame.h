@@ -169,5 +169,5 @@ inline bool SvgNameIsNoCase(const char* name, const char* word) {
 }
 
 inline bool SvgStartsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+    return (!*prefix || *text == *prefix) && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }

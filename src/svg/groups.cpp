@@ -260,7 +260,7 @@ int RunGroup(int group, Block* block, const char* name, const char* value, doubl
     const Group& g = kGroups[group];
     if (g.version11Only && version != 1.1) return SVG_ERR_UNKNOWN_ATTRIBUTE;
     for (int i = 0; i < g.count; ++i) {
-        if (std::strcmp(name, g.attributes[i].name) != 0) continue;
+        if (name[0] != g.attributes[i].name[0] || std::strcmp(name, g.attributes[i].name) != 0) continue;
         const int bit = 1 << i;
         if (*seen & bit) return SVG_ERR_DUPLICATE_ATTRIBUTE;
         *seen |= bit;

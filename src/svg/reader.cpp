@@ -77,13 +77,35 @@ bool GrowZeroed(T** items, int* capacity, int count, int first) {
     return true;
 }
 
+// Records are large and the array doubles, so the growth leaves the new
+// slots as they come: the walk zeroes each slot when the count reaches it
+// (ZeroNextRecord), which keeps every slot up to the count as zeroed as if
+// the whole growth had been.
+bool GrowRecords(SvgReadContext* context) {
+    const int count = context->recordCount;
+    if (count < context->recordCapacity) return true;
+    const int64_t next = context->recordCapacity < 10 ? 10 : int64_t{context->recordCapacity} * 2;
+    if (next > INT_MAX || static_cast<uint64_t>(next) > SIZE_MAX / sizeof(SvgElementRecord)) return false;
+    void* grown = RuntimeRealloc(context->records, static_cast<size_t>(next) * sizeof(SvgElementRecord));
+    if (!grown) return false;
+    context->records = static_cast<SvgElementRecord*>(grown);
+    context->recordCapacity = static_cast<int>(next);
+    std::memset(static_cast<void*>(&context->records[count]), 0, sizeof(SvgElementRecord));
+    return true;
+}
+
+void ZeroNextRecord(SvgReadContext* context) {
+    if (context->recordCount < context->recordCapacity)
+        std::memset(static_cast<void*>(&context->records[context->recordCount]), 0, sizeof(SvgElementRecord));
+}
+
 const SvgElementKind* FindKind(const SvgReadContext* context, const std::string& name) {
     int count = 0;
     const SvgElementKind* kinds = SvgElementKinds(&count);
     const bool version11 = context->version.value == SVG_DEFAULT_VERSION;
     for (int i = 0; i < count; ++i) {
         if (kinds[i].version11Only && !version11) continue;
-        if (name == kinds[i].name) return &kinds[i];
+        if (name[0] == kinds[i].name[0] && name == kinds[i].name) return &kinds[i];
     }
     return nullptr;
 }
@@ -120,8 +142,7 @@ int SvgReadDocument(SvgReadContext* context, int handle) {
 
 int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, int parentIndex) {
     if (element->name == "defs" || element->name == "clipPath") display = 0;
-    if (!GrowZeroed(&context->records, &context->recordCapacity, context->recordCount, 10))
-        return FLT_ERR_NO_MEMORY;
+    if (!GrowRecords(context)) return FLT_ERR_NO_MEMORY;
     SvgElementRecord* record = &context->records[context->recordCount];
     record->parent = parentIndex;
     record->display = display;
@@ -137,6 +158,7 @@ int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, in
         }
         return 1;
     }
+    ZeroNextRecord(context);
     if (result != 1) return result;
 
     const int index = context->recordCount - 1;

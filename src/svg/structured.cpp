@@ -4,16 +4,61 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "filter/kivosvg.h"
 #include "platform/runtime_heap.h"
 #include "svg/reader.h"
 #include "svg/values.h"
 
-// Name to table index; keys point into the tables' own texts.
+// Name to table index: open addressing over one slot array, so that a read
+// of many ids costs no node per name and one block to free. Keys point into
+// the tables' own texts, which never move.
 struct SvgNameIndex {
-    std::unordered_map<std::string_view, int> entries;
+    struct Slot {
+        const char* key;  // null: empty
+        size_t length;
+        size_t hash;
+        int entry;
+    };
+    std::vector<Slot> slots;
+    size_t used = 0;
+
+    static size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+    // The entry of name, or -1.
+    int Find(std::string_view name) const {
+        if (slots.empty()) return -1;
+        const size_t hash = Hash(name);
+        const size_t mask = slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots[i];
+            if (!slot.key) return -1;
+            if (slot.hash == hash && slot.length == name.size() && std::memcmp(slot.key, name.data(), name.size()) == 0)
+                return slot.entry;
+        }
+    }
+
+    // For a name Find does not know; throws std::bad_alloc.
+    void Add(std::string_view name, int entry) {
+        if ((used + 1) * 2 > slots.size()) Rehash(slots.empty() ? 64 : slots.size() * 2);
+        Place(Slot{name.data(), name.size(), Hash(name), entry});
+        ++used;
+    }
+
+private:
+    void Place(const Slot& slot) {
+        const size_t mask = slots.size() - 1;
+        size_t i = slot.hash & mask;
+        while (slots[i].key) i = (i + 1) & mask;
+        slots[i] = slot;
+    }
+    void Rehash(size_t size) {
+        std::vector<Slot> old(size, Slot{nullptr, 0, 0, 0});
+        old.swap(slots);
+        for (const Slot& slot : old)
+            if (slot.key) Place(slot);
+    }
 };
 
 namespace {
@@ -51,9 +96,8 @@ int AddClassRecord(SvgClassEntry* entry, int record) {
 }
 
 int RegisterClass(SvgReadContext* context, SvgNameIndex* index, std::string_view name) {
-    auto found = index->entries.find(name);
-    if (found != index->entries.end())
-        return AddClassRecord(&context->classes[found->second], context->recordCount);
+    const int found = index->Find(name);
+    if (found >= 0) return AddClassRecord(&context->classes[found], context->recordCount);
     if (!Grow(&context->classes, &context->classCapacity, context->classCount, 5)) return FLT_ERR_NO_MEMORY;
     SvgClassEntry* entry = &context->classes[context->classCount];
     entry->name = SvgCopyText(name.data(), name.size());
@@ -64,7 +108,7 @@ int RegisterClass(SvgReadContext* context, SvgNameIndex* index, std::string_view
         return FLT_ERR_NO_MEMORY;
     }
     try {
-        index->entries.emplace(std::string_view(entry->name, name.size()), context->classCount);
+        index->Add(std::string_view(entry->name, name.size()), context->classCount);
     } catch (const std::bad_alloc&) {
         RuntimeFree(entry->name);
         RuntimeFree(entry->recordIndices);
@@ -105,7 +149,7 @@ int SvgRegisterId(SvgReadContext* context, const char* id) {
     }
     try {
         const std::string_view key(copy);
-        if (index->entries.count(key)) {
+        if (index->Find(key) >= 0) {
             RuntimeFree(copy);
             return 1;
         }
@@ -113,7 +157,7 @@ int SvgRegisterId(SvgReadContext* context, const char* id) {
             RuntimeFree(copy);
             return FLT_ERR_NO_MEMORY;
         }
-        index->entries.emplace(key, context->idCount);
+        index->Add(key, context->idCount);
     } catch (const std::bad_alloc&) {
         RuntimeFree(copy);
         return FLT_ERR_NO_MEMORY;
@@ -124,8 +168,8 @@ int SvgRegisterId(SvgReadContext* context, const char* id) {
 
 int SvgFindId(const SvgReadContext* context, const char* id) {
     if (!context || !id || !context->idIndex) return -1;
-    auto found = context->idIndex->entries.find(Trimmed(id));
-    return found == context->idIndex->entries.end() ? -1 : context->ids[found->second].recordIndex;
+    const int found = context->idIndex->Find(Trimmed(id));
+    return found < 0 ? -1 : context->ids[found].recordIndex;
 }
 
 int SvgRegisterClasses(SvgReadContext* context, const char* classes) {

@@ -1,9 +1,11 @@
 #include "svg/style.h"
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,12 +20,33 @@
 #include "svg/structured.h"
 #include "svg/xml_text.h"
 
+namespace {
+struct StyleEntry;
+}  // namespace
+
+// One declaration of a rule, split and looked up once per read.
+struct CssParsedDeclaration {
+    const StyleEntry* entry;  // null: a name no table knows
+    std::string value;
+};
+
+struct CssParsedRule {
+    bool cached;  // false: the text has an entity piece and is applied as text
+    std::vector<CssParsedDeclaration> declarations;
+};
+
 // The newest rule per selector, so that a large sheet costs one lookup.
 struct CssRuleIndex {
     std::unordered_map<std::string, CssRule*> rules;
     // Class table positions by name, filled up to indexedClasses.
     std::unordered_map<std::string_view, int> classes;
     int indexedClasses = 0;
+    // A rule's declarations as the cascade meets them, again and again.
+    std::unordered_map<const CssRule*, CssParsedRule> parsed;
+    // The element names the cascade met, and per class entry and name the
+    // rules of "name.class" and ".class"; emptied whenever a rule is added.
+    std::vector<std::string> elementNames;
+    std::unordered_map<uint64_t, std::pair<const CssRule*, const CssRule*>> classRules;
 };
 
 namespace {
@@ -33,7 +56,7 @@ bool Blank(char c) { return SvgIsBlank(static_cast<unsigned char>(c)); }
 // The index key of a selector, in a buffer of the thread.
 const std::string& SelectorKey(const char* element, const char* className) {
     thread_local std::string key;
-    key.assign(element ? "e" : "-");
+    key.assign(1, element ? 'e' : '-');
     if (element) key += element;
     key += '\0';
     if (className) key += className;
@@ -185,19 +208,17 @@ struct StyleEntry {
     SvgLengthOrKeyword SvgPropertyBlock::*edge;
 };
 
-const std::string& Lowered(const char* name) {
-    thread_local std::string s;
-    s.assign(name);
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
-}
+// Keys are the static names above.
+using StyleMap = std::unordered_map<std::string_view, StyleEntry>;
 
-const std::unordered_map<std::string, StyleEntry>& StyleTable() {
+const StyleMap& StyleTable() {
+    // Every declaration asks; once built, the table is one load away.
+    static std::atomic<const StyleMap*> built{nullptr};
+    if (const StyleMap* ready = built.load(std::memory_order_acquire)) return *ready;
     static std::once_flag once;
-    static std::unordered_map<std::string, StyleEntry>* table;
+    static StyleMap* table;
     std::call_once(once, [] {
-        table = new std::unordered_map<std::string, StyleEntry>();
+        table = new StyleMap();
         for (const StyleProperty& p : kStyleProperties) {
             StyleEntry entry{p.handling, SvgPropertySetterOf(p.name), nullptr};
             if (p.handling == Handling::Edge) {
@@ -210,44 +231,95 @@ const std::unordered_map<std::string, StyleEntry>& StyleTable() {
         }
         for (const char* name : kIgnoredCss) table->emplace(name, StyleEntry{Handling::Ignored, nullptr, nullptr});
     });
+    built.store(table, std::memory_order_release);
     return *table;
 }
 
-// Splits one declaration: the name loses every blank, the value is trimmed
-// with inner blank runs collapsed to one space.
-void SplitDeclaration(char* piece, std::string* name, std::string* value) {
+const StyleEntry* FindStyleEntry(const char* name) {
+    const auto& table = StyleTable();
+    // No property name is this long, so a longer one is unknown as it stands.
+    char lowered[64];
+    size_t length = 0;
+    for (; name[length]; ++length) {
+        if (length == sizeof lowered) return nullptr;
+        const char c = name[length];
+        lowered[length] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    }
+    const auto it = table.find(std::string_view(lowered, length));
+    return it == table.end() ? nullptr : &it->second;
+}
+
+int ApplyStyleEntry(const StyleEntry& entry, SvgPropertyBlock* block, const char* value, double version) {
+    switch (entry.handling) {
+        case Handling::Ignored:
+            return 1;
+        case Handling::Version11:
+            if (version != 1.1) return SVG_ERR_UNKNOWN_ATTRIBUTE;
+            return entry.setter(block, value, version);
+        case Handling::Font: {
+            int index;
+            if (SvgParseKeyword(value, kSystemFonts, 6, &index) == 1) {
+                block->systemFont = index;
+                return 1;
+            }
+            return SvgSetString(value, &block->fontText, 1);
+        }
+        case Handling::Edge: {
+            SvgLengthOrKeyword& edge = block->*entry.edge;
+            const char* const kAuto[] = {"auto"};
+            int index;
+            if (SvgParseKeyword(value, kAuto, 1, &index) == 1) {
+                edge.kind = 0;
+                return 1;
+            }
+            const int result = SvgParseLength(value, &edge.length);
+            if (result == 1) edge.kind = 1;
+            return result;
+        }
+        case Handling::Attribute:
+            break;
+    }
+    return entry.setter ? entry.setter(block, value, version) : 1;
+}
+
+// Splits one declaration in place: the name loses every blank, the value is
+// trimmed with inner blank runs collapsed to one space. Both only shrink, so
+// the piece's own bytes hold them.
+void SplitDeclaration(char* piece, const char** name, const char** value) {
     char* colon = std::strchr(piece, ':');
     const char* nameEnd = colon ? colon : piece + std::strlen(piece);
+    char* w = piece;
     for (const char* p = piece; p < nameEnd; ++p)
-        if (!Blank(*p)) *name += *p;
+        if (!Blank(*p)) *w++ = *p;
+    *w = '\0';
+    *name = piece;
+    *value = "";
     if (!colon) return;
-    bool pendingBlank = false;
-    for (const char* p = colon + 1; *p; ++p) {
-        if (Blank(*p)) {
-            pendingBlank = !value->empty();
-            continue;
-        }
-        if (pendingBlank) *value += ' ';
-        pendingBlank = false;
-        *value += *p;
+    const char* p = colon + 1;
+    w = colon + 1;
+    *value = w;
+    while (Blank(*p)) ++p;
+    while (*p) {
+        while (*p && !Blank(*p)) *w++ = *p++;
+        while (Blank(*p)) ++p;
+        if (*p) *w++ = ' ';
     }
+    *w = '\0';
 }
 
 // 0 for an empty piece; else the declaration's result.
 int ApplyPiece(SvgReadContext* context, char* piece, SvgPropertyBlock* block, bool entities) {
     while (Blank(*piece)) ++piece;
     if (!*piece) return 0;
-    // An entity's pieces reuse the buffers only after the outer piece is done with them.
-    thread_local std::string name, value;
-    name.clear();
-    value.clear();
+    const char* name;
+    const char* value;
     SplitDeclaration(piece, &name, &value);
-    if (entities && name.size() > 1 && name[0] == '&' && value.empty()) {
+    if (entities && name[0] == '&' && name[1] && !*value) {
         std::string text;
-        if (!context->document || !context->document->LookupEntity(name.substr(1), &text)) return 0;
+        if (!context->document || !context->document->LookupEntity(std::string(name + 1), &text)) return 0;
         return SvgApplyEntityStyleText(context, text.c_str(), block);
     }
-    return SvgSetStyleProperty(block, name.c_str(), value.c_str(), context->version.value);
+    return SvgSetStyleProperty(block, name, value, context->version.value);
 }
 
 // ---- sheets ---------------------------------------------------------------
@@ -291,6 +363,7 @@ int AddRule(SvgReadContext* context, const std::string& selector, const char* bo
     context->rules = rule;
     if (!context->ruleIndex) context->ruleIndex = new CssRuleIndex();
     context->ruleIndex->rules[SelectorKey(element, className)] = rule;
+    context->ruleIndex->classRules.clear();
     return 1;
 }
 
@@ -363,8 +436,9 @@ int AddFont(SvgReadContext* context, const char* family, size_t familyLength, co
 
 // The class table entries that list the record being read, in table order.
 // With the record's class text only its own names are looked up.
-std::vector<int> ClassEntriesOf(SvgReadContext* context, const char* classText) {
-    std::vector<int> entries;
+// Into entries, which the caller reuses.
+void ClassEntriesOf(SvgReadContext* context, const char* classText, std::vector<int>& entries) {
+    entries.clear();
     const int self = context->recordCount;
     auto lists = [&](int i) {
         const SvgClassEntry& entry = context->classes[i];
@@ -373,7 +447,7 @@ std::vector<int> ClassEntriesOf(SvgReadContext* context, const char* classText) 
     if (!classText || !context->ruleIndex) {
         for (int i = 0; i < context->classCount; ++i)
             if (lists(i)) entries.push_back(i);
-        return entries;
+        return;
     }
     CssRuleIndex& index = *context->ruleIndex;
     for (; index.indexedClasses < context->classCount; ++index.indexedClasses)
@@ -385,7 +459,6 @@ std::vector<int> ClassEntriesOf(SvgReadContext* context, const char* classText) 
     });
     std::sort(entries.begin(), entries.end());
     entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-    return entries;
 }
 
 }  // namespace
@@ -549,34 +622,127 @@ int CssParseFontFace(SvgReadContext* context, const char* text) {
     return result;
 }
 
+namespace {
+
+// The pieces of a declaration text as the application meets them: split at
+// each ';', blanks before a piece skipped, empty pieces dropped. False when
+// a piece names an entity, whose text must be applied as it is.
+bool ParseDeclarations(const char* text, CssParsedRule* out) {
+    std::string buffer(text);
+    char* p = buffer.data();
+    for (;;) {
+        while (*p == ';') ++p;
+        if (!*p) return true;
+        char* piece = p;
+        while (*p && *p != ';') ++p;
+        if (*p) *p++ = '\0';
+        while (Blank(*piece)) ++piece;
+        if (!*piece) continue;
+        const char* name;
+        const char* value;
+        SplitDeclaration(piece, &name, &value);
+        if (name[0] == '&' && name[1] && !*value) return false;
+        out->declarations.push_back(CssParsedDeclaration{FindStyleEntry(name), value});
+    }
+}
+
+// The rules of "element.class" (none without an element) and ".class" for
+// the class entry; throws std::bad_alloc.
+void FindClassRules(SvgReadContext* context, int entry, const char* element, const CssRule** withElement,
+                    const CssRule** classOnly) {
+    const char* name = context->classes[entry].name;
+    CssRuleIndex* index = context->ruleIndex;
+    // Readers name their own elements, so the names are few.
+    constexpr size_t kMaxElementNames = 64;
+    size_t slot = 0;
+    if (index && element) {
+        while (slot < index->elementNames.size() && index->elementNames[slot] != element) ++slot;
+        if (slot == index->elementNames.size() && slot < kMaxElementNames) index->elementNames.emplace_back(element);
+    }
+    if (!index || slot >= kMaxElementNames) {
+        *withElement = element ? FindRule(context, name, element) : nullptr;
+        *classOnly = FindRule(context, name, nullptr);
+        return;
+    }
+    const uint64_t key = (uint64_t{static_cast<uint32_t>(entry)} << 32) | (element ? slot + 1 : 0);
+    auto found = index->classRules.find(key);
+    if (found == index->classRules.end()) {
+        const CssRule* a = element ? FindRule(context, name, element) : nullptr;
+        const CssRule* b = FindRule(context, name, nullptr);
+        found = index->classRules.emplace(key, std::make_pair(a, b)).first;
+    }
+    *withElement = found->second.first;
+    *classOnly = found->second.second;
+}
+
+// A rule's declarations, applied as its text would be.
+int ApplyRule(SvgReadContext* context, const CssRule* rule, SvgPropertyBlock* block) {
+    const char* text = rule->declarations;
+    if (!context->ruleIndex || !text || !*text) return SvgApplyStyleText(context, text, block);
+    auto found = context->ruleIndex->parsed.find(rule);
+    if (found == context->ruleIndex->parsed.end()) {
+        CssParsedRule parsed;
+        parsed.cached = ParseDeclarations(text, &parsed);
+        if (!parsed.cached) parsed.declarations.clear();
+        found = context->ruleIndex->parsed.emplace(rule, std::move(parsed)).first;
+    }
+    if (!found->second.cached) return SvgApplyStyleText(context, text, block);
+    // The text's own copy is made as its application makes it.
+    char* copy = SvgCopyText(text);
+    if (!copy) return FLT_ERR_NO_MEMORY;
+    int result = 1;
+    CssTokenizerReset(context);
+    try {
+        for (const CssParsedDeclaration& d : found->second.declarations) {
+            const int applied = d.entry ? ApplyStyleEntry(*d.entry, block, d.value.c_str(), context->version.value)
+                                        : static_cast<int>(SVG_ERR_UNKNOWN_ATTRIBUTE);
+            if (applied != 0) result = applied;
+        }
+    } catch (const std::bad_alloc&) {
+        result = FLT_ERR_NO_MEMORY;
+    }
+    CssTokenizerFree(context);
+    RuntimeFree(copy);
+    return result;
+}
+
+}  // namespace
+
 int SvgApplyStyleCascade(SvgReadContext* context, const char* elementName, SvgPropertyBlock* block, int hasClass,
                          const char* keptStyle, const char* classText) {
     if (!context || !block) return FLT_ERR_BAD_ARGUMENT;
     // The rule's text is applied from its own copy, made by the text's application.
     auto apply = [&](const char* className, const char* element) {
-        const CssRule* rule;
         try {
-            rule = FindRule(context, className, element);
+            const CssRule* rule = FindRule(context, className, element);
+            return rule ? ApplyRule(context, rule, block) : 0;
         } catch (const std::bad_alloc&) {
             return static_cast<int>(FLT_ERR_NO_MEMORY);
         }
-        return rule ? SvgApplyStyleText(context, rule->declarations, block) : 0;
     };
     if (context->rules && elementName) {
         const int result = apply(nullptr, elementName);
         if (result < 0) return result;
     }
     if (hasClass && context->rules) {
-        std::vector<int> entries;
+        // Applying a rule never re-enters the cascade, so one list per thread serves.
+        thread_local std::vector<int> entries;
         try {
-            entries = ClassEntriesOf(context, classText);
+            ClassEntriesOf(context, classText, entries);
         } catch (const std::bad_alloc&) {
             return FLT_ERR_NO_MEMORY;
         }
         for (int i : entries) {
-            const SvgClassEntry& entry = context->classes[i];
-            int result = elementName ? apply(entry.name, elementName) : 0;
-            if (result == 0) result = apply(entry.name, nullptr);
+            int result;
+            try {
+                const CssRule* withElement;
+                const CssRule* classOnly;
+                FindClassRules(context, i, elementName, &withElement, &classOnly);
+                result = withElement ? ApplyRule(context, withElement, block) : 0;
+                if (result == 0) result = classOnly ? ApplyRule(context, classOnly, block) : 0;
+            } catch (const std::bad_alloc&) {
+                return FLT_ERR_NO_MEMORY;
+            }
             if (result < 0) return result;
         }
     }
@@ -629,40 +795,8 @@ int SvgApplyStyleOnce(const char* text, SvgReadContext* context, SvgPropertyBloc
 
 int SvgSetStyleProperty(SvgPropertyBlock* block, const char* name, const char* value, double version) {
     if (!block || !name || !value) return FLT_ERR_BAD_ARGUMENT;
-    const auto& table = StyleTable();
-    const auto it = table.find(Lowered(name));
-    if (it == table.end()) return SVG_ERR_UNKNOWN_ATTRIBUTE;
-    const StyleEntry& entry = it->second;
-    switch (entry.handling) {
-        case Handling::Ignored:
-            return 1;
-        case Handling::Version11:
-            if (version != 1.1) return SVG_ERR_UNKNOWN_ATTRIBUTE;
-            return entry.setter(block, value, version);
-        case Handling::Font: {
-            int index;
-            if (SvgParseKeyword(value, kSystemFonts, 6, &index) == 1) {
-                block->systemFont = index;
-                return 1;
-            }
-            return SvgSetString(value, &block->fontText, 1);
-        }
-        case Handling::Edge: {
-            SvgLengthOrKeyword& edge = block->*entry.edge;
-            const char* const kAuto[] = {"auto"};
-            int index;
-            if (SvgParseKeyword(value, kAuto, 1, &index) == 1) {
-                edge.kind = 0;
-                return 1;
-            }
-            const int result = SvgParseLength(value, &edge.length);
-            if (result == 1) edge.kind = 1;
-            return result;
-        }
-        case Handling::Attribute:
-            break;
-    }
-    return entry.setter ? entry.setter(block, value, version) : 1;
+    const StyleEntry* entry = FindStyleEntry(name);
+    return entry ? ApplyStyleEntry(*entry, block, value, version) : SVG_ERR_UNKNOWN_ATTRIBUTE;
 }
 
 char* CssNextToken(SvgReadContext* context, char* text, const char* delimiters) {
@@ -678,13 +812,23 @@ char* CssNextToken(SvgReadContext* context, char* text, const char* delimiters) 
     }
     char* p = t.position;
     if (!p || !delimiters) return nullptr;
-    while (*p && IsDelimiter(*p, delimiters)) ++p;
+    // Declarations split at one delimiter, which needs no set test.
+    const char single = delimiters[0] && !delimiters[1] ? delimiters[0] : '\0';
+    if (single) {
+        while (*p == single) ++p;
+    } else {
+        while (*p && IsDelimiter(*p, delimiters)) ++p;
+    }
     if (!*p) {
         t.position = p;
         return nullptr;
     }
     char* start = p;
-    while (*p && !IsDelimiter(*p, delimiters)) ++p;
+    if (single) {
+        while (*p && *p != single) ++p;
+    } else {
+        while (*p && !IsDelimiter(*p, delimiters)) ++p;
+    }
     if (*p) *p++ = '\0';
     t.position = p;
     return start;

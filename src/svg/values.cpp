@@ -177,6 +177,32 @@ void SvgReplaceText(char** target, char* text) {
     *target = text;
 }
 
+namespace {
+
+// Digits with at most one '.', no exponent, at most 15 digits: the digits
+// and the power of ten are both exact doubles, so one division rounds as the
+// general parser does.
+bool FastDecimal(const char* b, const char* e, double* out) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    uint64_t digits = 0;
+    int count = 0, fraction = -1;
+    for (const char* p = b; p < e; ++p) {
+        if (*p == '.') {
+            if (fraction >= 0) return false;
+            fraction = 0;
+            continue;
+        }
+        if (!IsDigit(*p) || ++count > 15) return false;
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+        if (fraction >= 0) ++fraction;
+    }
+    *out = static_cast<double>(digits) / kPowers[fraction > 0 ? fraction : 0];
+    return true;
+}
+
+}  // namespace
+
 double SvgDecimalPrefix(const char* b, const char* e) {
     while (b < e && SvgIsBlank(static_cast<unsigned char>(*b))) ++b;
     bool negative = false;
@@ -198,6 +224,7 @@ double SvgDecimalPrefix(const char* b, const char* e) {
         }
     }
     double value = 0.0;
+    if (FastDecimal(b, p, &value)) return negative ? -value : value;
     const auto result = std::from_chars(b, p, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) return Saturated(b, p, negative);
     if (result.ec != std::errc()) return 0.0;

@@ -11,6 +11,7 @@
 #include <libxml/xmlerror.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -92,13 +93,20 @@ size_t ExpandReference(const unsigned char* p, const unsigned char* end, std::st
     return 0;
 }
 
-std::string AttributeText(const unsigned char* p, const unsigned char* end) {
+// Bytes of the document itself; an all-ASCII document needs no decoding.
+void AppendSource(std::string& out, const unsigned char* p, size_t n, bool ascii) {
+    if (ascii) out.append(reinterpret_cast<const char*>(p), n);
+    else AppendBytes(out, p, n);
+}
+
+std::string AttributeText(const unsigned char* p, const unsigned char* end, bool ascii) {
     std::string out;
     out.reserve(static_cast<size_t>(end - p));
     while (p < end) {
         const unsigned char* run = p;
-        while (p < end && *p != '&') ++p;
-        AppendBytes(out, run, static_cast<size_t>(p - run));
+        const void* amp = std::memchr(p, '&', static_cast<size_t>(end - p));
+        p = amp ? static_cast<const unsigned char*>(amp) : end;
+        AppendSource(out, run, static_cast<size_t>(p - run), ascii);
         if (p >= end) break;
         size_t used = ExpandReference(p, end, out);
         if (used == 0) {
@@ -133,6 +141,7 @@ struct BuildState {
     xmlParserCtxtPtr main = nullptr;
     const unsigned char* buffer = nullptr;
     size_t length = 0;
+    bool ascii = false;  // every byte of the buffer is below 0x80
     XmlDocument* document = nullptr;
     std::vector<XmlElement*> open;
     std::vector<bool> selfClosed;
@@ -172,14 +181,15 @@ bool ScanStartTag(BuildState* state, xmlParserCtxtPtr ctxt, XmlElement* element,
     const unsigned char* buf = state->buffer;
     const unsigned char* end = buf + consumed;
     *selfClosed = *end == '/';
-    const unsigned char* p = end;
-    while (p > buf && *p != '<') --p;
+    // The tag opens at the last '<' at or before its end.
+    const void* open = memrchr(buf, '<', static_cast<size_t>(end - buf) + 1);
+    const unsigned char* p = open ? static_cast<const unsigned char*>(open) : buf;
     if (*p != '<') return false;
     ++p;
     const unsigned char* name = p;
     while (p < end && !IsBlank(*p) && *p != '/' && *p != '>') ++p;
     element->name.clear();
-    AppendBytes(element->name, name, static_cast<size_t>(p - name));
+    AppendSource(element->name, name, static_cast<size_t>(p - name), state->ascii);
     for (;;) {
         while (p < end && IsBlank(*p)) ++p;
         if (p >= end || *p == '/' || *p == '>') break;
@@ -196,8 +206,8 @@ bool ScanStartTag(BuildState* state, xmlParserCtxtPtr ctxt, XmlElement* element,
         while (p < end && *p != quote) ++p;
         if (p >= end) return false;
         auto attribute = std::make_unique<XmlAttribute>();
-        AppendBytes(attribute->name, an, static_cast<size_t>(anEnd - an));
-        attribute->value = AttributeText(value, p);
+        AppendSource(attribute->name, an, static_cast<size_t>(anEnd - an), state->ascii);
+        attribute->value = AttributeText(value, p, state->ascii);
         ++p;
         if (attribute->name.size() == 9 && attribute->name.compare(0, 4, "xml:") == 0 &&
             EqualsIgnoreCase(attribute->name.substr(4), "space"))
@@ -207,8 +217,8 @@ bool ScanStartTag(BuildState* state, xmlParserCtxtPtr ctxt, XmlElement* element,
     return true;
 }
 
-void OnStartElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
-                    const xmlChar**) {
+void OnStartElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, int namespaces, const xmlChar**,
+                    int attributes, int, const xmlChar**) {
     BuildState* state = MainState(ctx);
     auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
     if (!state) return;
@@ -217,6 +227,9 @@ void OnStartElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, i
     try {
         if (state->open.size() >= static_cast<size_t>(XML_MAX_DEPTH)) return Fail(state, ctxt, kErrorTooDeep);
         auto element = std::make_unique<XmlElement>(std::string());
+        // What the tag states, plus any defaults a DTD adds: an upper bound.
+        if (namespaces >= 0 && attributes >= 0)
+            element->attributes.reserve(static_cast<size_t>(namespaces) + static_cast<size_t>(attributes));
         bool selfClosed = false;
         if (!ScanStartTag(state, ctxt, element.get(), &selfClosed)) return Fail(state, ctxt, kErrorInternal);
         XmlElement* raw = element.get();
@@ -311,7 +324,14 @@ void CopyEntity(void* payload, void* data, const xmlChar*) {
 
 // The file's bytes are single-byte characters; libxml2 reads UTF-8.
 bool NeedsConversion(const char* bytes, size_t length) {
-    for (size_t i = 0; i < length; ++i)
+    // Eight bytes at a time: any high bit is a byte of 0x80 or above.
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        if (word & 0x8080808080808080ull) return true;
+    }
+    for (; i < length; ++i)
         if (static_cast<unsigned char>(bytes[i]) >= 0x80) return true;
     return false;
 }
@@ -369,7 +389,8 @@ XmlDocument* XmlParserParse(const char* bytes, size_t length) {
     std::string converted;
     const char* text = bytes;
     size_t textLength = length;
-    if (NeedsConversion(bytes, length)) {
+    const bool ascii = !NeedsConversion(bytes, length);
+    if (!ascii) {
         converted = ToUtf8(bytes, length);
         text = converted.data();
         textLength = converted.size();
@@ -388,6 +409,7 @@ XmlDocument* XmlParserParse(const char* bytes, size_t length) {
     BuildState state;
     state.buffer = reinterpret_cast<const unsigned char*>(text);
     state.length = textLength;
+    state.ascii = ascii;
     state.document = document.get();
 
     ContextOwner owner{xmlCreateMemoryParserCtxt(text, static_cast<int>(textLength))};
