@@ -3,6 +3,7 @@
 #include "vector/objects.h"
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "vector/document.h"
@@ -35,13 +36,14 @@ void UniteBounds(VecVertex* min, VecVertex* max, const VecObjectRecord* r, bool 
 // reach itself through the clones it holds.
 bool CloneMakesCycle(VectorDocument* doc, int into, int target) {
     if (target == into) return true;
-    std::vector<char> seen(static_cast<size_t>(doc->groups.used > 0 ? doc->groups.used : 0), 0);
+    // Only the groups reachable from the target are visited, so placing a
+    // group that holds no clones costs a look at its own objects alone.
+    std::unordered_set<int> seen;
     std::vector<int> pending{target};
     while (!pending.empty()) {
         const int g = pending.back();
         pending.pop_back();
-        if (g < 0 || g >= static_cast<int>(seen.size()) || seen[static_cast<size_t>(g)]) continue;
-        seen[static_cast<size_t>(g)] = 1;
+        if (g < 0 || g >= doc->groups.used || !seen.insert(g).second) continue;
         VecContainer* group = VecGroupAt(doc, g);
         if (!group) continue;
         for (int s = 0; s < group->objects.used; ++s) {
