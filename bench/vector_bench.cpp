@@ -1,14 +1,18 @@
 // Adding rectangles with a few shared pens or all-distinct pens, then the
 // extent and an enumeration; and groups of one rectangle, each placed by a
 // clone in a layer, named the way the conversion names them. The time per
-// object or group must not grow with size.
+// object or group must not grow with size. Last, the info request on an SVG
+// file of side-by-side groups, each holding one rectangle.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "../tests/svg/memory_stream.h"
+#include "filter/kivosvg.h"
 #include "vector/document.h"
 
 namespace {
@@ -113,6 +117,40 @@ void BM_Groups(benchmark::State& state) {
                                                        benchmark::Counter::kInvert);
 }
 
+std::string GroupsFile(long n) {
+    std::string s = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\">\n";
+    for (long i = 0; i < n; ++i) {
+        const std::string x = std::to_string(i % 1000), y = std::to_string(i / 1000);
+        s += "<g><rect x=\"" + x + "\" y=\"" + y + "\" width=\"1\" height=\"1\" fill=\"red\"/></g>\n";
+    }
+    s += "</svg>\n";
+    return s;
+}
+
+void BM_InfoGroups(benchmark::State& state) {
+    const long n = state.range(0);
+    MemoryStream stream;
+    stream.bytes = GroupsFile(n);
+    ThreadSettings settings{};
+    settings.read = MemoryStream::Read;
+    settings.seek = MemoryStream::Seek;
+    settings.readUser = &stream;
+    settings.seekUser = &stream;
+    for (auto _ : state) {
+        stream.position = 0;
+        FltFileInfo info{};
+        FltInfoRequest request{};
+        request.fileHandle = 3;
+        request.fileInfo = &info;
+        request.settings = &settings;
+        if (fltInfo(&request) != 1) state.SkipWithError("info failed");
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["ns_per_group"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+
 void BM_Rectangles(benchmark::State& state) {
     const long n = state.range(0);
     const bool distinct = state.range(1) != 0;
@@ -136,5 +174,7 @@ BENCHMARK(BM_Groups)
     ->ArgNames({"groups", "auto_numbered"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+BENCHMARK(BM_InfoGroups)->Arg(2000)->Arg(20000)->Arg(100000)->ArgName("groups")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();
