@@ -3,6 +3,7 @@
 #include "vector/objects.h"
 
 #include <cstring>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -57,6 +58,15 @@ bool CloneMakesCycle(VectorDocument* doc, int into, int target) {
         }
     }
     return false;
+}
+
+// 1 when the clone may be placed, -13 for a cycle, -1 out of memory.
+int CloneCycleCheck(VectorDocument* doc, int into, int target) {
+    try {
+        return CloneMakesCycle(doc, into, target) ? FLT_ERR_BAD_ARGUMENT : 1;
+    } catch (const std::bad_alloc&) {
+        return FLT_ERR_NO_MEMORY;
+    }
 }
 
 }  // namespace
@@ -278,9 +288,10 @@ int VecGroupAddObject(VectorDocument* doc, const VecContainerHandle* groupHandle
     if (doc->locked) return VEC_ERR_LOCKED;
     const int index = groupHandle->index;
     if (type == VEC_OBJ_CLONE && static_cast<const VecObjectHeader*>(description)->type == VEC_OBJ_CLONE &&
-        VecGroupAt(doc, index) &&
-        CloneMakesCycle(doc, index, static_cast<const VecCloneDesc*>(description)->group.index))
-        return FLT_ERR_BAD_ARGUMENT;
+        VecGroupAt(doc, index)) {
+        const int cycle = CloneCycleCheck(doc, index, static_cast<const VecCloneDesc*>(description)->group.index);
+        if (cycle != 1) return cycle;
+    }
     if (!VecGroupAt(doc, index)) return VEC_ERR_NO_GROUP;
     int result = Notify(doc, 0, 1, VEC_EVENT_GROUP_ADD_OBJECT, nullptr, description, nullptr, groupHandle, 0);
     if (result != 1) return result;
