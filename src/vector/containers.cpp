@@ -1,10 +1,14 @@
 // Layers and groups: naming, adding, finding, activating, emptying, deleting.
 #include "vector/containers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "vector/document.h"
+#include "vector/name_index.h"
 #include "vector/types/ops.h"
 
 namespace {
@@ -26,16 +30,43 @@ void CopyName(char out[41], const char* name) {
     out[n] = '\0';
 }
 
-int Find(VecSlotArray* array, const char* name, int kind, VecContainerHandle* out, int missing) {
+int Walk(VecSlotArray* array, const char* name, int kind) {
     for (int i = 0; i < array->used; ++i) {
         VecContainer* c = LiveAt(array, i);
         if (!c || (kind == VEC_CONTAINER_GROUP && c->kind != VEC_CONTAINER_GROUP)) continue;
-        if (VecNameEqual(c->name, name)) {
-            *out = {static_cast<int32_t>(sizeof(VecContainerHandle)), i};
-            return 1;
-        }
+        if (VecNameEqual(c->name, name)) return i;
     }
-    return missing;
+    return -1;
+}
+
+int Find(VecSlotArray* array, const char* name, int kind, VecContainerHandle* out, int missing) {
+    int slot;
+    try {
+        slot = VecNameIndexFind(array, name, kind == VEC_CONTAINER_GROUP);
+    } catch (const std::bad_alloc&) {
+        VecNameIndexDrop(array);
+        slot = Walk(array, name, kind);
+    }
+    if (slot < 0) return missing;
+    *out = {static_cast<int32_t>(sizeof(VecContainerHandle)), slot};
+    return 1;
+}
+
+// Where numbering may start: counters below it are known to be taken.
+int FirstCounter(VecSlotArray* array, const char* base) {
+    try {
+        return VecNameIndexFirstCounter(array, base);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+void NoteCounter(VecSlotArray* array, const char* base, int counter) {
+    try {
+        VecNameIndexNoteCounter(array, base, counter);
+    } catch (const std::bad_alloc&) {
+        VecNameIndexDrop(array);
+    }
 }
 
 struct AddSpec {
@@ -51,12 +82,16 @@ int ChooseName(VectorDocument* doc, const AddSpec& spec, const char* given, int 
     char base[41];
     CopyName(base, given);
     std::memcpy(out, base, sizeof base);
-    for (int counter = 0;; ++counter) {
-        VecContainerHandle found;
-        const int r = spec.layer ? VecLayerFind(doc, out, &found) : VecGroupFind(doc, out, &found);
-        if (r == (spec.layer ? VEC_ERR_NO_LAYER : VEC_ERR_NO_GROUP)) return 1;
-        if (r != 1) return r;
-        if (!(flags & VEC_NAME_AUTO_NUMBER) || counter > spec.maxCounter) return spec.exists;
+    const int missing = spec.layer ? VEC_ERR_NO_LAYER : VEC_ERR_NO_GROUP;
+    VecSlotArray* array = spec.layer ? &doc->layers : &doc->groups;
+    VecContainerHandle found;
+    int r = spec.layer ? VecLayerFind(doc, out, &found) : VecGroupFind(doc, out, &found);
+    if (r == missing) return 1;
+    if (r != 1) return r;
+    if (!(flags & VEC_NAME_AUTO_NUMBER)) return spec.exists;
+    // Without the memo a run of equal names would try every counter again.
+    for (int counter = FirstCounter(array, base);; ++counter) {
+        if (counter > spec.maxCounter) return spec.exists;
         char digits[16];
         const auto end = std::to_chars(digits, digits + sizeof digits - 1, counter).ptr;
         *end = '\0';
@@ -65,6 +100,12 @@ int ChooseName(VectorDocument* doc, const AddSpec& spec, const char* given, int 
         if (keep + static_cast<size_t>(nd) > kNameChars) keep = kNameChars - static_cast<size_t>(nd);
         std::memcpy(out, base, keep);
         std::memcpy(out + keep, digits, static_cast<size_t>(nd) + 1);
+        r = spec.layer ? VecLayerFind(doc, out, &found) : VecGroupFind(doc, out, &found);
+        if (r != 1 && r != missing) return r;
+        if (r == missing) {
+            NoteCounter(array, base, counter);
+            return 1;
+        }
     }
 }
 
@@ -145,6 +186,74 @@ int GroupCloneVisitor(VectorDocument* doc, VecObjectHeader* header, void* user) 
     if (d == VEC_RESULT_PARTIAL) visit->partial = 1;
     else if (d != 1) return d;
     return 1;
+}
+
+struct CensusEntry {
+    int group;
+    VecObjectHeader header;
+};
+
+// Every clone in the visible layers, in enumeration order, excluded ones too
+// (a deferred flush may bring them back before their group goes).
+struct CloneCensus {
+    std::vector<CensusEntry> clones;
+};
+
+int CountClone(VectorDocument* doc, VecObjectHeader* header, void* user) {
+    if (header->type != VEC_OBJ_CLONE) return 1;
+    int result = 1;
+    const VecObjectRecord* r = VecObjectResolve(doc, header, 0, &result);
+    if (!r) return result;
+    VecClonePart part;
+    std::memcpy(&part, r->typePart, sizeof part);
+    static_cast<CloneCensus*>(user)->clones.push_back({part.groupIndex, *header});
+    return 1;
+}
+
+// The group's clones from the census that the enumeration would still meet.
+int DeleteCensusClones(VectorDocument* doc, const CloneCensus& census, CloneVisit* visit) {
+    auto it = std::lower_bound(census.clones.begin(), census.clones.end(), visit->group,
+                               [](const CensusEntry& e, int group) { return e.group < group; });
+    for (; it != census.clones.end() && it->group == visit->group; ++it) {
+        VecObjectHeader header = it->header;
+        const VecContainer* layer = VecLayerAt(doc, header.layer);
+        if (!layer || !layer->visible) continue;
+        int resolved = 1;
+        const VecObjectRecord* r = VecObjectResolve(doc, &header, 0, &resolved);
+        if (!r || r->header.type != VEC_OBJ_CLONE || (r->header.flags & VEC_OBJ_FLAG_EXCLUDED)) continue;
+        const int r2 = GroupCloneVisitor(doc, &header, visit);
+        if (r2 != 1) return r2;
+    }
+    return 1;
+}
+
+// Deletes the group's clones in the visible layers: by enumeration, or, when
+// the census of every clone was taken beforehand, through its list.
+int DeleteClones(VectorDocument* doc, const VecContainerHandle* handle, int flags, const CloneCensus* census) {
+    if (!doc || !handle) return FLT_ERR_BAD_ARGUMENT;
+    if (doc->locked) return VEC_ERR_LOCKED;
+    if (!VecGroupAt(doc, handle->index)) return VEC_ERR_NO_GROUP;
+    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_GROUP_DELETE_CLONES, nullptr, nullptr, nullptr, nullptr, handle,
+                              nullptr, nullptr, nullptr, flags);
+    if (result != 1) return result;
+    CloneVisit visit{handle->index, 0};
+    result = census ? DeleteCensusClones(doc, *census, &visit) : VecDocEnumObjects(doc, GroupCloneVisitor, &visit, flags);
+    if (result == 1 && visit.partial) result = VEC_RESULT_PARTIAL;
+    VecDocNotify(doc, 1, result, VEC_EVENT_GROUP_DELETE_CLONES, nullptr, nullptr, nullptr, nullptr, handle, nullptr,
+                 nullptr, nullptr, flags);
+    return result;
+}
+
+int DeleteGroup(VectorDocument* doc, const VecContainerHandle* handle, const CloneCensus* census) {
+    if (!doc || !handle) return FLT_ERR_BAD_ARGUMENT;
+    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_GROUP_DELETE, nullptr, nullptr, nullptr, nullptr, handle, nullptr,
+                              nullptr, nullptr, 0);
+    if (result != 1) return result;
+    result = DeleteClones(doc, handle, 0, census);
+    if (result == 1) result = VecGroupRemove(doc, handle);
+    VecDocNotify(doc, 1, result, VEC_EVENT_GROUP_DELETE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, 0);
+    return result;
 }
 
 }  // namespace
@@ -254,18 +363,7 @@ int VecGroupEmpty(VectorDocument* doc, const VecContainerHandle* handle) {
 }
 
 int VecGroupDeleteClones(VectorDocument* doc, const VecContainerHandle* handle, int flags) {
-    if (!doc || !handle) return FLT_ERR_BAD_ARGUMENT;
-    if (doc->locked) return VEC_ERR_LOCKED;
-    if (!VecGroupAt(doc, handle->index)) return VEC_ERR_NO_GROUP;
-    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_GROUP_DELETE_CLONES, nullptr, nullptr, nullptr, nullptr, handle,
-                              nullptr, nullptr, nullptr, flags);
-    if (result != 1) return result;
-    CloneVisit visit{handle->index, 0};
-    result = VecDocEnumObjects(doc, GroupCloneVisitor, &visit, flags);
-    if (result == 1 && visit.partial) result = VEC_RESULT_PARTIAL;
-    VecDocNotify(doc, 1, result, VEC_EVENT_GROUP_DELETE_CLONES, nullptr, nullptr, nullptr, nullptr, handle, nullptr,
-                 nullptr, nullptr, flags);
-    return result;
+    return DeleteClones(doc, handle, flags, nullptr);
 }
 
 int VecGroupRemove(VectorDocument* doc, const VecContainerHandle* handle) {
@@ -275,16 +373,34 @@ int VecGroupRemove(VectorDocument* doc, const VecContainerHandle* handle) {
     return result;
 }
 
-int VecGroupDelete(VectorDocument* doc, const VecContainerHandle* handle) {
-    if (!doc || !handle) return FLT_ERR_BAD_ARGUMENT;
-    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_GROUP_DELETE, nullptr, nullptr, nullptr, nullptr, handle, nullptr,
-                              nullptr, nullptr, 0);
-    if (result != 1) return result;
-    result = VecGroupDeleteClones(doc, handle, 0);
-    if (result == 1) result = VecGroupRemove(doc, handle);
-    VecDocNotify(doc, 1, result, VEC_EVENT_GROUP_DELETE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, 0);
-    return result;
+int VecGroupDelete(VectorDocument* doc, const VecContainerHandle* handle) { return DeleteGroup(doc, handle, nullptr); }
+
+int VecGroupDeleteEvery(VectorDocument* doc) {
+    if (!doc) return FLT_ERR_BAD_ARGUMENT;
+    // One enumeration per group would make freeing quadratic. Only the
+    // deletions themselves change the document while the groups go, unless
+    // an event callback may add or move clones: then each group enumerates.
+    CloneCensus census;
+    bool counted = false;
+    if (!doc->eventCallback) {
+        try {
+            counted = VecDocEnumObjects(doc, CountClone, &census, 0) == 1;
+            std::stable_sort(census.clones.begin(), census.clones.end(),
+                             [](const CensusEntry& a, const CensusEntry& b) { return a.group < b.group; });
+        } catch (const std::bad_alloc&) {
+            counted = false;
+        }
+    }
+    bool partial = false;
+    for (int i = 0; i < doc->groups.used; ++i) {
+        VecContainer* group = VecGroupAt(doc, i);
+        if (!group || group->kind != VEC_CONTAINER_GROUP) continue;
+        VecContainerHandle handle{static_cast<int32_t>(sizeof(VecContainerHandle)), i};
+        const int r = DeleteGroup(doc, &handle, counted ? &census : nullptr);
+        if (r == VEC_RESULT_PARTIAL) partial = true;
+        else if (r != 1) return r;
+    }
+    return partial ? VEC_RESULT_PARTIAL : 1;
 }
 
 void VecGroupRefreshBounds(VectorDocument* doc, int groupIndex) {

@@ -16,6 +16,9 @@ int VecGroupEmpty(VectorDocument* doc, const VecContainerHandle* group);
 int VecGroupDeleteClones(VectorDocument* doc, const VecContainerHandle* group, int flags);
 int VecGroupDelete(VectorDocument* doc, const VecContainerHandle* group);
 int VecGroupRemove(VectorDocument* doc, const VecContainerHandle* group);
+// VecGroupDelete on every live group in slot order: 1, 2 when some deletion
+// was partial, or the first other failure.
+int VecGroupDeleteEvery(VectorDocument* doc);
 
 // A live layer or group by slot, or null.
 VecContainer* VecLayerAt(VectorDocument* doc, int index);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
+#include "vector/name_index.h"
 #include "vector/render/engines.h"
 #include "vector/types/ops.h"
 
@@ -36,6 +37,8 @@ void InitUnits(VecUnits* units) {
 }
 
 void InitContainerArrays(VectorDocument* doc) {
+    VecNameIndexDrop(&doc->layers);
+    VecNameIndexDrop(&doc->groups);
     VecSlotArrayInit(&doc->layers, sizeof(VecContainer), VEC_CONTAINER_GROW, VEC_FREE_SLOT_MARKER);
     VecSlotArrayInit(&doc->groups, sizeof(VecContainer), VEC_CONTAINER_GROW, VEC_FREE_SLOT_MARKER);
 }
@@ -200,15 +203,9 @@ int VecDocDeleteAll(VectorDocument* doc, int flags) {
     if (unlock)
         for (int i = 0; i < doc->layers.used; ++i)
             if (VecContainer* layer = VecLayerAt(doc, i)) layer->locked = 0;
-    bool partial = false;
-    for (int i = 0; i < doc->groups.used; ++i) {
-        VecContainer* group = VecGroupAt(doc, i);
-        if (!group || group->kind != VEC_CONTAINER_GROUP) continue;
-        VecContainerHandle handle{static_cast<int32_t>(sizeof(VecContainerHandle)), i};
-        const int r = VecGroupDelete(doc, &handle);
-        if (r == VEC_RESULT_PARTIAL) partial = true;
-        else if (r != 1) return r;
-    }
+    const int groups = VecGroupDeleteEvery(doc);
+    if (groups != 1 && groups != VEC_RESULT_PARTIAL) return groups;
+    bool partial = groups == VEC_RESULT_PARTIAL;
     for (int i = 0; i < doc->layers.used; ++i) {
         VecContainer* layer = VecLayerAt(doc, i);
         if (!layer) continue;

@@ -3,6 +3,8 @@
 #include "vector/objects.h"
 
 #include <cstring>
+#include <new>
+#include <unordered_set>
 #include <vector>
 
 #include "vector/document.h"
@@ -35,13 +37,14 @@ void UniteBounds(VecVertex* min, VecVertex* max, const VecObjectRecord* r, bool 
 // reach itself through the clones it holds.
 bool CloneMakesCycle(VectorDocument* doc, int into, int target) {
     if (target == into) return true;
-    std::vector<char> seen(static_cast<size_t>(doc->groups.used > 0 ? doc->groups.used : 0), 0);
+    // Only the groups reachable from the target are visited, so placing a
+    // group that holds no clones costs a look at its own objects alone.
+    std::unordered_set<int> seen;
     std::vector<int> pending{target};
     while (!pending.empty()) {
         const int g = pending.back();
         pending.pop_back();
-        if (g < 0 || g >= static_cast<int>(seen.size()) || seen[static_cast<size_t>(g)]) continue;
-        seen[static_cast<size_t>(g)] = 1;
+        if (g < 0 || g >= doc->groups.used || !seen.insert(g).second) continue;
         VecContainer* group = VecGroupAt(doc, g);
         if (!group) continue;
         for (int s = 0; s < group->objects.used; ++s) {
@@ -55,6 +58,15 @@ bool CloneMakesCycle(VectorDocument* doc, int into, int target) {
         }
     }
     return false;
+}
+
+// 1 when the clone may be placed, -13 for a cycle, -1 out of memory.
+int CloneCycleCheck(VectorDocument* doc, int into, int target) {
+    try {
+        return CloneMakesCycle(doc, into, target) ? FLT_ERR_BAD_ARGUMENT : 1;
+    } catch (const std::bad_alloc&) {
+        return FLT_ERR_NO_MEMORY;
+    }
 }
 
 }  // namespace
@@ -276,9 +288,10 @@ int VecGroupAddObject(VectorDocument* doc, const VecContainerHandle* groupHandle
     if (doc->locked) return VEC_ERR_LOCKED;
     const int index = groupHandle->index;
     if (type == VEC_OBJ_CLONE && static_cast<const VecObjectHeader*>(description)->type == VEC_OBJ_CLONE &&
-        VecGroupAt(doc, index) &&
-        CloneMakesCycle(doc, index, static_cast<const VecCloneDesc*>(description)->group.index))
-        return FLT_ERR_BAD_ARGUMENT;
+        VecGroupAt(doc, index)) {
+        const int cycle = CloneCycleCheck(doc, index, static_cast<const VecCloneDesc*>(description)->group.index);
+        if (cycle != 1) return cycle;
+    }
     if (!VecGroupAt(doc, index)) return VEC_ERR_NO_GROUP;
     int result = Notify(doc, 0, 1, VEC_EVENT_GROUP_ADD_OBJECT, nullptr, description, nullptr, groupHandle, 0);
     if (result != 1) return result;
