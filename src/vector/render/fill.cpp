@@ -528,8 +528,12 @@ void VecDrawFill(VecRenderContext* ctx, const VecBrush* brush, int selected, con
 }
 
 int VecDrawEffectsGradient(HDC dc, POINT first, POINT second, COLORREF a, COLORREF b) {
+    return VecDrawEffectsGradientFrom("KIVOEFX.DLL", dc, first, second, a, b);
+}
+
+int VecDrawEffectsGradientFrom(const char* library, HDC dc, POINT first, POINT second, COLORREF a, COLORREF b) {
     using GradientFill = int (*)(HDC, const RECT*, int, COLORREF, COLORREF, int);
-    HMODULE module = LoadLibraryA("KIVOEFX.DLL");
+    HMODULE module = LoadLibraryA(library);
     if (!module) return 0;
     auto fill = reinterpret_cast<GradientFill>(GetProcAddress(module, "K_EfxGradientFillRect"));
     if (fill) {

@@ -14,3 +14,5 @@ int VecDrawPattern(VecRenderContext* ctx, const double min[2], const double max[
 // The effects library's gradient over the box of two device corners; a
 // missing library or function draws nothing. 1 when it was called.
 int VecDrawEffectsGradient(HDC dc, POINT first, POINT second, COLORREF a, COLORREF b);
+// The same from a library of the given name (tests name a missing one).
+int VecDrawEffectsGradientFrom(const char* library, HDC dc, POINT first, POINT second, COLORREF a, COLORREF b);
