@@ -102,7 +102,9 @@ TEST(Gradient, EveryLayoutCoversOnlyItsRectangle) {
             for (int x = 0; x < 20; ++x) {
                 const bool inside = x >= 2 && x < 18 && y >= 3 && y < 13;
                 const COLORREF c = GetPixel(s.dc, x, y);
-                if (!inside) EXPECT_EQ(c, 0xFFFFFFu) << "type " << type << " at " << x << "," << y;
+                if (!inside) {
+                    EXPECT_EQ(c, 0xFFFFFFu) << "type " << type << " at " << x << "," << y;
+                }
                 painted += inside && c != 0xFFFFFF;
             }
         // Corner and ellipse layouts may leave a few pixels; none leaves most.
@@ -248,6 +250,36 @@ TEST_F(RenderDoc, PatternsAndTilesStartAtTheShapesCorner) {
     EXPECT_EQ(Pixel(t.x + 1, t.y), 0xFFFF00u);
     EXPECT_EQ(Pixel(t.x + 2, t.y + 2), 0x800000u);
     KernelBitmapFree(&tile);
+}
+
+TEST_F(RenderDoc, AHatchFamilyWithOneDashIsSolidLines) {
+    // One record: angle 0, origin 0, delta (1, 0), one dash of 3.
+    std::vector<POINT> records(7);
+    records[0].x = 6;
+    const double values[6] = {0, 0, 0, 1, 0, 3};
+    std::memcpy(&records[1], values, sizeof values);
+    auto r = RectDesc(-15, -10, 15, 10);
+    r.pen = Invisible();
+    r.brush = {};
+    r.brush.size = sizeof r.brush;
+    r.brush.kind = VEC_BRUSH_PATTERN;
+    r.brush.pattern.patternKind = VEC_PATTERN_CUSTOM;
+    r.brush.pattern.pen = {PS_SOLID, 1, 0, 0x000080};
+    r.brush.pattern.fallback = {BS_HOLLOW, 0, 0};
+    r.brush.pattern.cellSize = 2;
+    r.brush.pattern.pointCount = 7;
+    r.brush.pattern.points = records.data();
+    Add(VEC_OBJ_RECTANGLE, &r);
+    GdiJournalStart(dc);
+    ASSERT_EQ(Render(), 1);
+    int moves = 0, lines = 0;
+    for (const auto& call : GdiJournalTake(dc)) {
+        moves += call.rfind("MoveToEx", 0) == 0;
+        lines += call.rfind("LineTo", 0) == 0;
+    }
+    EXPECT_GE(moves, 10);
+    EXPECT_EQ(moves, lines);
+    EXPECT_NE(Painted().right, 0);
 }
 
 TEST_F(RenderDoc, HostileFillsEndAndStayInside) {
