@@ -183,9 +183,10 @@ struct Bands {
 
 // ---- hatch families -------------------------------------------------------
 
-// Bounds that keep a hostile record from stalling a render.
+// Bounds that keep a hostile record list from stalling a render: rows per
+// record, and line pieces for the whole fill.
 constexpr int64_t kMaxHatchRows = 1 << 16;
-constexpr int kMaxDashSteps = 1 << 16;
+constexpr int64_t kMaxHatchPieces = 1 << 20;
 
 double ElementDouble(const POINT* elements, int32_t index) {
     double v;
@@ -203,6 +204,7 @@ struct DashWalk {
     HDC dc;
     const double* dashes;
     int count;
+    int64_t* budget;  // pieces left for the fill
 
     void Row(double sx, double sy, double ex, double ey, double cosT, double sinT) const {
         MoveToEx(dc, TruncToInt(sx), TruncToInt(sy), nullptr);
@@ -210,6 +212,7 @@ struct DashWalk {
         for (int i = 0; i < count; ++i) total += std::fabs(dashes[i]);
         if (count < 2 || !(total > 0)) {
             LineTo(dc, TruncToInt(ex), TruncToInt(ey));
+            --*budget;
             return;
         }
         double fx = std::fabs(cosT), fy = std::fabs(sinT);
@@ -218,7 +221,7 @@ struct DashWalk {
         const double dirX = sx <= ex ? 1 : -1, dirY = sy <= ey ? 1 : -1;
         double x = sx, y = sy;
         bool down = dashes[0] > 0;
-        for (int step = 0; step < kMaxDashSteps; ++step) {
+        for (int step = 0; *budget > 0; ++step, --*budget) {
             if (dirY > 0 ? y > ey : y < ey) break;
             const double length = std::fabs(dashes[step % count]);
             x += dirX * length * fx;
@@ -243,7 +246,8 @@ int DrawHatchFamilies(VecRenderContext* ctx, const double min[2], const double m
     if (f == 0) f = ElementDouble(elements, 5);
     const double s = std::fabs(d / (10 * f));
     if (!std::isfinite(s) || s == 0) return 1;
-    for (int32_t at = 0; at < total;) {
+    int64_t budget = kMaxHatchPieces;
+    for (int32_t at = 0; at < total && budget > 0;) {
         const int32_t n = ElementCount(elements, at);
         // A record that does not fit, or is too short to step, ends the list.
         if (n < 5 || n > total - at - 1) break;
@@ -260,9 +264,9 @@ int DrawHatchFamilies(VecRenderContext* ctx, const double min[2], const double m
         const double g = s * (std::fabs(dx) > std::fabs(dy) ? std::fabs(dx) : std::fabs(dy));
         const double cosT = std::cos(theta), sinT = std::sin(theta);
         if (g > 0 && std::isfinite(g) && std::isfinite(cosT) && std::isfinite(sinT)) {
-            const DashWalk walk{ctx->dc, dashes, dashCount};
+            const DashWalk walk{ctx->dc, dashes, dashCount, &budget};
             double w = -d, px = ox, py = oy;
-            for (int64_t row = 0; w < d && row < kMaxHatchRows; ++row) {
+            for (int64_t row = 0; w < d && row < kMaxHatchRows && budget > 0; ++row) {
                 const double sx = cx - d * cosT - w * sinT + s * px, sy = cy - d * sinT + w * cosT + s * py;
                 const double ex = cx + d * cosT - w * sinT + s * px, ey = cy + d * sinT + w * cosT + s * py;
                 walk.Row(sx, sy, ex, ey, cosT, sinT);

@@ -314,6 +314,27 @@ TEST_F(RenderDoc, HostileFillsEndAndStayInside) {
         EXPECT_EQ(Render(), 1) << c.kind;
         VecObjectDelete(&doc, &h, 0);
     }
+    // A second family far denser than the first, with dashes of nothing.
+    std::vector<POINT> dense(15);
+    dense[0].x = 5;
+    const double first[5] = {0, 0, 0, 1, 0};
+    std::memcpy(&dense[1], first, sizeof first);
+    dense[6].x = 7;
+    const double second[7] = {0.3, 0, 0, 1e-9, 1e-9, 1e-12, 1e-12};
+    std::memcpy(&dense[7], second, sizeof second);
+    auto hatch = RectDesc(-15, -10, 15, 10);
+    hatch.pen = Invisible();
+    hatch.brush = {};
+    hatch.brush.size = sizeof hatch.brush;
+    hatch.brush.kind = VEC_BRUSH_PATTERN;
+    hatch.brush.pattern.patternKind = VEC_PATTERN_CUSTOM;
+    hatch.brush.pattern.cellSize = 2;
+    hatch.brush.pattern.pointCount = 15;
+    hatch.brush.pattern.points = dense.data();
+    VecObjectHeader hh = Add(VEC_OBJ_RECTANGLE, &hatch);
+    EXPECT_EQ(Render(), 1);
+    VecObjectDelete(&doc, &hh, 0);
+
     auto g = RectDesc(-1e9, -1e9, 1e9, 1e9);
     g.pen = Invisible();
     for (int type : {4, 12, 17, 29, 35}) {
