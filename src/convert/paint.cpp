@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user32_draw.h"
 #include "platform/numbers.h"
+#include "svg/gradient_readers.h"
 #include "vector/document.h"
 
 namespace {
@@ -97,10 +98,7 @@ void TransformVertex(VecVertex* v, double x, double y, double z) { *v = {x, y, z
 
 }  // namespace
 
-const char* SvgGradientHref(const SvgElementRecord*) {
-    // The gradient areas are not read yet: no gradient names another.
-    return nullptr;
-}
+const char* SvgGradientHref(const SvgElementRecord* record) { return SvgGradientRecordHref(record); }
 
 int SvgConvertLengthToPixels(SvgLength* length, int vertical, int directional, int fontSize, int baseWidth,
                              int baseHeight) {

@@ -4,6 +4,7 @@
 
 #include "svg/clip_readers.h"
 #include "svg/element_areas.h"
+#include "svg/gradient_readers.h"
 #include "svg/properties.h"
 #include "svg/style.h"
 
@@ -52,10 +53,10 @@ constexpr SvgElementKind kKinds[] = {
     {"glyphRef", 24, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadGlyphRef
     {"marker", 25, SvgReadMarker, SvgReleaseMarker, BlockAt<SvgMarkerData>(), false},
     {"color-profile", 26, SvgReadColorProfile, SvgReleaseColorProfile, kNoBlock, false},
-    {"linearGradient", 27, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadLinearGradient
-    {"radialGradient", 28, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadRadialGradient
-    {"stop", 29, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadStop
-    {"pattern", 30, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadPattern
+    {"linearGradient", 27, SvgReadLinearGradient, SvgReleaseLinearGradient, BlockAt<SvgLinearGradientData>(), false},
+    {"radialGradient", 28, SvgReadRadialGradient, SvgReleaseRadialGradient, BlockAt<SvgRadialGradientData>(), false},
+    {"stop", 29, SvgReadStop, SvgReleaseStop, BlockAt<SvgStopData>(), false},
+    {"pattern", 30, SvgReadPattern, SvgReleasePattern, BlockAt<SvgPatternData>(), false},
     {"clipPath", 31, SvgReadClipPath, SvgReleaseClipPath, BlockAt<SvgClipPathData>(), false},
     {"font", 32, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadFont
     {"glyph", 33, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadGlyph

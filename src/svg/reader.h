@@ -74,7 +74,7 @@ enum SvgElementType : int {
 
 // Room for the largest element area of any type; each area type checks that
 // it fits through SvgAreaOf.
-constexpr size_t SVG_ELEMENT_AREA_SIZE = 1200;
+constexpr size_t SVG_ELEMENT_AREA_SIZE = 1216;
 
 struct SvgElementRecord {
     int parent;  // -1 for the root

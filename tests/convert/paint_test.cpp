@@ -92,8 +92,8 @@ void SetStop(Converted& c, int index, const char* color) {
     SvgReplaceText(&block->stopColor.text, SvgCopyText(color));
 }
 
-// The gradient readers are not in yet: the records are named and coloured
-// by hand.
+// The records are named and coloured by hand, so the test sees the
+// conversion alone.
 struct GradientDocument : Converted {
     explicit GradientDocument(const std::string& gradient, const std::string& paint = "fill='url(#g)'")
         : Converted(Svg("<defs>" + gradient + "</defs><rect width='5' height='5' " + paint + "/>"), nullptr,
@@ -113,7 +113,7 @@ struct GradientDocument : Converted {
 };
 
 TEST(ConvertPaint, GradientReferencesGiveTwoColourBrushes) {
-    GradientDocument linear("<linearGradient><stop/><stop/></linearGradient>");
+    GradientDocument linear("<linearGradient><stop offset='0'/><stop offset='0'/></linearGradient>");
     ASSERT_EQ(Copy(linear.result), 1);
     VecBrush brush = FirstBrush(linear);
     EXPECT_EQ(Copy(brush.kind), VEC_BRUSH_GRADIENT);
@@ -122,18 +122,18 @@ TEST(ConvertPaint, GradientReferencesGiveTwoColourBrushes) {
     EXPECT_EQ(Copy(brush.gradient.steps), 255);
     EXPECT_EQ(Copy(brush.gradient.gradientType), 0);
 
-    GradientDocument radial("<radialGradient><stop/><stop/></radialGradient>");
+    GradientDocument radial("<radialGradient><stop offset='0'/><stop offset='0'/></radialGradient>");
     ASSERT_EQ(Copy(radial.result), 1);
     EXPECT_EQ(Copy(FirstBrush(radial).gradient.gradientType), 30);
 
-    GradientDocument single("<linearGradient><stop/></linearGradient>");
+    GradientDocument single("<linearGradient><stop offset='0'/></linearGradient>");
     ASSERT_EQ(Copy(single.result), 1);
     brush = FirstBrush(single);
     EXPECT_EQ(Copy(brush.kind), VEC_BRUSH_GDI);
     EXPECT_EQ(Copy(brush.gdi.lbStyle), 1u);
     EXPECT_EQ(Copy(brush.gdi.lbColor), 0u);
 
-    GradientDocument stroke("<linearGradient><stop/><stop/></linearGradient>", "fill='none' stroke='url(#g)'");
+    GradientDocument stroke("<linearGradient><stop offset='0'/><stop offset='0'/></linearGradient>", "fill='none' stroke='url(#g)'");
     ASSERT_EQ(Copy(stroke.result), 1);
     EXPECT_EQ(Copy(stroke.data<VecRectDesc>(stroke.objects()[0]).pen.style), 5);
 }

@@ -300,22 +300,3 @@ void VecDrawSelectBrush(VecRenderContext* ctx, const VecBrush* brush, int select
     ctx->brush = created;
 }
 
-void VecDrawFill(VecRenderContext* ctx, const VecBrush* brush, int selected, const VecSelectionStyle* selection,
-                 int, const uint8_t*) {
-    if (!brush) return;
-    switch (brush->kind) {
-        case VEC_BRUSH_GDI:
-        case VEC_BRUSH_BITMAP:
-        case VEC_BRUSH_GRADIENT:
-            VecDrawSelectBrush(ctx, brush, selected, selection);
-            break;
-        case VEC_BRUSH_PATTERN: {
-            // A pattern fills like its fallback brush in the pattern pen's colour.
-            VecBrush plain = *brush;
-            plain.pattern.fallback.lbColor = brush->pattern.pen.color;
-            VecDrawSelectBrush(ctx, &plain, selected, selection);
-            break;
-        }
-        default: break;
-    }
-}

@@ -74,8 +74,8 @@ int VecDrawPath(HDC dc, const POINT* points, const uint8_t* types, int n, int cl
                 int fillThenOutline, int toClip);
 int VecDrawReplayPoints(HDC dc, const POINT* points, const uint8_t* types, int n, int dashed);
 void VecDrawClipToObject(VecRenderContext* ctx, const VecObjectRecord* record, int evenOdd);
-// Fills the shape whose points are projected. Bitmap, gradient and pattern
-// brushes are painted as the plain brush they read back as, for now.
+// Fills the shape whose points are projected: a plain brush is selected,
+// the others are painted here and leave the outline brush selected (fill.h).
 void VecDrawFill(VecRenderContext* ctx, const VecBrush* brush, int selected, const VecSelectionStyle* selection,
                  int objectFlags, const uint8_t* types);
 
