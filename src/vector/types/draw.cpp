@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "vector/document.h"
 #include "vector/render/dash.h"
+#include "vector/render/fill.h"
 #include "vector/render/raster.h"
 #include "vector/render/render.h"
 #include "vector/types/clone.h"
@@ -196,6 +197,28 @@ int VecPolygonDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     return result;
 }
 
+// A plain brush whose style word is all ones asks for the effects library's
+// gradient over the path's bounds instead of a fill.
+bool IsEffectsGradientMarker(const VecBrush& brush) {
+    return brush.kind == VEC_BRUSH_GDI && brush.gdi.lbStyle == 0xFFFFFF;
+}
+
+POINT ProjectVertex(VecRenderContext* ctx, VecVertex v) {
+    VecTransformApply(&ctx->transform, &v, &v);
+    POINT d;
+    VecViewProject(&ctx->view, &d, &v);
+    return d;
+}
+
+// The gradient runs from the brush's colour to its hatch word, clipped to the
+// path; a missing library draws nothing.
+void EffectsGradientOver(VecRenderContext* ctx, const VecObjectRecord* record, const VecBrush& brush) {
+    VecDrawClipToObject(ctx, record, record->header.flags & VEC_OBJ_FLAG_EVEN_ODD);
+    VecDrawEffectsGradient(ctx->dc, ProjectVertex(ctx, record->boundsMin), ProjectVertex(ctx, record->boundsMax),
+                           brush.gdi.lbColor, brush.gdi.lbHatch);
+    VecDrawClipToObject(ctx, nullptr, 0);
+}
+
 int VecPathDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     const VecPathPart part = VecPathPartOf(record);
     const int flags = record->header.flags;
@@ -214,7 +237,7 @@ int VecPathDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     VecBrush brush;
     int result;
     if (Fetch(ctx, record, part.brushIndex, &brush, &result)) {
-        if (brush.kind == VEC_BRUSH_GDI && brush.gdi.lbStyle == 0xFFFFFF) {
+        if (IsEffectsGradientMarker(brush)) {
             VecBrush hollow{};
             hollow.size = sizeof hollow;
             hollow.kind = VEC_BRUSH_GDI;
@@ -229,6 +252,8 @@ int VecPathDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     SelectPen(ctx, pen);
     VecDrawPath(ctx->dc, VecRenderPoints(ctx), part.types, n, 0, flags & VEC_OBJ_FLAG_EVEN_ODD,
                 flags & VEC_OBJ_FLAG_FILL_THEN_OUTLINE, 0);
+    if (Fetch(ctx, record, part.brushIndex, &brush, &result) && IsEffectsGradientMarker(brush))
+        EffectsGradientOver(ctx, record, brush);
     return 1;
 }
 

@@ -168,3 +168,28 @@ TEST_F(RenderDoc, ACycleOfClonesEndsAtTheNestingBound) {
     const POINT p = Device(0, 0);
     EXPECT_EQ(Pixel(p.x, p.y), 0u) << "the group's line was drawn on the way";
 }
+
+// A path whose brush is the effects-gradient marker gets the effects
+// library's gradient over its bounds, clipped to the path, instead of a fill.
+TEST_F(RenderDoc, AnEffectsGradientPathIsPaintedByTheEffectsLibrary) {
+    VecVertex points[5] = {{-10, -10, 0, 0}, {10, -10, 0, 0}, {10, 10, 0, 0}, {-10, 10, 0, 0}, {-10, -10, 0, 0}};
+    uint8_t types[5] = {6, 2, 2, 2, 3};
+    auto d = BlankDesc<VecPathDesc>(VEC_OBJ_PATH);
+    d.points = points;
+    d.types = types;
+    d.count = 5;
+    d.pen = SolidPen(0);
+    d.pen.style = PS_NULL;
+    d.brush = SolidBrush(0x0000FF);
+    d.brush.gdi.lbStyle = 0xFFFFFF;  // the marker
+    d.brush.gdi.lbHatch = 0xFF0000;
+    Add(VEC_OBJ_PATH, &d);
+    ASSERT_EQ(Render(), 1);
+    const POINT left = Device(-9, 0), right = Device(9, 0), outside = Device(15, 0);
+    const COLORREF a = Pixel(left.x, left.y), b = Pixel(right.x, right.y);
+    EXPECT_GT(a & 0xFF, 200u) << std::hex << a << ": starts near the brush colour";
+    EXPECT_LT((a >> 16) & 0xFF, 60u) << std::hex << a;
+    EXPECT_GT((b >> 16) & 0xFF, 200u) << std::hex << b << ": ends near the hatch word";
+    EXPECT_LT(b & 0xFF, 60u) << std::hex << b;
+    EXPECT_EQ(Pixel(outside.x, outside.y), 0xFFFFFFu) << "clipped to the path";
+}
