@@ -7,14 +7,6 @@
 
 namespace {
 
-template <class F>
-int Own(SvgFrame& f, int mark, F work) {
-    const int result = f.Take(mark);
-    return result == 1 ? work() : result;
-}
-
-bool Is(const char* name, const char* own) { return std::strcmp(name, own) == 0; }
-
 // ---- clipPath -------------------------------------------------------------
 
 const char* const kClipPathUnits[] = {"userSpaceOnUse", "objectBoundingBox"};
@@ -33,8 +25,8 @@ int ClipPathChain(SvgFrame& f, const char* name, char* value) {
     if (int r = SvgTryClass(f, name, value)) return r;
     if (int r = SvgTryStyle(f, name, value)) return r;
     if (int r = SvgTryTransform(f, name, value)) return r;
-    if (Is(name, "clipPathUnits"))
-        return Own(f, MARK_CLIP_UNITS, [&] { return SvgParseKeyword(value, kClipPathUnits, 2, &a->clipPathUnits); });
+    if (SvgNameIs(name, "clipPathUnits"))
+        return SvgFrameTakeThen(f, MARK_CLIP_UNITS, [&] { return SvgParseKeyword(value, kClipPathUnits, 2, &a->clipPathUnits); });
     return SvgTryPresentation(f, name, value, kClipPathGroups);
 }
 
@@ -72,16 +64,16 @@ int MarkerChain(SvgFrame& f, const char* name, char* value) {
     if (int r = SvgTryExternalResources(f, name, value)) return r;
     if (int r = SvgTryClass(f, name, value)) return r;
     if (int r = SvgTryStyle(f, name, value)) return r;
-    if (Is(name, "viewBox")) return Own(f, MARK_VIEW_BOX, [&] { return SvgParseViewBox(value, &a->viewBox); });
-    if (Is(name, "preserveAspectRatio"))
-        return Own(f, MARK_ASPECT, [&] { return SvgParseAspectRatio(value, &a->preserveAspectRatio); });
+    if (SvgNameIs(name, "viewBox")) return SvgFrameTakeThen(f, MARK_VIEW_BOX, [&] { return SvgParseViewBox(value, &a->viewBox); });
+    if (SvgNameIs(name, "preserveAspectRatio"))
+        return SvgFrameTakeThen(f, MARK_ASPECT, [&] { return SvgParseAspectRatio(value, &a->preserveAspectRatio); });
     if (int r = SvgTryLength(f, name, value, "refX", MARK_REF_X, &a->refX)) return r;
     if (int r = SvgTryLength(f, name, value, "refY", MARK_REF_Y, &a->refY)) return r;
-    if (Is(name, "markerUnits"))
-        return Own(f, MARK_UNITS, [&] { return SvgParseKeyword(value, kMarkerUnits, 2, &a->markerUnits); });
+    if (SvgNameIs(name, "markerUnits"))
+        return SvgFrameTakeThen(f, MARK_UNITS, [&] { return SvgParseKeyword(value, kMarkerUnits, 2, &a->markerUnits); });
     if (int r = SvgTryLength(f, name, value, "markerWidth", MARK_WIDTH, &a->markerWidth)) return r;
     if (int r = SvgTryLength(f, name, value, "markerHeight", MARK_HEIGHT, &a->markerHeight)) return r;
-    if (Is(name, "orient")) return Own(f, MARK_ORIENT, [&] { return SetOrient(a, value); });
+    if (SvgNameIs(name, "orient")) return SvgFrameTakeThen(f, MARK_ORIENT, [&] { return SetOrient(a, value); });
     return SvgTryPresentation(f, name, value, SVG_GROUPS_ALL);
 }
 
@@ -112,9 +104,9 @@ int ColorProfileChain(SvgFrame& f, const char* name, char* value) {
     if (int r = SvgTryXml(f, name, value, false, false)) return r;
     if (int r = SvgTryXmlnsXlink(f, name, value, SVG_ERR_UNKNOWN_ATTRIBUTE)) return r;
     if (int r = SvgTryXlink(f, name, value, ColorProfileHref)) return r;
-    if (Is(name, "local")) return Own(f, MARK_LOCAL, [&] { return SvgSetString(value, &a->local, 1); });
-    if (Is(name, "name")) return Own(f, MARK_NAME, [&] { return SvgSetString(value, &a->name, 1); });
-    if (Is(name, "rendering-intent")) return Own(f, MARK_INTENT, [&] { return SetIntent(value, &a->renderingIntent); });
+    if (SvgNameIs(name, "local")) return SvgFrameTakeThen(f, MARK_LOCAL, [&] { return SvgSetString(value, &a->local, 1); });
+    if (SvgNameIs(name, "name")) return SvgFrameTakeThen(f, MARK_NAME, [&] { return SvgSetString(value, &a->name, 1); });
+    if (SvgNameIs(name, "rendering-intent")) return SvgFrameTakeThen(f, MARK_INTENT, [&] { return SetIntent(value, &a->renderingIntent); });
     return SVG_ERR_UNKNOWN_ATTRIBUTE;
 }
 
@@ -129,8 +121,8 @@ int SolidColorChain(SvgFrame& f, const char* name, char* value) {
     if (int r = SvgTryStyle(f, name, value)) return r;
     // The element's own two properties: nothing reads a solidColor, so they
     // are accepted and not kept.
-    if (Is(name, "solid-color")) return f.Take(MARK_SOLID_COLOR);
-    if (Is(name, "solid-opacity")) return f.Take(MARK_SOLID_OPACITY);
+    if (SvgNameIs(name, "solid-color")) return f.Take(MARK_SOLID_COLOR);
+    if (SvgNameIs(name, "solid-opacity")) return f.Take(MARK_SOLID_OPACITY);
     return SVG_ERR_UNKNOWN_ATTRIBUTE;
 }
 

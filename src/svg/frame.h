@@ -109,6 +109,14 @@ struct SvgFrame {
     int Take(int mark);
 };
 
+// Takes the mark, then does the work: an attribute given twice answers -774
+// before its value is looked at.
+template <class F>
+int SvgFrameTakeThen(SvgFrame& f, int mark, F work) {
+    const int result = f.Take(mark);
+    return result == 1 ? work() : result;
+}
+
 // Set-up: the record's type, the area zeroed (areaSize bytes). The reader
 // then writes its presets and calls SvgFrameSetUpBlock.
 template <class Area>
@@ -167,6 +175,9 @@ inline bool SvgNameIsNoCase(const char* name, const char* word) {
         if (!a) return true;
     }
 }
+
+// Whole-name comparison, exact.
+inline bool SvgNameIs(const char* name, const char* word) { return std::strcmp(name, word) == 0; }
 
 inline bool SvgStartsWith(const char* text, const char* prefix) {
     return (!*prefix || *text == *prefix) && std::strncmp(text, prefix, std::strlen(prefix)) == 0;

@@ -9,14 +9,6 @@
 
 namespace {
 
-template <class F>
-int Own(SvgFrame& f, int mark, F work) {
-    const int result = f.Take(mark);
-    return result == 1 ? work() : result;
-}
-
-bool Is(const char* name, const char* own) { return std::strcmp(name, own) == 0; }
-
 constexpr SvgLength Percent(double value, int unit) { return SvgLength{unit, value, 1, 0}; }
 
 const char* const kUnits[] = {"userSpaceOnUse", "objectBoundingBox"};
@@ -71,16 +63,16 @@ int GradientChain(SvgFrame& f, const char* name, char* value, const Geometry<Are
     if (int r = SvgTryExternalResources(f, name, value)) return r;
     if (int r = SvgTryClass(f, name, value)) return r;
     if (int r = SvgTryStyle(f, name, value)) return r;
-    if (Is(name, "gradientUnits"))
-        return Own(f, MARK_UNITS, [&] { return SvgParseKeyword(value, kUnits, 2, &a->gradientUnits); });
-    if (Is(name, "gradientTransform"))
-        return Own(f, MARK_GRADIENT_TRANSFORM, [&] { return SvgParseTransformList(value, &a->gradientTransform); });
+    if (SvgNameIs(name, "gradientUnits"))
+        return SvgFrameTakeThen(f, MARK_UNITS, [&] { return SvgParseKeyword(value, kUnits, 2, &a->gradientUnits); });
+    if (SvgNameIs(name, "gradientTransform"))
+        return SvgFrameTakeThen(f, MARK_GRADIENT_TRANSFORM, [&] { return SvgParseTransformList(value, &a->gradientTransform); });
     for (size_t i = 0; i < N; ++i)
         if (int r = SvgTryLength(f, name, value, geometry[i].name, MARK_GEOMETRY + static_cast<int>(i),
                                  &(a->*geometry[i].field)))
             return r;
-    if (Is(name, "spreadMethod"))
-        return Own(f, MARK_SPREAD, [&] { return SvgParseKeyword(value, kSpread, 3, &a->spreadMethod); });
+    if (SvgNameIs(name, "spreadMethod"))
+        return SvgFrameTakeThen(f, MARK_SPREAD, [&] { return SvgParseKeyword(value, kSpread, 3, &a->spreadMethod); });
     return SvgTryPresentation(f, name, value, ServerGroups(f));
 }
 
@@ -161,16 +153,16 @@ int PatternChain(SvgFrame& f, const char* name, char* value) {
     if (int r = SvgTryExternalResources(f, name, value)) return r;
     if (int r = SvgTryClass(f, name, value)) return r;
     if (int r = SvgTryStyle(f, name, value)) return r;
-    if (Is(name, "viewBox")) return Own(f, MARK_VIEW_BOX, [&] { return SvgParseViewBox(value, &a->viewBox); });
-    if (Is(name, "preserveAspectRatio"))
-        return Own(f, MARK_ASPECT, [&] { return SvgParseAspectRatio(value, &a->preserveAspectRatio); });
-    if (Is(name, "patternUnits"))
-        return Own(f, MARK_PATTERN_UNITS, [&] { return SvgParseKeyword(value, kUnits, 2, &a->patternUnits); });
-    if (Is(name, "patternContentUnits"))
-        return Own(f, MARK_CONTENT_UNITS,
+    if (SvgNameIs(name, "viewBox")) return SvgFrameTakeThen(f, MARK_VIEW_BOX, [&] { return SvgParseViewBox(value, &a->viewBox); });
+    if (SvgNameIs(name, "preserveAspectRatio"))
+        return SvgFrameTakeThen(f, MARK_ASPECT, [&] { return SvgParseAspectRatio(value, &a->preserveAspectRatio); });
+    if (SvgNameIs(name, "patternUnits"))
+        return SvgFrameTakeThen(f, MARK_PATTERN_UNITS, [&] { return SvgParseKeyword(value, kUnits, 2, &a->patternUnits); });
+    if (SvgNameIs(name, "patternContentUnits"))
+        return SvgFrameTakeThen(f, MARK_CONTENT_UNITS,
                    [&] { return SvgParseKeyword(value, kUnits, 2, &a->patternContentUnits); });
-    if (Is(name, "patternTransform"))
-        return Own(f, MARK_PATTERN_TRANSFORM, [&] { return SvgParseTransformList(value, &a->patternTransform); });
+    if (SvgNameIs(name, "patternTransform"))
+        return SvgFrameTakeThen(f, MARK_PATTERN_TRANSFORM, [&] { return SvgParseTransformList(value, &a->patternTransform); });
     if (int r = SvgTryLength(f, name, value, "x", MARK_X, &a->x)) return r;
     if (int r = SvgTryLength(f, name, value, "y", MARK_Y, &a->y)) return r;
     if (int r = SvgTryLength(f, name, value, "width", MARK_WIDTH, &a->width)) return r;

@@ -29,12 +29,6 @@ enum SvgOwnMark {
     MARK_STYLE_TYPE,
 };
 
-template <class F>
-int Own(SvgFrame& f, int mark, F work) {
-    const int result = f.Take(mark);
-    return result == 1 ? work() : result;
-}
-
 int SvgChain(SvgFrame& f, const char* name, char* value) {
     auto* a = SvgAreaOf<SvgSvgData>(f.record);
     if (SvgNameIsNoCase(name, "xmlns")) return f.Take(MARK_XMLNS);
@@ -51,11 +45,11 @@ int SvgChain(SvgFrame& f, const char* name, char* value) {
     if (int r = SvgTryExternalResources(f, name, value)) return r;
     if (int r = SvgTryClass(f, name, value)) return r;
     if (int r = SvgTryStyle(f, name, value)) return r;
-    if (std::strcmp(name, "viewBox") == 0) return Own(f, MARK_VIEW_BOX, [&] { return SvgParseViewBox(value, &a->viewBox); });
+    if (std::strcmp(name, "viewBox") == 0) return SvgFrameTakeThen(f, MARK_VIEW_BOX, [&] { return SvgParseViewBox(value, &a->viewBox); });
     if (std::strcmp(name, "preserveAspectRatio") == 0)
-        return Own(f, MARK_ASPECT, [&] { return SvgParseAspectRatio(value, &a->preserveAspectRatio); });
+        return SvgFrameTakeThen(f, MARK_ASPECT, [&] { return SvgParseAspectRatio(value, &a->preserveAspectRatio); });
     if (SvgNameIsNoCase(name, "zoomAndPan"))
-        return Own(f, MARK_ZOOM, [&] {
+        return SvgFrameTakeThen(f, MARK_ZOOM, [&] {
             int index;
             const int r = SvgParseKeyword(value, kZoomAndPan, 3, &index);
             if (r != 1) return r;
@@ -64,7 +58,7 @@ int SvgChain(SvgFrame& f, const char* name, char* value) {
             return 1;
         });
     if (SvgNameIsNoCase(name, "version"))
-        return Own(f, MARK_VERSION, [&] {
+        return SvgFrameTakeThen(f, MARK_VERSION, [&] {
             SvgNumber number{};
             if (SvgParseNumberPercent(value, &number) != 1) return static_cast<int>(SVG_ERR_INVALID_VALUE);
             f.context->version.value = number.value;
@@ -75,9 +69,9 @@ int SvgChain(SvgFrame& f, const char* name, char* value) {
     if (int r = SvgTryLength(f, name, value, "width", MARK_WIDTH, &a->width)) return r;
     if (int r = SvgTryLength(f, name, value, "height", MARK_HEIGHT, &a->height)) return r;
     if (std::strcmp(name, "contentScriptType") == 0)
-        return Own(f, MARK_SCRIPT_TYPE, [&] { return SvgParseKeyword(value, kScriptType, 1, &a->contentScriptType); });
+        return SvgFrameTakeThen(f, MARK_SCRIPT_TYPE, [&] { return SvgParseKeyword(value, kScriptType, 1, &a->contentScriptType); });
     if (std::strcmp(name, "contentStyleType") == 0)
-        return Own(f, MARK_STYLE_TYPE, [&] { return SvgParseKeyword(value, kStyleType, 1, &a->contentStyleType); });
+        return SvgFrameTakeThen(f, MARK_STYLE_TYPE, [&] { return SvgParseKeyword(value, kStyleType, 1, &a->contentStyleType); });
     if (int r = SvgTryEvents(f, name, true)) return r;
     return SvgTryPresentation(f, name, value, SVG_GROUPS_ALL);
 }
@@ -142,9 +136,9 @@ int SymbolChain(SvgFrame& f, const char* name, char* value) {
     if (int r = SvgTryClass(f, name, value)) return r;
     if (int r = SvgTryStyle(f, name, value)) return r;
     if (std::strcmp(name, "viewBox") == 0)
-        return Own(f, MARK_SYMBOL_VIEW_BOX, [&] { return SvgParseViewBox(value, &a->viewBox); });
+        return SvgFrameTakeThen(f, MARK_SYMBOL_VIEW_BOX, [&] { return SvgParseViewBox(value, &a->viewBox); });
     if (std::strcmp(name, "preserveAspectRatio") == 0)
-        return Own(f, MARK_SYMBOL_ASPECT, [&] { return SvgParseAspectRatio(value, &a->preserveAspectRatio); });
+        return SvgFrameTakeThen(f, MARK_SYMBOL_ASPECT, [&] { return SvgParseAspectRatio(value, &a->preserveAspectRatio); });
     if (int r = SvgTryEvents(f, name)) return r;
     return SvgTryPresentation(f, name, value, SVG_GROUPS_ALL);
 }
@@ -164,7 +158,7 @@ int TitleChain(SvgFrame& f, const char* name, char* value) {
     if (int r = SvgTryXml(f, name, value)) return r;
     if (int r = SvgTryClass(f, name, value)) return r;
     if (std::strcmp(name, "style") == 0)
-        return Own(f, SVG_MARK_STYLE, [&] { return SvgApplyStyleText(f.context, value, f.properties); });
+        return SvgFrameTakeThen(f, SVG_MARK_STYLE, [&] { return SvgApplyStyleText(f.context, value, f.properties); });
     return SVG_ERR_UNKNOWN_ATTRIBUTE;
 }
 
