@@ -7,6 +7,7 @@
 #include "svg/gradient_readers.h"
 #include "svg/properties.h"
 #include "svg/style.h"
+#include "svg/text/font_readers.h"
 
 namespace {
 
@@ -46,11 +47,11 @@ constexpr SvgElementKind kKinds[] = {
     {"text", 17, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadText
     {"tspan", 18, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadTSpan
     {"tref", 19, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadTRef
-    {"textPath", 20, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadTextPath
+    {"textPath", 20, SvgReadTextPath, SvgReleaseTextPath, BlockAt<SvgTextPathData>(), false},
     {"altGlyph", 21, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadAltGlyph
-    {"altGlyphDef", 22, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, false},  // SvgReadAltGlyphDef
-    {"altGlyphItem", 23, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, false},  // SvgReadAltGlyphItem
-    {"glyphRef", 24, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadGlyphRef
+    {"altGlyphDef", 22, SvgReadAltGlyphDef, SvgReleaseAltGlyphDef, kNoBlock, false},
+    {"altGlyphItem", 23, SvgReadAltGlyphItem, SvgReleaseAltGlyphDef, kNoBlock, false},
+    {"glyphRef", 24, SvgReadGlyphRef, SvgReleaseGlyphRef, BlockAt<SvgGlyphRefData>(), false},
     {"marker", 25, SvgReadMarker, SvgReleaseMarker, BlockAt<SvgMarkerData>(), false},
     {"color-profile", 26, SvgReadColorProfile, SvgReleaseColorProfile, kNoBlock, false},
     {"linearGradient", 27, SvgReadLinearGradient, SvgReleaseLinearGradient, BlockAt<SvgLinearGradientData>(), false},
@@ -58,23 +59,23 @@ constexpr SvgElementKind kKinds[] = {
     {"stop", 29, SvgReadStop, SvgReleaseStop, BlockAt<SvgStopData>(), false},
     {"pattern", 30, SvgReadPattern, SvgReleasePattern, BlockAt<SvgPatternData>(), false},
     {"clipPath", 31, SvgReadClipPath, SvgReleaseClipPath, BlockAt<SvgClipPathData>(), false},
-    {"font", 32, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadFont
-    {"glyph", 33, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadGlyph
-    {"missing-glyph", 34, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadMissingGlyph
-    {"hkern", 35, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, false},  // SvgReadHKern
-    {"vkern", 36, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, false},  // SvgReadVKern
-    {"font-face", 37, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, false},  // SvgReadFontFace
-    {"font-face-src", 38, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, false},  // SvgReadFontFaceSrc
-    {"font-face-uri", 39, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, false},  // SvgReadFontFaceUri
-    {"font-face-format", 40, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, false},  // SvgReadFontFaceFormat
-    {"font-face-name", 41, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, false},  // SvgReadFontFaceName
-    {"definition-src", 42, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, false},  // SvgReadDefinitionSrc
+    {"font", 32, SvgReadFont, SvgReleaseFont, BlockAt<SvgFontData>(), false},
+    {"glyph", 33, SvgReadGlyph, SvgReleaseGlyph, BlockAt<SvgGlyphData>(), false},
+    {"missing-glyph", 34, SvgReadMissingGlyph, SvgReleaseMissingGlyph, BlockAt<SvgMissingGlyphData>(), false},
+    {"hkern", 35, SvgReadHKern, SvgReleaseKern, kNoBlock, false},
+    {"vkern", 36, SvgReadVKern, SvgReleaseKern, kNoBlock, false},
+    {"font-face", 37, SvgReadFontFace, SvgReleaseFontFace, kNoBlock, false},
+    {"font-face-src", 38, SvgReadFontFaceSrc, SvgReleaseFontFaceSrc, kNoBlock, false},
+    {"font-face-uri", 39, SvgReadFontFaceUri, SvgReleaseXLinkData, kNoBlock, false},
+    {"font-face-format", 40, SvgReadFontFaceFormat, SvgReleaseFontFaceText, kNoBlock, false},
+    {"font-face-name", 41, SvgReadFontFaceName, SvgReleaseFontFaceText, kNoBlock, false},
+    {"definition-src", 42, SvgReadDefinitionSrc, SvgReleaseXLinkData, kNoBlock, false},
     {"a", 49, SvgReadAnchor, SvgReleaseAnchor, BlockAt<SvgAnchorData>(), false},
-    {"div", 43, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, true},  // SvgReadDiv
-    {"p", 44, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, true},  // SvgReadParagraph
-    {"span", 45, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, true},  // SvgReadSpan
-    {"region", 46, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, true},  // SvgReadRegion
-    {"br", 47, SvgReadPlaceholder, SvgReleasePlaceholder, kNoBlock, true},  // SvgReadLineBreak
+    {"div", 43, SvgReadDiv, SvgReleaseDiv, BlockAt<SvgDivData>(), true},
+    {"p", 44, SvgReadParagraph, SvgReleaseFlow, BlockAt<SvgFlowData>(), true},
+    {"span", 45, SvgReadSpan, SvgReleaseFlow, BlockAt<SvgFlowData>(), true},
+    {"region", 46, SvgReadRegion, SvgReleaseFlow, BlockAt<SvgFlowData>(), true},
+    {"br", 47, SvgReadLineBreak, SvgReleaseLineBreak, kNoBlock, true},
     {"solidColor", 48, SvgReadSolidColor, SvgReleaseSolidColor, BlockAt<SvgSolidColorData>(), true},
 };
 
