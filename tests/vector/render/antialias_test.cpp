@@ -104,6 +104,31 @@ TEST(AntiAlias, ProgressOnlyReportsAndLeavesPixels) {
     }
 }
 
+TEST(AntiAlias, StatusCallbackAnswerEndsThePass) {
+    for (int mode : {2, 3}) {
+        Grey g(6, 4);
+        g.Fill([](int x, int) { return x < 3 ? 0 : 255; });
+        const auto before = g.Pixels();
+        std::vector<int> percents;
+        KernelStatusCallbackSet([](int p, void* u) {
+            static_cast<std::vector<int>*>(u)->push_back(p);
+            return 5;
+        }, &percents);
+        g.b.attribute = 9;
+        EXPECT_EQ(AntiAliasBitmap(&g.b, 10, mode, 5), 5) << mode;
+        KernelStatusCallbackSet(nullptr, nullptr);
+        EXPECT_EQ(percents, std::vector<int>{25}) << "one row of four, then stopped";
+        EXPECT_EQ(g.b.attribute, 9);
+        // The first row is written; the others keep their pixels.
+        const auto after = g.Pixels();
+        const size_t row = static_cast<size_t>(g.b.bytesPerRow);
+        EXPECT_NE(std::vector<uint8_t>(after.begin(), after.begin() + row),
+                  std::vector<uint8_t>(before.begin(), before.begin() + row));
+        EXPECT_EQ(std::vector<uint8_t>(after.begin() + row, after.end()),
+                  std::vector<uint8_t>(before.begin() + row, before.end()));
+    }
+}
+
 TEST(AntiAlias, FlatBitmapIsUnchangedWithEveryKernel) {
     Grey g(5, 4);
     g.Fill([](int, int) { return 255; });
