@@ -1,0 +1,35 @@
+// Edge smoothing of a painted bitmap: edge pixels found with a 3x3 kernel and
+// a threshold take local means. Results: 1; -2 no pixel data; -789 a bad
+// description size; -1360 a refused bitmap; -814 no bitmap (box filter);
+// -11 a threshold out of range; -13 a bad mode, size or kernel; -1 no memory.
+#pragma once
+#include "platform/kernel.h"
+
+constexpr int AA_ERR_NO_DATA = -2;
+constexpr int AA_ERR_THRESHOLD = -11;
+constexpr int AA_ERR_ARGUMENT = -13;
+constexpr int AA_ERR_NO_BITMAP = -814;
+constexpr int AA_ERR_DESC_SIZE = -789;
+constexpr int AA_ERR_REFUSED = -1360;
+constexpr int AA_KERNEL_COUNT = 14;
+
+int AntiAliasBitmap(BitmapDescription* bitmap, unsigned threshold, int mode, int kernelIndex);
+// Reports 0 and 100 percent to the thread's status callback; no pixel changes.
+void AntiAliasProgressOnly(BitmapDescription* bitmap);
+int AntiAliasBoxPass(BitmapDescription* bitmap, unsigned threshold, int n, int kernelIndex);
+int AntiAliasMeanPass(BitmapDescription* bitmap, unsigned threshold, int kernelIndex);
+// n x n mean filter in place, edges repeated.
+int BoxFilterBitmap(BitmapDescription* bitmap, int n);
+
+// Whole-row access in a working format: 8- or 16-bit grey, 24- or 48-bit colour.
+struct RowAccessor;
+constexpr int ROW_ACCESS_WHOLE_ROWS = 2;
+int RowAccessOpen(BitmapDescription* bitmap, RowAccessor** out, int flags);
+void RowAccessProgressBegin(RowAccessor* accessor, int firstPercent, int lastPercent);
+int RowAccessRead(RowAccessor* accessor, void* buffer, int row, int* segments, int* segmentCount);
+int RowAccessWrite(RowAccessor* accessor, const void* buffer, int row, const int* segments, int segmentCount,
+                   int reportProgress);
+int RowAccessRowBytes(const RowAccessor* accessor);
+int RowAccessChannels(const RowAccessor* accessor);
+int RowAccessSampleBits(const RowAccessor* accessor);
+int RowAccessClose(RowAccessor* accessor);
