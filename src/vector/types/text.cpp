@@ -554,6 +554,9 @@ int VecTextDraw(VecRenderContext* ctx, VecObjectRecord* r) {
     return DrawGdiText(ctx, r, p);
 }
 
+// Paths of text descriptions can be asked for before any document exists.
+[[maybe_unused]] const bool g_builderRegistered = (VecPathSetTextBuilder(VecTextBuildOutline), true);
+
 void VecTextTypesRegister(VecObjectOps& o) {
     constexpr int T = VEC_OBJ_TEXT;
     o.points[T] = TextPoints;
