@@ -127,6 +127,20 @@ TEST_F(TextDraw, AQuarterTurnStepsTheLinesAlongX) {
     EXPECT_NEAR(static_cast<double>(out[1].y - out[0].y), 0, 1);
 }
 
+TEST_F(TextDraw, GlyphOriginShiftMovesTheTextByTheNearestPointOfAT) {
+    const POINT anchor = Device(-10, 5);
+    VecObjectHeader h;
+    const auto out = Draw(Text("Hi", 0x40), &h);
+    ASSERT_EQ(out.size(), 1u);
+    const LOGFONTA used = Text("Hi", 0).font.font;
+    int gx = -1, gy = -1;
+    EXPECT_EQ(VecTextGlyphOrigin(&used, &gx, &gy), 1);
+    EXPECT_GE(gx, 0);
+    EXPECT_GE(gy, 0);
+    EXPECT_LE(out[0].x, anchor.x);
+    EXPECT_LE(out[0].y, anchor.y);
+}
+
 TEST_F(TextDraw, TextUnderAPixelHighDrawsNothing) {
     EXPECT_TRUE(Draw(Text("Hi", 0, 0.01)).empty());
 }

@@ -29,7 +29,7 @@ VecTextDesc TextDesc(const char* text, int flags = 0, double height = 10, int es
 }
 
 #pragma pack(push, 1)
-struct TextPartView {
+struct TextPartRaw {
     int32_t pointIndex;
     char* text;
     int32_t textFlags;
@@ -38,6 +38,16 @@ struct TextPartView {
     VecPathList* outline;
 };
 #pragma pack(pop)
+
+// The type part in naturally aligned fields.
+struct TextPartView {
+    int32_t pointIndex;
+    char* text;
+    int32_t textFlags;
+    double height, width;
+    int32_t angle, pen, brush, font;
+    VecPathList* outline;
+};
 
 class TextObjects : public VectorDoc {
 protected:
@@ -51,9 +61,10 @@ protected:
         return h;
     }
     TextPartView Part(const VecObjectHeader& h) {
-        TextPartView p;
-        std::memcpy(&p, Record(h)->typePart, sizeof p);
-        return p;
+        TextPartRaw raw;
+        std::memcpy(&raw, Record(h)->typePart, sizeof raw);
+        return {raw.pointIndex, raw.text,  raw.textFlags, raw.height, raw.width, raw.angle,
+                raw.pen,        raw.brush, raw.font,      raw.outline};
     }
     double Width(const VecObjectHeader& h) { return Record(h)->boundsMax.x - Record(h)->boundsMin.x; }
     double Height(const VecObjectHeader& h) { return Record(h)->boundsMax.y - Record(h)->boundsMin.y; }
@@ -90,11 +101,10 @@ TEST_F(TextObjects, KeptOutlineIsNonEmptyInsideTheBoundsAndDataRoundTrips) {
     ASSERT_NE(p.outline, nullptr);
     ASSERT_GT(p.outline->count, 0);
     const VecObjectRecord* r = Record(h);
+    const double minX = r->boundsMin.x, maxX = r->boundsMax.x, minY = r->boundsMin.y, maxY = r->boundsMax.y;
     for (int i = 0; i < p.outline->count; ++i) {
-        EXPECT_GE(p.outline->points[i].x, r->boundsMin.x);
-        EXPECT_LE(p.outline->points[i].x, r->boundsMax.x);
-        EXPECT_GE(p.outline->points[i].y, r->boundsMin.y);
-        EXPECT_LE(p.outline->points[i].y, r->boundsMax.y);
+        const double x = p.outline->points[i].x, y = p.outline->points[i].y;
+        EXPECT_TRUE(x >= minX && x <= maxX && y >= minY && y <= maxY) << i;
     }
     EXPECT_EQ(p.outline->types[0], VEC_PT_MOVETO);
     VecTextDesc back{};
@@ -126,7 +136,7 @@ TEST_F(TextObjects, ZRotationTurnsAPlainTextsAngleAndItsAnchorOnce) {
     ASSERT_EQ(VecTransformObjects(&doc, &scale, &rotation, &none, &none, &h, 0), 1);
     const TextPartView p = Part(h);
     EXPECT_EQ(p.angle, 300);
-    EXPECT_DOUBLE_EQ(p.height, 10);
+    EXPECT_DOUBLE_EQ(Copy(p.height), 10);
     EXPECT_EQ(p.outline, nullptr);
     VecVertex anchor;
     ASSERT_EQ(VecPoolGetPoint(&doc, p.pointIndex, &anchor), 1);
