@@ -184,6 +184,24 @@ TEST_F(TextObjects, FailedStoresAnswerOutOfMemoryAndLeakNothing) {
     }
 }
 
+TEST_F(TextObjects, FailedSetDataAnswersOutOfMemoryAndLeakNothing) {
+    const auto h = Add(TextDesc("ab", 0x20));
+    auto d = TextDesc("a longer text", 0x20);
+    for (int n = 1;; ++n) {
+        PlatformTestFailAllocation(AllocSource::Kernel, n);
+        const int r = VecObjectSetData(&doc, &h, VEC_OBJ_TEXT, &d);
+        PlatformTestFailAllocation(AllocSource::Kernel, 0);
+        if (r == 1) break;
+        EXPECT_EQ(Copy(r), -1) << "allocation " << n;
+        auto back = TextDesc("ab", 0x20);
+        ASSERT_EQ(VecObjectSetData(&doc, &h, VEC_OBJ_TEXT, &back), 1);
+        ASSERT_LT(n, 60);
+    }
+    EXPECT_STREQ(Part(h).text, "a longer text");
+    ASSERT_NE(Part(h).outline, nullptr);
+    EXPECT_GT(Part(h).outline->count, 0);
+}
+
 TEST_F(TextObjects, TheOutlineBuilderServesBuildPath) {
     auto d = TextDesc("Hi");
     VecPathList list;
