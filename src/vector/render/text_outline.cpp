@@ -1,5 +1,6 @@
 // Text outlines through a GDI path on the shared memory DC, and the fonts
 // made for a text box.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -46,8 +47,8 @@ int PathLines(HDC dc, const char* text, int textFlags) {
         for (; *p && *p != '\n'; ++p)
             if (*p != '\r') buffer[n++] = *p;
         if (*p == '\n') ++p;
-        const int x = static_cast<int>(i * tm.tmHeight * std::sin(a));
-        const int y = static_cast<int>(shift + offset + i * tm.tmHeight * std::cos(a));
+        const int x = VecSaturateToInt(static_cast<double>(i) * tm.tmHeight * std::sin(a));
+        const int y = VecSaturateToInt(shift + offset + static_cast<double>(i) * tm.tmHeight * std::cos(a));
         if (n > 0) TextOutA(dc, x, y, buffer, n);
     }
     KernelMemFree(buffer);
@@ -109,6 +110,10 @@ LOGFONTA MakeLogFont(const LOGFONTA& from, int width, int height) {
 
 }  // namespace
 
+int VecTextFontSize(double value) {
+    return std::isfinite(value) ? VecSaturateToInt(std::clamp(value, -2147483648.0, 2147483647.0)) : 0;
+}
+
 HDC VecTextMeasureDc() {
     std::call_once(g_dcOnce, [] { g_dc = CreateCompatibleDC(0); });
     return g_dc;
@@ -146,7 +151,7 @@ int VecTextBuildOutline(VecPathList* list, const VecTextDesc* desc) {
     if (desc->height != 0 && std::isfinite(desc->height)) {
         designHeight = 100;
         scale = 100 / desc->height;
-        designWidth = VecSaturateToInt(desc->width * scale);
+        designWidth = VecTextFontSize(desc->width * scale);
     }
     const int h = (desc->flags & 0x100) ? -VecSaturateToInt(designHeight * 1.3333333333333333) : designHeight;
     VecTextDcLock lock;

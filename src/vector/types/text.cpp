@@ -387,7 +387,7 @@ int VecTextUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
         if (VecPoolGetPoint(doc, p.pointIndex, &anchor) == 1 && VecPoolCopyFont(doc, p.fontIndex, &font) == 1) {
             VecTextDcLock lock;
             HDC dc = VecTextMeasureDc();
-            HFONT made = dc ? VecFontCreate(dc, &font, VecSaturateToInt(p.width), VecSaturateToInt(p.height)) : 0;
+            HFONT made = dc ? VecFontCreate(dc, &font, VecTextFontSize(p.width), VecTextFontSize(p.height)) : 0;
             if (made) {
                 HGDIOBJ previous = SelectObject(dc, made);
                 SIZE size{};

@@ -22,6 +22,8 @@ int VecTextDraw(VecRenderContext* ctx, VecObjectRecord* record);
 // The glyph outline of a text description; an empty text leaves the list as
 // it is.
 int VecTextBuildOutline(VecPathList* list, const VecTextDesc* desc);
+// A font size from a file-derived number: clamped, and 0 when not a number.
+int VecTextFontSize(double value);
 // The GDI font of a font record at a size (both 0: the record's own height).
 HFONT VecFontCreate(HDC dc, const VecFont* font, int width, int height);
 void VecFontFitSize(HDC dc, LOGFONTA* font, int width, int height);

@@ -202,6 +202,21 @@ TEST_F(TextObjects, FailedSetDataAnswersOutOfMemoryAndLeakNothing) {
     EXPECT_GT(Part(h).outline->count, 0);
 }
 
+TEST_F(TextObjects, SizesThatAreNotNumbersOrHugeStoreWithoutHarm) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const double sizes[][2] = {{nan, 10}, {1e300, 10}, {-1e300, 10}, {5, inf}, {5, nan}, {5, 1e-300}};
+    for (const auto& size : sizes)
+        for (int flags : {0, 0x20}) {
+            auto d = TextDesc("Hi", flags, size[1]);
+            d.width = size[0];
+            VecObjectHeader h{};
+            const int r = VecObjectAdd(&doc, &layer, VEC_OBJ_TEXT, &d, &h);
+            if (r == 1) {
+                EXPECT_EQ(VecObjectRemove(&doc, &h, 1), 1);
+            }
+        }
+}
+
 TEST_F(TextObjects, TheOutlineBuilderServesBuildPath) {
     auto d = TextDesc("Hi");
     VecPathList list;
