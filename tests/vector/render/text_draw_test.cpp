@@ -141,6 +141,22 @@ TEST_F(TextDraw, GlyphOriginShiftMovesTheTextByTheNearestPointOfAT) {
     EXPECT_LE(out[0].y, anchor.y);
 }
 
+TEST_F(TextDraw, TheDrawnFontCarriesTheTextsAngleAndItsProjectedHeight) {
+    GdiThreadJournalStart();
+    const auto out = Draw(Text("Hi", 0, 8, 450));
+    ASSERT_EQ(out.size(), 1u);
+    // Outlines measured on the way are made at their design size; the drawn
+    // font is the one of the box's pixel height.
+    const long long pixels = Device(0, 0).y - Device(0, 8).y;
+    bool found = false;
+    for (const Call& c : Parse(GdiThreadJournalTake()))
+        if (c.name == "CreateFontIndirectA" && c.args.size() >= 3 && c.args[0] == pixels) {
+            EXPECT_EQ(c.args[2], 450);
+            found = true;
+        }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(TextDraw, TextUnderAPixelHighDrawsNothing) {
     EXPECT_TRUE(Draw(Text("Hi", 0, 0.01)).empty());
 }
