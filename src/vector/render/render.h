@@ -67,6 +67,9 @@ int VecDrawCullOrDot(VecRenderContext* ctx, const VecObjectRecord* record, int p
 void VecDrawSelectPen(VecRenderContext* ctx, const VecPen* pen, int selected, const VecSelectionStyle* selection,
                       int deviceWidth);
 void VecPenToExtDesc(const LOGPEN* pen, uint32_t description[7], int* deviceWidth);
+// Selects the renderer's font for a text box of document width and height;
+// 0 when the text would be under a pixel high and is not to be drawn.
+int VecDrawSelectFont(VecRenderContext* ctx, const VecFont* font, double width, double height);
 void VecDrawSelectBrush(VecRenderContext* ctx, const VecBrush* brush, int selected,
                         const VecSelectionStyle* selection);
 COLORREF VecPaletteNearestColour(COLORREF colour, const PALETTEENTRY* entries, int count);

@@ -12,6 +12,7 @@
 #include "vector/types/curved.h"
 #include "vector/types/draw.h"
 #include "vector/types/pointlist.h"
+#include "vector/types/text.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ void Fill(VecObjectOps& o) {
     VecPointListTypesRegister(o);
     VecCurvedTypesRegister(o);
     VecCloneTypesRegister(o);
+    VecTextTypesRegister(o);
     VecDrawHandlersRegister(o);
     o.validate[VEC_OBJ_POLYLINE] = o.validate[VEC_OBJ_POLYBEZIER] = ValidatePolyline;
     o.validate[VEC_OBJ_POLYGON] = ValidatePolygon;
