@@ -74,6 +74,25 @@ int VecLineHitTest(VectorDocument* doc, const VecView* view, const VecTransform*
     return VecHitTestSegment(doc, view, t, point, &a, &b, nullptr, nullptr);
 }
 
+// The box's four edges with outline set; otherwise its interior, when the
+// document asks for interiors.
+int VecRectHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
+                   VecSlotArray*, int, int outline, VecObjectRecord* r) {
+    const VecRectPart part = PartOf<VecRectPart>(r);
+    VecVertex a, b;
+    if (VecPoolGetPoint(doc, part.pointIndexes[0], &a) != 1 || VecPoolGetPoint(doc, part.pointIndexes[1], &b) != 1)
+        return 0;
+    const VecVertex corners[4] = {a, {b.x, a.y, a.z, 0}, b, {a.x, b.y, a.z, 0}};
+    POINT device[4];
+    for (int i = 0; i < 4; ++i) device[i] = Device(view, t, corners[i]);
+    if (outline) {
+        for (int i = 0; i < 4; ++i)
+            if (VecHitTestSegment(doc, view, t, point, nullptr, nullptr, &device[i], &device[(i + 1) % 4])) return 1;
+        return 0;
+    }
+    return (doc->hit.flags & 1) ? VecHitTestPolygon(point, device, 4, ALTERNATE) : 0;
+}
+
 // The control polygon stands in for the curve.
 int VecBezierChainHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
                           VecSlotArray*, int, int outline, VecObjectRecord* r) {
@@ -141,5 +160,6 @@ int VecHitTestPolygon(const double point[2], const POINT* points, int count, int
 void VecHitTestHandlersRegister(VecObjectOps& o) {
     o.hitTest[VEC_OBJ_VERTEX] = VecVertexHitTest;
     o.hitTest[VEC_OBJ_LINE] = VecLineHitTest;
+    o.hitTest[VEC_OBJ_RECTANGLE] = o.hitTest[VEC_OBJ_RASTER] = VecRectHitTest;
     o.hitTest[VEC_OBJ_BEZIER_CHAIN] = VecBezierChainHitTest;
 }

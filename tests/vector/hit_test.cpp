@@ -59,6 +59,19 @@ TEST_F(HitDoc, VertexAndChainHitNearTheirPoints) {
     EXPECT_EQ(Hit(c, Device(0, -8), 0, 0, 1), 0);   // inside the box, off the polygon
 }
 
+TEST_F(HitDoc, RectangleInteriorHitsOnlyWhenInteriorsAreAsked) {
+    doc.hit.tolerance = 2;
+    auto rect = RectDesc(-10, -10, 10, 10);
+    const VecObjectHeader h = Add(VEC_OBJ_RECTANGLE, &rect);
+    const POINT centre = Device(0, 0);
+    doc.hit.flags = 1;
+    EXPECT_EQ(Hit(h, centre, 0, 0, 0), 1);
+    doc.hit.flags = 0;
+    EXPECT_EQ(Hit(h, centre, 0, 0, 0), 0);
+    EXPECT_EQ(Hit(h, centre, 0, 0, 1), 0);           // far from every edge
+    EXPECT_EQ(Hit(h, Device(10, 0), 1, 0, 1), 1);     // next to the right edge
+}
+
 TEST(HitTestPolygon, InsideHitsOutsideMisses) {
     const POINT square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     const double inside[2] = {5, 5}, outside[2] = {15, 5};
