@@ -7,7 +7,9 @@
 #include <mutex>
 
 #include "vector/document.h"
+#include "vector/hit_test.h"
 #include "vector/types/basic.h"
+#include "vector/types/bezier_chain.h"
 #include "vector/types/clone.h"
 #include "vector/types/curved.h"
 #include "vector/types/draw.h"
@@ -54,18 +56,6 @@ int ValidatePath(void* d) {
 
 int ValidateText(void* d) { return static_cast<VecTextDesc*>(d)->text ? 1 : FLT_ERR_BAD_ARGUMENT; }
 
-int ValidateBezierChain(void* d) {
-    auto* desc = static_cast<VecBezierChainDesc*>(d);
-    if (desc->segmentCount < 1 || !desc->degrees || !desc->points) return FLT_ERR_BAD_ARGUMENT;
-    int64_t points = 1;
-    for (int i = 0; i < desc->segmentCount; ++i) {
-        if (desc->degrees[i] < 2) return FLT_ERR_BAD_ARGUMENT;
-        points += desc->degrees[i];
-        if (points > INT_MAX) return FLT_ERR_BAD_ARGUMENT;
-    }
-    return 1;
-}
-
 int ValidateSpline(void* d) {
     auto* desc = static_cast<VecSplineDesc*>(d);
     if (desc->count < 3 || !desc->points) return FLT_ERR_BAD_ARGUMENT;
@@ -111,12 +101,13 @@ void Fill(VecObjectOps& o) {
     VecCurvedTypesRegister(o);
     VecCloneTypesRegister(o);
     VecTextTypesRegister(o);
+    VecBezierChainTypesRegister(o);
+    VecHitTestHandlersRegister(o);
     VecDrawHandlersRegister(o);
     o.validate[VEC_OBJ_POLYLINE] = o.validate[VEC_OBJ_POLYBEZIER] = ValidatePolyline;
     o.validate[VEC_OBJ_POLYGON] = ValidatePolygon;
     o.validate[VEC_OBJ_PATH] = ValidatePath;
     o.validate[VEC_OBJ_TEXT] = ValidateText;
-    o.validate[VEC_OBJ_BEZIER_CHAIN] = ValidateBezierChain;
     o.validate[VEC_OBJ_SPLINE] = ValidateSpline;
     // The stock shape is stored as a path: most of its column does nothing.
     o.updateBounds[VEC_OBJ_STOCK] = VecOpNothing;

@@ -1,0 +1,98 @@
+// Hit tests of device points and the native block writer.
+#include <string>
+
+#include "filter/settings.h"
+#include "support/memory_stream.h"
+#include "support/packed.h"
+#include "vector/hit_test.h"
+#include "vector/native_writer.h"
+#include "vector/render/render_fixture.h"
+#include "vector/transform.h"
+
+namespace {
+
+class HitDoc : public RenderDoc {
+protected:
+    int Hit(const VecObjectHeader& h, POINT at, int dx, int dy, int mode = 1) {
+        VecView view;
+        VecViewBuildFromDoc(&view, &doc);
+        VecTransform t;
+        VecDocBuildTransform(&t, &doc);
+        const double p[2] = {static_cast<double>(at.x + dx), static_cast<double>(at.y + dy)};
+        return VecObjectHitTest(&doc, &view, &t, p, nullptr, 0, mode, Record(h));
+    }
+};
+
+}  // namespace
+
+TEST_F(HitDoc, LineHitsWithinTheToleranceOnly) {
+    auto line = LineDesc(-10, 0, 10, 0);
+    const VecObjectHeader h = Add(VEC_OBJ_LINE, &line);
+    const POINT middle = Device(0, 0);
+    doc.hit.tolerance = 2;
+    EXPECT_EQ(Hit(h, middle, 0, 0), 1);
+    EXPECT_EQ(Hit(h, middle, 0, 3), 0);
+    doc.hit.tolerance = 3;
+    EXPECT_EQ(Hit(h, middle, 0, 3), 1);
+    EXPECT_EQ(Hit(h, Device(10, 0), 4, 0), 0);  // past the end, outside the box
+}
+
+TEST_F(HitDoc, VertexAndChainHitNearTheirPoints) {
+    doc.hit.tolerance = 2;
+    auto vertex = BlankDesc<VecVertexDesc>(VEC_OBJ_VERTEX);
+    vertex.point = {5, 5, 0, 0};
+    vertex.pen = SolidPen(0);
+    const VecObjectHeader v = Add(VEC_OBJ_VERTEX, &vertex);
+    EXPECT_EQ(Hit(v, Device(5, 5), 1, 1), 1);
+    EXPECT_EQ(Hit(v, Device(5, 5), 2, 2), 0);  // 2.83 pixels away
+
+    VecVertex points[3] = {{-10, -10, 0, 0}, {0, 0, 0, 0}, {10, -10, 0, 0}};
+    int32_t degrees[1] = {2};
+    auto chain = BlankDesc<VecBezierChainDesc>(VEC_OBJ_BEZIER_CHAIN);
+    chain.points = points;
+    chain.degrees = degrees;
+    chain.segmentCount = 1;
+    chain.pen = SolidPen(0);
+    const VecObjectHeader c = Add(VEC_OBJ_BEZIER_CHAIN, &chain);
+    EXPECT_EQ(Hit(c, Device(-5, -5), 0, 0, 1), 1);  // on the control polygon
+    EXPECT_EQ(Hit(c, Device(-5, -5), 0, 0, 0), 0);  // only outlines are tested
+    EXPECT_EQ(Hit(c, Device(0, -8), 0, 0, 1), 0);   // inside the box, off the polygon
+}
+
+TEST_F(HitDoc, RectangleInteriorHitsOnlyWhenInteriorsAreAsked) {
+    doc.hit.tolerance = 2;
+    auto rect = RectDesc(-10, -10, 10, 10);
+    const VecObjectHeader h = Add(VEC_OBJ_RECTANGLE, &rect);
+    const POINT centre = Device(0, 0);
+    doc.hit.flags = 1;
+    EXPECT_EQ(Hit(h, centre, 0, 0, 0), 1);
+    doc.hit.flags = 0;
+    EXPECT_EQ(Hit(h, centre, 0, 0, 0), 0);
+    EXPECT_EQ(Hit(h, centre, 0, 0, 1), 0);           // far from every edge
+    EXPECT_EQ(Hit(h, Device(10, 0), 1, 0, 1), 1);     // next to the right edge
+}
+
+TEST(HitTestPolygon, InsideHitsOutsideMisses) {
+    const POINT square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const double inside[2] = {5, 5}, outside[2] = {15, 5};
+    EXPECT_EQ(VecHitTestPolygon(inside, square, 4, 1), 1);
+    EXPECT_EQ(VecHitTestPolygon(outside, square, 4, 1), 0);
+    EXPECT_EQ(VecHitTestPolygon(inside, square, 2, 1), 0);
+}
+
+TEST(NativeWriter, BlocksAreTagAndLittleEndianLength) {
+    MemoryFiles files;
+    files.files["out"] = "";
+    ThreadSettings settings = files.Settings();
+    ThreadSettingsAdopt(&settings);
+    const int handle = files.Open("out");
+    ASSERT_GE(handle, 0);
+    const uint8_t data[4] = {1, 2, 3, 4};
+    EXPECT_EQ(VecStreamWriteData(handle, 0, data), 1);
+    EXPECT_EQ(files.written.size(), 5u);  // an empty block has no bytes
+    EXPECT_EQ(VecStreamWriteData(handle, 4, data), 1);
+    EXPECT_EQ(VecStreamWriteBlockHead(handle, 0x01020304), 1);
+    EXPECT_EQ(VecStreamWrite(handle, 7, 4, data), FLT_ERR_BAD_ARGUMENT);
+    const std::string expected("\x33\0\0\0\0\x33\x04\0\0\0\x01\x02\x03\x04\x55\x04\x03\x02\x01", 19);
+    EXPECT_EQ(files.written, expected);
+}
