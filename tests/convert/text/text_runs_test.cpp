@@ -159,3 +159,52 @@ TEST(TextConversion, ObjectsOfRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TextObject {
+    std::string text;
+    int flags;
+    std::string face;
+};
+
+std::vector<TextObject> TextObjects(const std::string& body, const char* rootAttributes = "") {
+    Converted c(Doc(body, rootAttributes));
+    EXPECT_EQ(c.result, 1) << body;
+    std::vector<TextObject> out;
+    for (const auto& header : c.objects()) {
+        if (header.type != VEC_OBJ_TEXT) continue;
+        VecTextDesc desc{};
+        EXPECT_EQ(VecObjectGetData(&c.doc, &header, header.type, &desc), 1);
+        out.push_back({desc.text ? desc.text : "", desc.flags, desc.font.font.lfFaceName});
+        VecObjectFreeData(header.type, &desc);
+    }
+    return out;
+}
+
+TEST(TextConversion, CharactersFlagsAndFaces) {
+    if (!StoreTakesText()) GTEST_SKIP() << "text objects are not stored yet";
+    const struct {
+        const char* body;
+        const char* rootAttributes;
+        const char* text;
+        int flags;
+        const char* face;
+    } cases[] = {
+        {"<text id='t'>abc</text><text x='50'><tref xlink:href='#t'/></text>", "", "abc", 4, "Arial"},
+        {"<text fill='red' stroke='red'>a</text>", "", "a", 8, "Arial"},
+        {"<text fill='red' stroke='blue'>a</text>", "", "a", 8 | 0x20, "Arial"},
+        {"<text text-anchor='middle' font-family='Serif'>a</text>", "", "a", 10, "Serif"},
+        {"<text>a&#9;b</text>", " xml:space='preserve'", "a b", 8, "Arial"},
+    };
+    for (const auto& c : cases) {
+        const auto objects = TextObjects(c.body, c.rootAttributes);
+        ASSERT_FALSE(objects.empty()) << c.body;
+        const TextObject& last = objects.back();
+        EXPECT_EQ(last.text, c.text) << c.body;
+        EXPECT_EQ(last.flags, c.flags) << c.body;
+        EXPECT_EQ(last.face, c.face) << c.body;
+    }
+}
+
+}  // namespace
