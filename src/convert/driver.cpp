@@ -8,6 +8,7 @@
 
 #include "convert/clip.h"
 #include "convert/context.h"
+#include "convert/text.h"
 #include "convert/convert.h"
 #include "filter/kivosvg.h"
 #include "platform/kernel.h"
@@ -313,8 +314,9 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
             result = ConvertShape(cx, index, record, &out);
             return result == 1 ? ApplyElementTransforms(cx, TransformOf(record)) : result;
         }
+        case SVG_ELEMENT_TEXT: return SvgConvertText(cx, index, cx->reader, &out);
         default:
-            // Text comes with its own converter; the rest adds nothing.
+            // The elements inside a text come with its runs; the rest adds nothing.
             return 1;
     }
 }

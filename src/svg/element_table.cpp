@@ -8,6 +8,7 @@
 #include "svg/properties.h"
 #include "svg/style.h"
 #include "svg/text/font_readers.h"
+#include "svg/text/text_readers.h"
 
 namespace {
 
@@ -44,11 +45,11 @@ constexpr SvgElementKind kKinds[] = {
     {"line", 14, SvgReadLine, SvgReleaseLine, BlockAt<SvgLineData>(), false},
     {"polyline", 15, SvgReadPolyline, SvgReleasePoly, BlockAt<SvgPolyData>(), false},
     {"polygon", 16, SvgReadPolygon, SvgReleasePoly, BlockAt<SvgPolyData>(), false},
-    {"text", 17, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadText
-    {"tspan", 18, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadTSpan
-    {"tref", 19, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadTRef
+    {"text", 17, SvgReadText, SvgReleaseText, BlockAt<SvgTextData>(), false},
+    {"tspan", 18, SvgReadTSpan, SvgReleaseTSpan, BlockAt<SvgTSpanData>(), false},
+    {"tref", 19, SvgReadTRef, SvgReleaseTRef, BlockAt<SvgTRefData>(), false},
     {"textPath", 20, SvgReadTextPath, SvgReleaseTextPath, BlockAt<SvgTextPathData>(), false},
-    {"altGlyph", 21, SvgReadPlaceholder, SvgReleasePlaceholder, kBlock, false},  // SvgReadAltGlyph
+    {"altGlyph", 21, SvgReadAltGlyph, SvgReleaseAltGlyph, BlockAt<SvgAltGlyphData>(), false},
     {"altGlyphDef", 22, SvgReadAltGlyphDef, SvgReleaseAltGlyphDef, kNoBlock, false},
     {"altGlyphItem", 23, SvgReadAltGlyphItem, SvgReleaseAltGlyphDef, kNoBlock, false},
     {"glyphRef", 24, SvgReadGlyphRef, SvgReleaseGlyphRef, BlockAt<SvgGlyphRefData>(), false},

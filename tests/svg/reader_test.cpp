@@ -106,7 +106,7 @@ TEST(ReadDocument, EveryTableNameGetsItsTypeCode) {
         {"image", " xlink:href='a' width='1' height='1'"}, {"style", " type='text/css'"}, {"path", " d=''"},
         {"rect", " width='1' height='1'"}, {"circle", " r='1'"}, {"ellipse", " rx='1' ry='1'"},
         {"color-profile", " name='p'"}, {"stop", " offset='0'"}, {"pattern", " width='1' height='1'"},
-        {"textPath", " xlink:href='#p'"}, {"hkern", " k='1'"}, {"vkern", " k='1'"}};
+        {"textPath", " xlink:href='#p'"}, {"hkern", " k='1'"}, {"vkern", " k='1'"}, {"tref", " xlink:href='#a'"}};
     for (const char* name : names) {
         const auto attributes = required.find(name);
         text += std::string("<") + name + (attributes == required.end() ? "" : attributes->second) + "/>";

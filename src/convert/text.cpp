@@ -1,0 +1,430 @@
+// Text-run conversion. The areas' marked texts are never written: each run
+// has its own copy of its characters, so a later tref still finds the text
+// it names, and a run credited to an inner tspan cannot overrun its buffer.
+#include "convert/text.h"
+
+#include <cstring>
+#include <vector>
+
+#include "filter/kivosvg.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/kernel.h"
+#include "platform/numbers.h"
+#include "svg/structured.h"
+#include "vector/objects.h"
+#include "vector/render/readback.h"
+
+namespace {
+
+constexpr const char* kOpenString = "<STRING>";
+constexpr const char* kCloseString = "</STRING>";
+constexpr const char* kOpenTSpan = "<TSPAN>";
+constexpr const char* kCloseTSpan = "</TSPAN>";
+constexpr const char* kOpenTRef = "<TREF>";
+constexpr int kWritingModeTb = 5;
+constexpr int kKeepAsOutline = 0x20;
+constexpr const char* SVG_DEFAULT_FONT_FAMILY = "Arial";
+
+// Offsets of every occurrence of marker, in text order.
+bool FindMarkers(const char* text, const char* marker, std::vector<int>* out) {
+    const size_t n = std::strlen(marker);
+    try {
+        for (const char* p = std::strstr(text, marker); p; p = std::strstr(p + n, marker))
+            out->push_back(static_cast<int>(p - text));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+char* KernelCopy(const char* begin, size_t length) {
+    char* copy = static_cast<char*>(KernelMemAlloc(length + 1));
+    if (!copy) return nullptr;
+    std::memcpy(copy, begin, length);
+    copy[length] = '\0';
+    return copy;
+}
+
+// The last record of the text's subtree: descendants follow it contiguously.
+int SubtreeEnd(const SvgReadContext* reader, int index) {
+    int end = index;
+    for (int j = index + 1; j < reader->recordCount; ++j) {
+        const int parent = reader->records[j].parent;
+        if (parent < index || parent > end) break;
+        end = j;
+    }
+    return end;
+}
+
+// The n-th (from 0) record of the type inside (index, end], or -1.
+int NthRecordOfType(const SvgReadContext* reader, int index, int end, int type, int n) {
+    for (int j = index + 1; j <= end; ++j)
+        if (reader->records[j].type == type && n-- == 0) return j;
+    return -1;
+}
+
+struct Markers {
+    std::vector<int> openString, closeString, openTSpan, closeTSpan, openTRef;
+};
+
+// The tspan (from 0) whose range holds the position last, or -1.
+int OwningTSpan(const Markers& m, int position) {
+    int owner = -1;
+    const size_t pairs = std::min(m.openTSpan.size(), m.closeTSpan.size());
+    for (size_t k = 0; k < pairs; ++k)
+        if (m.openTSpan[k] <= position && position < m.closeTSpan[k]) owner = static_cast<int>(k);
+    return owner;
+}
+
+}  // namespace
+
+void SvgFreeTextRuns(SvgTextRun* runs, int count) {
+    if (!runs) return;
+    for (int i = 0; i < count; ++i) KernelMemFree(runs[i].text);
+    KernelMemFree(runs);
+}
+
+int SvgSplitTextRuns(SvgReadContext* reader, int index, SvgTextRun** runsOut, int* countOut) {
+    *runsOut = nullptr;
+    *countOut = 0;
+    SvgElementRecord* textRecord = &reader->records[index];
+    const char* marked = SvgAreaOf<SvgTextData>(textRecord)->text;
+    if (!marked) return 1;
+    Markers m;
+    if (!FindMarkers(marked, kOpenTSpan, &m.openTSpan) || !FindMarkers(marked, kCloseTSpan, &m.closeTSpan) ||
+        !FindMarkers(marked, kOpenTRef, &m.openTRef) || !FindMarkers(marked, kOpenString, &m.openString) ||
+        !FindMarkers(marked, kCloseString, &m.closeString))
+        return FLT_ERR_NO_MEMORY;
+    const size_t total = m.openString.size() + m.openTRef.size();
+    if (total == 0) return 1;
+    if (total > static_cast<size_t>(INT32_MAX / sizeof(SvgTextRun))) return FLT_ERR_NO_MEMORY;
+    auto* runs = static_cast<SvgTextRun*>(KernelMemAllocZeroed(total * sizeof(SvgTextRun), 1));
+    if (!runs) return FLT_ERR_NO_MEMORY;
+    const int end = SubtreeEnd(reader, index);
+    const int openLength = static_cast<int>(std::strlen(kOpenString));
+
+    // Both marker kinds come in text order, so a merge keeps the runs sorted.
+    size_t s = 0, t = 0;
+    int count = 0;
+    while (s < m.openString.size() || t < m.openTRef.size()) {
+        SvgTextRun& run = runs[count];
+        const bool takeString =
+            t == m.openTRef.size() || (s < m.openString.size() && m.openString[s] < m.openTRef[t]);
+        if (takeString) {
+            run.position = m.openString[s];
+            const int from = run.position + openLength;
+            const int to = s < m.closeString.size() ? m.closeString[s] : from;
+            run.text = KernelCopy(marked + from, to > from ? static_cast<size_t>(to - from) : 0);
+            if (!run.text) {
+                SvgFreeTextRuns(runs, count);
+                return FLT_ERR_NO_MEMORY;
+            }
+            const int tspan = OwningTSpan(m, run.position);
+            const int record = tspan < 0 ? -1 : NthRecordOfType(reader, index, end, SVG_ELEMENT_TSPAN, tspan);
+            run.kind = record < 0 ? SVG_ELEMENT_TEXT : SVG_ELEMENT_TSPAN;
+            run.recordIndex = record < 0 ? index : record;
+            ++s;
+        } else {
+            run.position = m.openTRef[t];
+            run.kind = SVG_ELEMENT_TREF;
+            run.recordIndex = NthRecordOfType(reader, index, end, SVG_ELEMENT_TREF, static_cast<int>(t));
+            ++t;
+        }
+        run.record = run.recordIndex < 0 ? nullptr : &reader->records[run.recordIndex];
+        ++count;
+    }
+    *runsOut = runs;
+    *countOut = count;
+    return 1;
+}
+
+namespace {
+
+SvgPropertyBlock* BlockOf(SvgElementRecord* record) {
+    switch (record->type) {
+        case SVG_ELEMENT_TEXT: return &SvgAreaOf<SvgTextData>(record)->properties;
+        case SVG_ELEMENT_TSPAN: return &SvgAreaOf<SvgTSpanData>(record)->properties;
+        default: return &SvgAreaOf<SvgTRefData>(record)->properties;
+    }
+}
+
+// Pen, brush, visibility and clip object from the run's record. The font
+// size is converted from a copy, so a record shared by several runs is never
+// converted twice.
+int RunStyles(SvgConvertContext* cx, const SvgPropertyBlock* block) {
+    if (block->fontSize.value > 0) {
+        SvgLength size = block->fontSize;
+        SvgConvertLengthToPixels(&size, 1, 0, 0, 0, 0);
+        cx->fontSizePx = TruncToInt(size.value);
+    }
+    int strokeNone = 0;
+    int result = SvgConvertSetupPen(cx, block, &strokeNone);
+    if (result == 1) result = SvgConvertSetupBrush(cx, block, strokeNone);
+    if (result != 1) return result;
+    cx->visible = block->display == 16 ? 0 : (block->visibility == 1 ? 0 : 1);
+    return SvgConvertFindClipObject(cx, block);
+}
+
+double Pixels(SvgConvertContext* cx, SvgLength length, int vertical) {
+    SvgConvertLengthToPixels(&length, vertical, 1, cx->fontSizePx, cx->percentBaseWidth, cx->percentBaseHeight);
+    return length.value;
+}
+
+// Entry i of a list, 0 beyond it.
+double At(SvgConvertContext* cx, const SvgLength* list, int count, int i, int vertical) {
+    return list && i >= 0 && i < count ? Pixels(cx, list[i], vertical) : 0;
+}
+double AngleAt(const double* list, int count, int i) { return list && i >= 0 && i < count ? list[i] : 0; }
+
+// The lists a run reads, whatever its kind.
+struct RunLists {
+    const SvgLength* x = nullptr;
+    const SvgLength* y = nullptr;
+    const SvgLength* dx = nullptr;
+    const SvgLength* dy = nullptr;
+    const double* rotate = nullptr;
+    int xCount = 0, yCount = 0, dxCount = 0, dyCount = 0, rotateCount = 0;
+};
+
+template <class Area>
+RunLists ListsOf(const Area* a) {
+    RunLists l;
+    l.x = a->x;
+    l.y = a->y;
+    l.dx = a->dx;
+    l.dy = a->dy;
+    l.rotate = a->rotate;
+    l.xCount = a->xCount;
+    l.yCount = a->yCount;
+    l.dxCount = a->dxCount;
+    l.dyCount = a->dyCount;
+    l.rotateCount = a->rotateCount;
+    return l;
+}
+
+RunLists ListsOfText(const SvgTextData* a) {
+    RunLists l;
+    l.dx = a->dx;
+    l.dy = a->dy;
+    l.rotate = a->rotate;
+    l.dxCount = a->dxCount;
+    l.dyCount = a->dyCount;
+    l.rotateCount = a->rotateCount;
+    return l;
+}
+
+void SetFont(const SvgPropertyBlock* block, VecFont* font) {
+    font->size = static_cast<int32_t>(sizeof(LOGFONTA));
+    LOGFONTA& f = font->font;
+    f.lfCharSet = 1;
+    f.lfWeight = block->fontWeight == 1 ? 700 : 0;
+    f.lfItalic = block->fontStyle == 1 ? 1 : 0;
+    f.lfUnderline = block->textDecoration == 1 ? 1 : 0;
+    const char* face = block->fontFamily ? block->fontFamily : SVG_DEFAULT_FONT_FAMILY;
+    if (std::strcmp(face, "sans-serif") == 0) face = "sansserif";
+    std::strncpy(f.lfFaceName, face, sizeof(f.lfFaceName) - 1);
+    f.lfFaceName[sizeof(f.lfFaceName) - 1] = '\0';
+}
+
+int SingleAlignment(int kind, int anchor) {
+    switch (anchor) {
+        case 0: return kind == SVG_ELEMENT_TREF ? 4 : 8;
+        case 1: return kind == SVG_ELEMENT_TEXT ? 10 : 6;
+        case 2: return 5;
+        default: return 4;
+    }
+}
+int CharacterAlignment(int anchor) { return anchor == 1 ? 6 : (anchor == 2 ? 5 : 4); }
+
+struct RunPlacement {
+    int kind;
+    int recordIndex;
+    const SvgPropertyBlock* block;
+    const SvgTransform* transform;  // the enclosing text's; unused for a tref
+    RunLists lists;
+    bool xGiven, yGiven;
+};
+
+int AddOne(SvgConvertContext* cx, const RunPlacement& run, VecTextDesc* desc, const char* begin, size_t length,
+           SvgTextPosition* p, VecObjectHeader* out) {
+    desc->text = KernelCopy(begin, length);
+    if (!desc->text) return 8;
+    const int result = run.kind == SVG_ELEMENT_TREF
+                           ? SvgConvertAddObject(cx, VEC_OBJ_TEXT, desc, run.recordIndex, out)
+                           : SvgConvertPlaceObject(cx, VEC_OBJ_TEXT, desc, run.transform, run.recordIndex, out);
+    KernelMemFree(desc->text);
+    desc->text = nullptr;
+    if (result != 1) return result;
+    VecVertex min{}, max{};
+    if (VecObjectGetBounds(cx->document, out, &min, &max, 0) == 1) {
+        if (run.kind == SVG_ELEMENT_TEXT && run.block->writingMode == kWritingModeTb)
+            p->y = cx->yOrigin - min.y;
+        else
+            p->x = max.x;
+    }
+    return result;
+}
+
+int ConvertRun(SvgConvertContext* cx, const RunPlacement& run, const char* chars, SvgTextPosition* p,
+               VecObjectHeader* out) {
+    const size_t length = std::strlen(chars);
+    if (length == 0) return 1;
+    const RunLists& l = run.lists;
+    VecTextDesc desc{};
+    VecObjectHeaderInit(&desc.header);
+    desc.header.type = VEC_OBJ_TEXT;
+    desc.header.size = sizeof(desc);
+    if (!cx->visible || !cx->display) desc.header.flags |= VEC_OBJ_FLAG_HIDDEN;
+    desc.pen = cx->pen;
+    desc.brush = cx->brush;
+    desc.height = cx->fontSizePx;
+    SetFont(run.block, &desc.font);
+    LOGBRUSH brush{};
+    LOGPEN pen{};
+    VecBrushToLogBrush(&desc.brush, &brush);
+    VecPenToLogPen(&desc.pen, &pen);
+    const int outline = brush.lbColor != pen.lopnColor ? kKeepAsOutline : 0;
+    const int anchor = run.block->textAnchor;
+    const bool tb = run.block->writingMode == kWritingModeTb;
+
+    // The run's start: a position the element states, else where the last run ended.
+    double x0 = p->x, y0 = p->y;
+    if (run.kind != SVG_ELEMENT_TEXT) {
+        if (l.xCount > 0 && run.xGiven) x0 = Pixels(cx, l.x[0], 0);
+        if (l.yCount > 0 && run.yGiven) y0 = Pixels(cx, l.y[0], 1);
+    }
+    const bool single = (run.kind == SVG_ELEMENT_TEXT || (l.xCount <= 1 && l.yCount <= 1)) && l.dxCount <= 1 &&
+                        l.dyCount <= 1 && l.rotateCount <= 1;
+    if (single) {
+        desc.flags = SingleAlignment(run.kind, anchor) | outline;
+        desc.anchor = {x0 + At(cx, l.dx, l.dxCount, 0, 0), cx->yOrigin - (y0 + At(cx, l.dy, l.dyCount, 0, 1)), 0, 0};
+        int escapement = l.rotateCount == 1 ? TruncToInt((360 - l.rotate[0]) * 10) : 0;
+        if (run.kind == SVG_ELEMENT_TSPAN && tb) escapement += 2700;
+        desc.font.font.lfEscapement = escapement;
+        return AddOne(cx, run, &desc, chars, length, p, out);
+    }
+    desc.flags = CharacterAlignment(anchor) | outline;
+    int result = 1;
+    for (size_t i = 0; i < length && i < static_cast<size_t>(INT32_MAX); ++i) {
+        const int k = static_cast<int>(i);
+        double x = p->x, y = y0;
+        if (run.kind == SVG_ELEMENT_TEXT) {
+            y = p->y;
+        } else {
+            if (k < l.xCount) x = k == 0 ? x0 : Pixels(cx, l.x[k], 0);
+            if (k < l.yCount) y = k == 0 ? y0 : Pixels(cx, l.y[k], 1);
+            else if (l.yCount >= 2) y = Pixels(cx, l.y[l.yCount - 1], 1);
+        }
+        desc.anchor = {x + At(cx, l.dx, l.dxCount, k, 0), cx->yOrigin - (y + At(cx, l.dy, l.dyCount, k, 1)), 0, 0};
+        desc.font.font.lfEscapement = TruncToInt((360 - AngleAt(l.rotate, l.rotateCount, k)) * 10);
+        result = AddOne(cx, run, &desc, chars + i, 1, p, out);
+    }
+    return result;
+}
+
+// Where the next run starts after this one.
+void AdvanceAfterRun(SvgConvertContext* cx, const RunPlacement& run, SvgTextPosition* p, SvgTextPosition textStart,
+                     bool tb) {
+    const RunLists& l = run.lists;
+    if (run.kind == SVG_ELEMENT_TEXT) {
+        if (tb) p->x = textStart.x + At(cx, l.dx, l.dxCount, l.dxCount - 1, 0);
+        else p->y = textStart.y + At(cx, l.dy, l.dyCount, l.dyCount - 1, 1);
+        return;
+    }
+    // A list counts from a stated position only: the one-entry default of
+    // an element without the attribute holds no position.
+    const int minimum = run.kind == SVG_ELEMENT_TSPAN ? 2 : 1;
+    if (tb) {
+        if (l.xCount >= 1 && (run.xGiven || l.xCount >= 2)) p->x = Pixels(cx, l.x[l.xCount - 1], 0);
+        if (l.dxCount >= 1) p->x += At(cx, l.dx, l.dxCount, l.dxCount - 1, 0);
+    } else {
+        if (l.yCount >= minimum && (run.yGiven || l.yCount >= 2)) p->y = Pixels(cx, l.y[l.yCount - 1], 1);
+        if (l.dyCount >= minimum) p->y += At(cx, l.dy, l.dyCount, l.dyCount - 1, 1);
+    }
+}
+
+// The characters a tref names: the content of a text element, without the
+// markers around it; empty when the text is not of that plain form.
+char* TRefCharacters(SvgReadContext* reader, const SvgTRefData* tref) {
+    if (!tref->link.href) return KernelCopy("", 0);
+    const int target = SvgFindId(reader, tref->link.href);
+    if (target < 0 || target >= reader->recordCount || reader->records[target].type != SVG_ELEMENT_TEXT)
+        return KernelCopy("", 0);
+    const char* marked = SvgAreaOf<SvgTextData>(&reader->records[target])->text;
+    const size_t open = std::strlen(kOpenString), close = std::strlen(kCloseString);
+    const size_t n = marked ? std::strlen(marked) : 0;
+    if (n < open + close || std::strncmp(marked, kOpenString, open) != 0 ||
+        std::strcmp(marked + n - close, kCloseString) != 0)
+        return KernelCopy("", 0);
+    return KernelCopy(marked + open, n - open - close);
+}
+
+void SpacesForControls(char* text) {
+    for (char* c = text; *c; ++c)
+        if (*c == '\n' || *c == '\t' || *c == '\r') *c = ' ';
+}
+
+}  // namespace
+
+int SvgConvertText(SvgConvertContext* cx, int index, SvgReadContext* reader, VecObjectHeader* out) {
+    SvgTextRun* runs = nullptr;
+    int count = 0;
+    int result = SvgSplitTextRuns(reader, index, &runs, &count);
+    if (result != 1) return result;
+    auto* text = SvgAreaOf<SvgTextData>(&reader->records[index]);
+    SvgTextPosition p{0, 0}, textStart{0, 0};
+    bool first = true;
+    for (int i = 0; i < count; ++i) {
+        SvgTextRun& run = runs[i];
+        if (!run.record) continue;  // a tref marker without its record adds nothing
+        const SvgPropertyBlock* block = BlockOf(run.record);
+        result = RunStyles(cx, block);
+        if (result != 1) continue;
+        RunPlacement placement{run.kind, run.recordIndex, block, text->transform, {}, false, false};
+        int xmlSpace = 0;
+        char* chars = run.text;
+        char* trefChars = nullptr;
+        if (run.kind == SVG_ELEMENT_TEXT) {
+            placement.lists = ListsOfText(text);
+            xmlSpace = text->xmlSpace;
+            if (first) textStart = p = {Pixels(cx, text->x, 0), Pixels(cx, text->y, 1)};
+            else textStart = p;
+            first = false;
+        } else if (run.kind == SVG_ELEMENT_TSPAN) {
+            auto* tspan = SvgAreaOf<SvgTSpanData>(run.record);
+            placement.lists = ListsOf(tspan);
+            placement.xGiven = tspan->xCount > 0 && tspan->x[0].given;
+            placement.yGiven = tspan->yCount > 0 && tspan->y[0].given;
+            xmlSpace = tspan->xmlSpace;
+        } else {
+            auto* tref = SvgAreaOf<SvgTRefData>(run.record);
+            placement.lists = ListsOf(tref);
+            placement.xGiven = tref->xCount > 0 && tref->x[0].given;
+            placement.yGiven = tref->yCount > 0 && tref->y[0].given;
+            xmlSpace = tref->xmlSpace;
+            chars = trefChars = TRefCharacters(reader, tref);
+            if (!chars) {
+                result = FLT_ERR_NO_MEMORY;
+                continue;
+            }
+        }
+        if (!*chars) {
+            KernelMemFree(trefChars);
+            continue;
+        }
+        if (block->clipPath.kind == 1) {
+            result = SvgConvertClipPath(cx, reader, run.recordIndex);
+            if (result != 1) {
+                KernelMemFree(trefChars);
+                continue;
+            }
+            cx->clipPending = 1;
+        }
+        if (reader->rootXmlSpace == 1 || xmlSpace == 1) SpacesForControls(chars);
+        result = ConvertRun(cx, placement, chars, &p, out);
+        KernelMemFree(trefChars);
+        AdvanceAfterRun(cx, placement, &p, textStart, block->writingMode == kWritingModeTb);
+    }
+    SvgFreeTextRuns(runs, count);
+    return result;
+}
