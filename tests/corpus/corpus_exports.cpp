@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "filter/kivosvg.h"
+#include "vector/types/text.h"
 #include "filter/settings.h"
 #include "image_io.h"
 #include "platform/test_hooks.h"
@@ -126,6 +127,7 @@ TEST(Corpus, TangoIconsThroughTheExports) {
     int converted = 0, rendered = 0, saved = 0;
     std::map<std::string, std::map<int, int>> failures;
     { Requests warmUp; Info(warmUp, files.front().string(), nullptr); }
+    VecTextMeasureDc();  // the process-wide text-measuring DC is made once, not per file
     for (const auto& file : files) {
         const std::string path = file.string();
         HostSetImageFolderForSvg(path);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "filter/kivosvg.h"
+#include "vector/types/text.h"
 #include "platform/test_hooks.h"
 #include "svg/memory_stream.h"
 #include "svg/reader.h"
@@ -70,6 +71,7 @@ TEST(Corpus, TangoIconsRead) {
     if (files.empty()) GTEST_SKIP() << "tango-icon-theme is not installed";
     std::sort(files.begin(), files.end());
     { MemoryStream warmUp; warmUp.Adopt(); }
+    VecTextMeasureDc();  // the process-wide text-measuring DC is made once, not per file
 
     int read = 0, converted = 0;
     std::map<int, std::vector<std::string>> failures, infoFailures;
