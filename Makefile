@@ -3,6 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_FLAGS ?=
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
@@ -43,18 +44,19 @@ fuzz: build-fuzz
 	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
 	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ./$(FUZZ_BUILD)/fuzz/read_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 \
-	  -artifact_prefix=$(FUZZ_BUILD)/artifacts/ -print_final_stats=1 $(FUZZ_BUILD)/corpus fuzz/corpus
+	  -artifact_prefix=$(FUZZ_BUILD)/artifacts/ -print_final_stats=1 $(FUZZ_FLAGS) $(FUZZ_BUILD)/corpus fuzz/corpus
 
 # Loading into a small bitmap, so that what is read is also drawn.
 fuzz-load: build-fuzz
 	mkdir -p $(FUZZ_BUILD)/load-corpus $(FUZZ_BUILD)/artifacts
 	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ./$(FUZZ_BUILD)/fuzz/load_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 \
-	  -artifact_prefix=$(FUZZ_BUILD)/artifacts/ -print_final_stats=1 $(FUZZ_BUILD)/load-corpus fuzz/corpus
+	  -artifact_prefix=$(FUZZ_BUILD)/artifacts/ -print_final_stats=1 $(FUZZ_FLAGS) $(FUZZ_BUILD)/load-corpus fuzz/corpus
 
+# A fixed seed, so that the test run walks the same inputs every time.
 test-fuzz:
-	$(MAKE) fuzz FUZZ_SECONDS=30
-	$(MAKE) fuzz-load FUZZ_SECONDS=30
+	$(MAKE) fuzz FUZZ_SECONDS=30 FUZZ_FLAGS=-seed=1
+	$(MAKE) fuzz-load FUZZ_SECONDS=30 FUZZ_FLAGS=-seed=1
 
 # The whole suite twice, a normal and a sanitizer build; the 32-bit layout
 # test runs in both. Then the fuzz target for 30 seconds.
