@@ -131,9 +131,7 @@ int SolidColorChain(SvgFrame& f, const char* name, char* value) {
 int SvgReadClipPath(SvgReadContext* context, XmlElement* element) {
     SvgFrame f;
     auto* a = SvgFrameBegin<SvgClipPathData>(f, context, element, SVG_ELEMENT_CLIP_PATH);
-    f.fields.xmlSpace = &a->xmlSpace;
-    f.fields.xmlLang = &a->xmlLang;
-    f.fields.xmlBase = &a->xmlBase;
+    SvgFrameBindXml(f, a);
     f.fields.externalResourcesRequired = &a->externalResourcesRequired;
     f.fields.conditional = &a->conditional;
     f.fields.transform = &a->transform;
@@ -150,9 +148,7 @@ int SvgReadMarker(SvgReadContext* context, XmlElement* element) {
     a->markerWidth = a->markerHeight = SvgLength{SVG_UNIT_PX, 3, 0, 0};
     a->orientKind = SVG_ORIENT_ANGLE;
     SvgSetDefaultAspectRatio(&a->preserveAspectRatio);
-    f.fields.xmlSpace = &a->xmlSpace;
-    f.fields.xmlLang = &a->xmlLang;
-    f.fields.xmlBase = &a->xmlBase;
+    SvgFrameBindXml(f, a);
     f.fields.externalResourcesRequired = &a->externalResourcesRequired;
     const int result = SvgFrameSetUpBlock(f, &a->properties, true);
     if (result != 1) return result;

@@ -109,6 +109,15 @@ struct SvgFrame {
     int Take(int mark);
 };
 
+// Points the frame's xml:space, xml:lang and xml:base setters at an area's
+// own fields.
+template <class Area>
+void SvgFrameBindXml(SvgFrame& f, Area* a) {
+    f.fields.xmlSpace = &a->xmlSpace;
+    f.fields.xmlLang = &a->xmlLang;
+    f.fields.xmlBase = &a->xmlBase;
+}
+
 // Takes the mark, then does the work: an attribute given twice answers -774
 // before its value is looked at.
 template <class F>

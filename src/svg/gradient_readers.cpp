@@ -200,9 +200,7 @@ int SvgReadPattern(SvgReadContext* context, XmlElement* element) {
     auto* a = SvgFrameBegin<SvgPatternData>(f, context, element, SVG_ELEMENT_PATTERN);
     a->x = a->y = Percent(0, SVG_UNIT_PX);
     SvgSetDefaultAspectRatio(&a->preserveAspectRatio);
-    f.fields.xmlSpace = &a->xmlSpace;
-    f.fields.xmlLang = &a->xmlLang;
-    f.fields.xmlBase = &a->xmlBase;
+    SvgFrameBindXml(f, a);
     f.fields.externalResourcesRequired = &a->externalResourcesRequired;
     f.fields.conditional = &a->conditional;
     f.fields.xlink = &a->xlink;

@@ -90,9 +90,7 @@ int PathChain(SvgFrame& f, const char* name, char* value) {
 
 template <class Area>
 void SetShapeFields(SvgFrame& f, Area* a) {
-    f.fields.xmlSpace = &a->xmlSpace;
-    f.fields.xmlLang = &a->xmlLang;
-    f.fields.xmlBase = &a->xmlBase;
+    SvgFrameBindXml(f, a);
     f.fields.externalResourcesRequired = &a->externalResourcesRequired;
     f.fields.conditional = &a->conditional;
     f.fields.transform = &a->transform;

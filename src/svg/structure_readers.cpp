@@ -164,9 +164,7 @@ int TitleChain(SvgFrame& f, const char* name, char* value) {
 
 template <class Area>
 void SetGroupFields(SvgFrame& f, Area* a) {
-    f.fields.xmlSpace = &a->xmlSpace;
-    f.fields.xmlLang = &a->xmlLang;
-    f.fields.xmlBase = &a->xmlBase;
+    SvgFrameBindXml(f, a);
     f.fields.externalResourcesRequired = &a->externalResourcesRequired;
     f.fields.conditional = &a->conditional;
     f.fields.transform = &a->transform;
@@ -201,9 +199,7 @@ int SvgReadSvgElement(SvgReadContext* context, XmlElement* element) {
     a->width = a->height = SvgLength{SVG_UNIT_NUMBER, 100, 1, 0};
     a->zoomAndPan = 1;
     SvgSetDefaultAspectRatio(&a->preserveAspectRatio);
-    f.fields.xmlSpace = &a->xmlSpace;
-    f.fields.xmlLang = &a->xmlLang;
-    f.fields.xmlBase = &a->xmlBase;
+    SvgFrameBindXml(f, a);
     f.fields.externalResourcesRequired = &a->externalResourcesRequired;
     f.fields.conditional = &a->conditional;
     f.fields.xlink = &a->xlink;
@@ -234,9 +230,7 @@ int SvgReadSymbol(SvgReadContext* context, XmlElement* element) {
     SvgFrame f;
     auto* a = SvgFrameBegin<SvgSymbolData>(f, context, element, SVG_ELEMENT_SYMBOL);
     SvgSetDefaultAspectRatio(&a->preserveAspectRatio);
-    f.fields.xmlSpace = &a->xmlSpace;
-    f.fields.xmlLang = &a->xmlLang;
-    f.fields.xmlBase = &a->xmlBase;
+    SvgFrameBindXml(f, a);
     f.fields.externalResourcesRequired = &a->externalResourcesRequired;
     const int result = SvgFrameSetUpBlock(f, &a->properties, true);
     if (result != 1) return result;
@@ -248,9 +242,7 @@ namespace {
 int ReadDescription(SvgReadContext* context, XmlElement* element, int type) {
     SvgFrame f;
     auto* a = SvgFrameBegin<SvgDescData>(f, context, element, type);
-    f.fields.xmlSpace = &a->xmlSpace;
-    f.fields.xmlLang = &a->xmlLang;
-    f.fields.xmlBase = &a->xmlBase;
+    SvgFrameBindXml(f, a);
     const int result = SvgFrameSetUpBlock(f, &a->properties, true);
     if (result != 1) return result;
     if (type == SVG_ELEMENT_TITLE) return SvgFrameReadAttributes(f, TitleChain);

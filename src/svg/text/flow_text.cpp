@@ -64,9 +64,7 @@ int ReadFlow(SvgReadContext* context, XmlElement* element, int type, const char*
              int (*chain)(SvgFrame&, const char*, char*)) {
     SvgFrame f;
     auto* a = SvgFrameBegin<Area>(f, context, element, type);
-    f.fields.xmlSpace = &a->xmlSpace;
-    f.fields.xmlLang = &a->xmlLang;
-    f.fields.xmlBase = &a->xmlBase;
+    SvgFrameBindXml(f, a);
     f.fields.conditional = &a->conditional;
     const int setUp = SvgFrameSetUpBlock(f, &a->properties, true);
     if (setUp != 1) return setUp;

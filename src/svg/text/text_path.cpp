@@ -52,9 +52,7 @@ int TextPathChain(SvgFrame& f, const char* name, char* value) {
 int SvgReadTextPath(SvgReadContext* context, XmlElement* element) {
     SvgFrame f;
     auto* a = SvgFrameBegin<SvgTextPathData>(f, context, element, SVG_ELEMENT_TEXT_PATH);
-    f.fields.xmlSpace = &a->xmlSpace;
-    f.fields.xmlLang = &a->xmlLang;
-    f.fields.xmlBase = &a->xmlBase;
+    SvgFrameBindXml(f, a);
     f.fields.externalResourcesRequired = &a->externalResourcesRequired;
     f.fields.conditional = &a->conditional;
     f.fields.xlink = &a->xlink;

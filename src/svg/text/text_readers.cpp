@@ -226,9 +226,7 @@ int SvgReadText(SvgReadContext* context, XmlElement* element) {
     bool ok = DefaultList(&a->dx, &a->dxCount, kZeroNumber);
     ok = DefaultList(&a->dy, &a->dyCount, kZeroNumber) && ok;
     ok = DefaultList(&a->rotate, &a->rotateCount, 0.0) && ok;
-    f.fields.xmlSpace = &a->xmlSpace;
-    f.fields.xmlLang = &a->xmlLang;
-    f.fields.xmlBase = &a->xmlBase;
+    SvgFrameBindXml(f, a);
     f.fields.externalResourcesRequired = &a->externalResourcesRequired;
     f.fields.conditional = &a->conditional;
     f.fields.transform = &a->transform;
@@ -242,9 +240,7 @@ int SvgReadText(SvgReadContext* context, XmlElement* element) {
 int SvgReadTSpan(SvgReadContext* context, XmlElement* element) {
     SvgFrame f;
     auto* a = SvgFrameBegin<SvgTSpanData>(f, context, element, SVG_ELEMENT_TSPAN);
-    f.fields.xmlSpace = &a->xmlSpace;
-    f.fields.xmlLang = &a->xmlLang;
-    f.fields.xmlBase = &a->xmlBase;
+    SvgFrameBindXml(f, a);
     f.fields.externalResourcesRequired = &a->externalResourcesRequired;
     f.fields.conditional = &a->conditional;
     const int result = SetUp(f, &a->properties, DefaultLists(a));
@@ -274,9 +270,7 @@ int SvgReadTRef(SvgReadContext* context, XmlElement* element) {
 int SvgReadAltGlyph(SvgReadContext* context, XmlElement* element) {
     SvgFrame f;
     auto* a = SvgFrameBegin<SvgAltGlyphData>(f, context, element, SVG_ELEMENT_ALT_GLYPH);
-    f.fields.xmlSpace = &a->xmlSpace;
-    f.fields.xmlLang = &a->xmlLang;
-    f.fields.xmlBase = &a->xmlBase;
+    SvgFrameBindXml(f, a);
     f.fields.externalResourcesRequired = &a->externalResourcesRequired;
     f.fields.conditional = &a->conditional;
     f.fields.xlink = &a->xlink;
