@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "filter/kivosvg.h"
-#include "filter/settings.h"
+#include "base/settings.h"
 #include "platform/kernel.h"
 #include "support/memory_stream.h"
 #include "vector/document.h"

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/kernel.h"
-#include "platform/numbers.h"
+#include "base/numbers.h"
 #include "vector/objects.h"
 #include "vector/render/path.h"
 #include "vector/view.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/kernel.h"
 #include "vector/objects.h"
 

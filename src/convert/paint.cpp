@@ -7,7 +7,7 @@
 #include "convert/context.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user32_draw.h"
-#include "platform/numbers.h"
+#include "base/numbers.h"
 #include "svg/gradient_readers.h"
 #include "vector/document.h"
 

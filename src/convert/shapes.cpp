@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "convert/context.h"
-#include "filter/kivosvg.h"
+#include "base/codes.h"
+#include "base/requests.h"
 #include "platform/kernel.h"
 #include "vector/document.h"
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/kernel.h"
-#include "platform/numbers.h"
+#include "base/numbers.h"
 #include "svg/structured.h"
 #include "vector/objects.h"
 #include "vector/render/readback.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "filter/kivosvg.h"
-#include "filter/settings.h"
+#include "base/file_io.h"
 
 namespace {
 

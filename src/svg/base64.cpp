@@ -1,6 +1,6 @@
 #include "svg/base64.h"
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "svg/values.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "svg/style.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/runtime_heap.h"
 #include "platform/xml/xml_tree.h"
 #include "svg/style.h"

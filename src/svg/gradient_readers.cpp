@@ -3,7 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "svg/groups.h"
 #include "svg/style.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/runtime_heap.h"
 
 namespace {

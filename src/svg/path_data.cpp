@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/runtime_heap.h"
 #include "svg/values.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "filter/kivosvg.h"
-#include "filter/settings.h"
+#include "base/codes.h"
+#include "base/file_io.h"
 #include "platform/runtime_heap.h"
 #include "platform/xml/xml_tree.h"
 #include "svg/css.h"

@@ -1,7 +1,7 @@
 // Readers of use and image: elements that point at something else.
 #include <cstring>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/kernel.h"
 #include "platform/runtime_heap.h"
 #include "svg/base64.h"

@@ -1,7 +1,7 @@
 // Readers of the basic shapes and of path, with the points list.
 #include <cstring>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/runtime_heap.h"
 #include "svg/element_areas.h"
 

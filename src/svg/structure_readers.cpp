@@ -1,7 +1,7 @@
 // Readers of svg, the containers (g, a, defs, switch, symbol), desc and title.
 #include <cstring>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/runtime_heap.h"
 #include "svg/element_areas.h"
 #include "svg/style.h"

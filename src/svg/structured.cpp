@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/runtime_heap.h"
 #include "svg/reader.h"
 #include "svg/values.h"

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/kernel.h"
 #include "platform/runtime_heap.h"
 #include "platform/xml/xml_tree.h"

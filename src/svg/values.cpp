@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/runtime_heap.h"
 
 namespace {

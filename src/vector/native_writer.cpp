@@ -2,8 +2,8 @@
 // the same whatever the host's integer layout.
 #include "vector/native_writer.h"
 
-#include "filter/kivosvg.h"
-#include "filter/settings.h"
+#include "base/codes.h"
+#include "base/file_io.h"
 
 namespace {
 

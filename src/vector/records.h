@@ -11,7 +11,7 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/kernel.h"
 #include "platform/win_types.h"
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 
 // Result codes of the vector document; -500 and the shared ones are in
 // filter/kivosvg.h.

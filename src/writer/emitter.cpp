@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "filter/kivosvg.h"
-#include "filter/settings.h"
+#include "base/codes.h"
+#include "base/file_io.h"
 #include "writer/attributes.h"
 
 namespace {

@@ -2,7 +2,8 @@
 
 #include <limits>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
+#include "base/requests.h"
 #include "platform/kernel.h"
 #include "platform/kernel32.h"
 #include "platform/kernel32_files.h"

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "vector/document.h"
 #include "writer/attributes.h"
 #include "writer/emitter.h"

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
+#include "base/requests.h"
 #include "vector/document.h"
 #include "writer/emitter.h"
 #include "writer/objects.h"

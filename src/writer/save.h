@@ -8,6 +8,7 @@
 #include "vector/records.h"
 
 struct SvgEmitter;
+struct FltSaveRequest;
 
 // The enumeration's user value.
 struct SvgSaveContext {

@@ -1,6 +1,6 @@
 #include "writer/shapes.h"
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "writer/attributes.h"
 #include "writer/emitter.h"
 

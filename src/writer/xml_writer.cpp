@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/kernel.h"
 
 namespace {

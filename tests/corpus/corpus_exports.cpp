@@ -16,7 +16,7 @@
 
 #include "filter/kivosvg.h"
 #include "vector/types/text.h"
-#include "filter/settings.h"
+#include "base/settings.h"
 #include "image_io.h"
 #include "platform/test_hooks.h"
 

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "filter/kivosvg.h"
-#include "filter/settings.h"
+#include "base/file_io.h"
+#include "base/settings.h"
 #include "filter/sniff.h"
 #include "platform/test_hooks.h"
 #include "support/memory_stream.h"

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <thread>
 
-#include "filter/settings.h"
+#include "base/file_io.h"
+#include "base/settings.h"
 #include "platform/kernel.h"
 #include "platform/test_hooks.h"
 #include "platform/user32.h"

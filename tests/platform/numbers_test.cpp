@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/numbers.h"
+#include "base/numbers.h"
 
 TEST(TruncToInt, TruncatesAndSaturatesToIntMin) {
     const double nan = std::numeric_limits<double>::quiet_NaN();

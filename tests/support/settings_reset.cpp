@@ -3,7 +3,7 @@
 // later test never calls into a finished one.
 #include <gtest/gtest.h>
 
-#include "filter/settings.h"
+#include "base/settings.h"
 
 namespace {
 

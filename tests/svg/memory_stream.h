@@ -6,7 +6,7 @@
 #include <string>
 
 #include "filter/kivosvg.h"
-#include "filter/settings.h"
+#include "base/settings.h"
 #include "platform/runtime_heap.h"
 #include "svg/reader.h"
 

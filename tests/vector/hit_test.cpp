@@ -1,7 +1,7 @@
 // Hit tests of device points and the native block writer.
 #include <string>
 
-#include "filter/settings.h"
+#include "base/settings.h"
 #include "support/memory_stream.h"
 #include "support/packed.h"
 #include "vector/hit_test.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "filter/kivosvg.h"
-#include "filter/settings.h"
+#include "base/settings.h"
 #include "platform/kernel.h"
 #include "platform/kernel32_files.h"
 #include "vector/vector_fixture.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "svg/groups.h"
 #include "svg/structured.h"
 #include "svg/text/font_readers.h"

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "svg/text/font_readers.h"
 
 namespace {

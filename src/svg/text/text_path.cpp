@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/runtime_heap.h"
 #include "platform/xml/xml_tree.h"
 #include "svg/style.h"

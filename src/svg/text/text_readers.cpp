@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/runtime_heap.h"
 #include "platform/xml/xml_tree.h"
 #include "svg/xml_text.h"

@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user32_draw.h"
 #include "platform/kernel.h"

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel.h"
 #include "platform/kernel32_modules.h"
-#include "platform/numbers.h"
+#include "base/numbers.h"
 
 namespace {
 

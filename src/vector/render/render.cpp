@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user32_draw.h"
 #include "vector/document.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel.h"
 #include "platform/kernel32_files.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
 #include "platform/gdi/gdi.h"
 #include "vector/document.h"
 #include "vector/render/dash.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/kernel.h"
-#include "platform/numbers.h"
+#include "base/numbers.h"
 
 namespace {
 

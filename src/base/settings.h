@@ -1,9 +1,10 @@
-// Per-thread settings records, their registry, the redirected file I/O and the
-// optional global hot key.
+// Per-thread settings records, their registry and the optional global hot
+// key. The redirected file I/O over them is base/file_io.h.
 #pragma once
 #include <cstdint>
 
-#include "filter/kivosvg.h"
+#include "base/codes.h"
+#include "base/requests.h"
 #include "platform/win_types.h"
 
 using ThreadSettingsDestroyCallback = void (*)(ThreadSettings* record);
@@ -30,19 +31,14 @@ struct ThreadRegistryNode {
 constexpr int HOTKEY_ID = 555;
 extern const char* const HOTKEY_CLASS_NAME;  // "KivoGlobalHotKeyClass"
 
-// Redirected file I/O: each calls the calling thread's callback with its user
-// value and passes the answer back; a missing callback answers failure.
-int FltFileOpen(const char* name, int flags, int mode);
-int FltFileRead(int handle, void* buffer, unsigned count);
-int FltFileWrite(int handle, const void* buffer, unsigned count);
-int FltFileSeek(int handle, long offset, int origin);
-void FltFileClose(int handle);
-
 void ThreadSettingsAdopt(const ThreadSettings* callers);
 int ThreadSettingsCreate();
 void ThreadSettingsSetDefaults(ThreadSettings* record);
 void ThreadSettingsDestroy(ThreadSettings* record);
 ThreadSettings* ThreadSettingsGet(ThreadRegistry* registry);
+// This thread's own record, made on first use; a record without callbacks
+// when that fails. Never null.
+ThreadSettings* ThreadSettingsCurrent();
 // The registry that holds the settings records, or null while there is none.
 ThreadRegistry* ThreadSettingsRegistry();
 // True when neither spin lock is held (for tests).

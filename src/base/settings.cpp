@@ -3,7 +3,7 @@
 //
 // Lock order: the settings lock first, the registry lock inside it. Registry
 // destroy callbacks run with no lock held, since they take the settings lock.
-#include "filter/settings.h"
+#include "base/settings.h"
 
 #include <atomic>
 #include <climits>
@@ -58,13 +58,6 @@ ThreadRegistryNode* FindNodeLocked(ThreadRegistry* registry) {
     return nullptr;
 }
 
-// This thread's own record, made on first use; the fallback when that fails.
-ThreadSettings* CurrentRecord() {
-    ThreadSettings* record = ThreadSettingsGet(g_settingsRegistry.load());
-    if (!record && ThreadSettingsCreate() == 1) record = ThreadSettingsGet(g_settingsRegistry.load());
-    return record ? record : &g_fallbackRecord;
-}
-
 // Takes down the hot key of one given record.
 int HotKeyTakeDown(ThreadSettings* record) {
     HWND window = record->hotKeyWindow;
@@ -76,33 +69,6 @@ int HotKeyTakeDown(ThreadSettings* record) {
 }
 
 }  // namespace
-
-int FltFileOpen(const char* name, int flags, int mode) {
-    ThreadSettings* r = CurrentRecord();
-    return r->open ? r->open(name, flags, mode, r->openUser) : -1;
-}
-
-int FltFileRead(int handle, void* buffer, unsigned count) {
-    ThreadSettings* r = CurrentRecord();
-    return r->read ? r->read(handle, buffer, count, r->readUser) : 0;
-}
-
-int FltFileWrite(int handle, const void* buffer, unsigned count) {
-    ThreadSettings* r = CurrentRecord();
-    return r->write ? r->write(handle, buffer, count, r->writeUser) : 0;
-}
-
-int FltFileSeek(int handle, long offset, int origin) {
-    ThreadSettings* r = CurrentRecord();
-    if (!r->seek) return -1;
-    int64_t position = r->seek(handle, offset, origin, r->seekUser);
-    return position > INT_MAX || position < INT_MIN ? -1 : static_cast<int>(position);
-}
-
-void FltFileClose(int handle) {
-    ThreadSettings* r = CurrentRecord();
-    if (r->close) r->close(handle, r->closeUser);
-}
 
 void ThreadSettingsSetDefaults(ThreadSettings* record) {
     record->open = KernelFileOpen;
@@ -190,6 +156,12 @@ void ThreadSettingsDestroy(ThreadSettings* record) {
     }
 }
 
+ThreadSettings* ThreadSettingsCurrent() {
+    ThreadSettings* record = ThreadSettingsGet(g_settingsRegistry.load());
+    if (!record && ThreadSettingsCreate() == 1) record = ThreadSettingsGet(g_settingsRegistry.load());
+    return record ? record : &g_fallbackRecord;
+}
+
 ThreadRegistry* ThreadSettingsRegistry() { return g_settingsRegistry.load(); }
 
 bool ThreadSettingsLocksIdle() {
@@ -267,7 +239,7 @@ int HotKeyRegisterClass() {
 void HotKeyUnregisterClass() { UnregisterClassA(HOTKEY_CLASS_NAME, GetModuleHandleA(nullptr)); }
 
 int HotKeySet(int key, int modifiers, HotKeyCallback callback, void* user) {
-    ThreadSettings* record = CurrentRecord();
+    ThreadSettings* record = ThreadSettingsCurrent();
     if (key == 0 || !callback) return HotKeyTakeDown(record);
     if (record->hotKeyWindow != 0) HotKeyTakeDown(record);
     record->hotKeyCode = key;
@@ -281,7 +253,7 @@ int HotKeySet(int key, int modifiers, HotKeyCallback callback, void* user) {
 
 LRESULT HotKeyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        ThreadSettings* record = CurrentRecord();
+        ThreadSettings* record = ThreadSettingsCurrent();
         if (record->hotKeyCode > 0 &&
             !RegisterHotKey(window, HOTKEY_ID, static_cast<UINT>(record->hotKeyModifiers),
                             static_cast<UINT>(record->hotKeyCode)))
@@ -289,7 +261,7 @@ LRESULT HotKeyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     }
     if (message == WM_HOTKEY && wParam == HOTKEY_ID) {
-        ThreadSettings* record = CurrentRecord();
+        ThreadSettings* record = ThreadSettingsCurrent();
         if (record->hotKeyCallback &&
             record->hotKeyCallback(record->hotKeyCode, record->hotKeyModifiers, record->hotKeyUser) != 1)
             DestroyWindow(window);
