@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "../tests/svg/memory_stream.h"
+#include "../tests/support/stream_fake.h"
 #include "convert/convert.h"
 #include "svg/reader.h"
 #include "vector/document.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "../tests/svg/memory_stream.h"
+#include "../tests/support/stream_fake.h"
 #include "svg/reader.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "convert/context.h"
 #include "convert/convert.h"
 #include "filter/kivosvg.h"
-#include "svg/memory_stream.h"
+#include "support/stream_fake.h"
 #include "svg/reader.h"
 #include "svg/structured.h"
 #include "vector/document.h"

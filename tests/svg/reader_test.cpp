@@ -7,7 +7,7 @@
 
 #include "filter/kivosvg.h"
 #include "platform/test_hooks.h"
-#include "svg/memory_stream.h"
+#include "support/stream_fake.h"
 #include "svg/properties.h"
 #include "svg/reader.h"
 

@@ -6,7 +6,7 @@
 #include "filter/kivosvg.h"
 #include "platform/runtime_heap.h"
 #include "platform/test_hooks.h"
-#include "svg/memory_stream.h"
+#include "support/stream_fake.h"
 #include "svg/reader.h"
 #include "svg/structured.h"
 

@@ -13,7 +13,7 @@
 #include "filter/kivosvg.h"
 #include "vector/types/text.h"
 #include "platform/test_hooks.h"
-#include "svg/memory_stream.h"
+#include "support/stream_fake.h"
 #include "svg/reader.h"
 
 namespace {
