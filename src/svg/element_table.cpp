@@ -5,17 +5,11 @@
 #include "svg/clip_readers.h"
 #include "svg/element_areas.h"
 #include "svg/gradient_readers.h"
-#include "svg/properties.h"
 #include "svg/style.h"
 #include "svg/text/font_readers.h"
 #include "svg/text/text_readers.h"
 
 namespace {
-
-// Types without their own reader yet keep only a property block.
-struct SvgPlaceholderData {
-    SvgPropertyBlock block;
-};
 
 constexpr int kBlock = 0;
 constexpr int kNoBlock = -1;
@@ -25,8 +19,7 @@ constexpr int BlockAt() {
     return static_cast<int>(offsetof(Area, properties));
 }
 
-// Comparison order: a and the six names of version 1.1 come last. A
-// placeholder row's comment names the reader that will take it over.
+// Comparison order: a and the six names of version 1.1 come last.
 constexpr SvgElementKind kKinds[] = {
     {"svg", 0, SvgReadSvgElement, SvgReleaseSvg, BlockAt<SvgSvgData>(), false},
     {"g", 1, SvgReadGroup, SvgReleaseGroup, BlockAt<SvgGroupData>(), false},
@@ -100,19 +93,4 @@ const SvgElementKind* SvgElementKinds(int* count) {
 
 const SvgElementKind* SvgElementKindOf(int type) {
     return type >= 0 && type < SVG_ELEMENT_TYPE_COUNT ? kByType.rows[type] : nullptr;
-}
-
-int SvgReadPlaceholder(SvgReadContext* context, XmlElement*) {
-    SvgElementRecord* record = &context->records[context->recordCount];
-    const SvgElementKind* kind = SvgElementKindOf(record->type);
-    if (!kind || kind->blockOffset < 0) return 1;
-    SvgPropertyBlock* parent = nullptr;
-    SvgPropertyBlockOf(context, record->parent, &parent);
-    SvgPropertyBlock* block = &SvgAreaOf<SvgPlaceholderData>(record)->block;
-    return parent ? SvgCopyPropertyBlock(parent, block) : SvgInitPropertyBlock(block);
-}
-
-void SvgReleasePlaceholder(SvgElementRecord* record) {
-    const SvgElementKind* kind = SvgElementKindOf(record->type);
-    if (kind && kind->blockOffset >= 0) SvgFreePropertyBlock(&SvgAreaOf<SvgPlaceholderData>(record)->block);
 }

@@ -20,8 +20,3 @@ struct SvgElementKind {
 const SvgElementKind* SvgElementKinds(int* count);
 // The row of a type code, or null.
 const SvgElementKind* SvgElementKindOf(int type);
-
-// Stands in for the readers still to come: the dispatcher has written the
-// type code; a styled type gets its block from its parent or the defaults.
-int SvgReadPlaceholder(SvgReadContext* context, XmlElement* element);
-void SvgReleasePlaceholder(SvgElementRecord* record);
