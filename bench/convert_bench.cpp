@@ -8,7 +8,7 @@
 
 #include "../tests/support/stream_fake.h"
 #include "convert/convert.h"
-#include "svg/reader.h"
+#include "svg/dispatch/read_document.h"
 #include "vector/document.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../tests/support/stream_fake.h"
-#include "svg/reader.h"
+#include "svg/dispatch/read_document.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "platform/runtime_heap.h"
 #include "support/stream_fake.h"
+#include "svg/dispatch/read_document.h"
 #include "svg/element_areas.h"
 #include "svg/path_data.h"
-#include "svg/reader.h"
 #include "svg/structured.h"
 #include "svg/values.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "svg/element_areas.h"
-#include "svg/reader.h"
+#include "svg/read_context.h"
 #include "vector/records.h"
 
 struct FltInfoRequest;

@@ -8,7 +8,7 @@
 
 #include "base/codes.h"
 #include "platform/runtime_heap.h"
-#include "svg/reader.h"
+#include "svg/read_context.h"
 #include "svg/values.h"
 
 // Name to table index: open addressing over one slot array, so that a read

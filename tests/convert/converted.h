@@ -10,7 +10,7 @@
 #include "convert/convert.h"
 #include "filter/kivosvg.h"
 #include "support/stream_fake.h"
-#include "svg/reader.h"
+#include "svg/dispatch/read_document.h"
 #include "svg/structured.h"
 #include "vector/document.h"
 

@@ -8,8 +8,8 @@
 #include "filter/kivosvg.h"
 #include "platform/test_hooks.h"
 #include "support/stream_fake.h"
+#include "svg/dispatch/read_document.h"
 #include "svg/properties.h"
-#include "svg/reader.h"
 
 namespace {
 

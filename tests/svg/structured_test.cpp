@@ -7,7 +7,7 @@
 #include "platform/runtime_heap.h"
 #include "platform/test_hooks.h"
 #include "support/stream_fake.h"
-#include "svg/reader.h"
+#include "svg/dispatch/read_document.h"
 #include "svg/structured.h"
 
 namespace {

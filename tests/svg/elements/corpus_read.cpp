@@ -14,7 +14,7 @@
 #include "vector/types/text.h"
 #include "platform/test_hooks.h"
 #include "support/stream_fake.h"
-#include "svg/reader.h"
+#include "svg/dispatch/read_document.h"
 
 namespace {
 

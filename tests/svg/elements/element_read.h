@@ -12,8 +12,8 @@
 #include "platform/test_hooks.h"
 #include "platform/xml/xml_tree.h"
 #include "support/stream_fake.h"
+#include "svg/dispatch/read_document.h"
 #include "svg/element_areas.h"
-#include "svg/reader.h"
 
 struct DocumentRead {
     MemoryStream stream;

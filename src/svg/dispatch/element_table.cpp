@@ -1,4 +1,4 @@
-#include "svg/element_table.h"
+#include "svg/dispatch/element_table.h"
 
 #include <cstddef>
 
@@ -84,6 +84,14 @@ struct KindsByType {
 };
 constexpr KindsByType kByType;
 
+struct BlockOffsetsByType {
+    int offsets[SVG_ELEMENT_TYPE_COUNT] = {};
+    constexpr BlockOffsetsByType() {
+        for (const SvgElementKind& kind : kKinds) offsets[kind.type] = kind.blockOffset;
+    }
+};
+constexpr BlockOffsetsByType kBlockOffsets;
+
 }  // namespace
 
 const SvgElementKind* SvgElementKinds(int* count) {
@@ -94,3 +102,5 @@ const SvgElementKind* SvgElementKinds(int* count) {
 const SvgElementKind* SvgElementKindOf(int type) {
     return type >= 0 && type < SVG_ELEMENT_TYPE_COUNT ? kByType.rows[type] : nullptr;
 }
+
+const int* SvgBlockOffsetsByType() { return kBlockOffsets.offsets; }

@@ -1,4 +1,4 @@
-#include "svg/reader.h"
+#include "svg/dispatch/read_document.h"
 
 #include <climits>
 #include <cstring>
@@ -9,8 +9,7 @@
 #include "platform/runtime_heap.h"
 #include "platform/xml/xml_tree.h"
 #include "svg/css.h"
-#include "svg/element_table.h"
-#include "svg/properties.h"
+#include "svg/dispatch/element_table.h"
 #include "svg/structured.h"
 #include "svg/style.h"
 
@@ -178,6 +177,7 @@ int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, in
 }
 
 int SvgDispatchElement(SvgReadContext* context, XmlElement* element) {
+    context->blockOffsets = SvgBlockOffsetsByType();
     context->preserveAllSpace = context->rootXmlSpace == 1 ? 1 : 0;
     const SvgElementKind* kind = FindKind(context, element->name);
     if (!kind) return SVG_ERR_UNKNOWN_ELEMENT;
@@ -187,15 +187,6 @@ int SvgDispatchElement(SvgReadContext* context, XmlElement* element) {
     const int result = kind->read(context, element);
     ++context->recordCount;
     return result;
-}
-
-void SvgPropertyBlockOf(SvgReadContext* context, int recordIndex, SvgPropertyBlock** out) {
-    if (!context || !out || recordIndex < 0 || recordIndex > context->recordCount ||
-        recordIndex >= context->recordCapacity)
-        return;
-    SvgElementRecord* record = &context->records[recordIndex];
-    const SvgElementKind* kind = SvgElementKindOf(record->type);
-    if (kind && kind->blockOffset >= 0) *out = reinterpret_cast<SvgPropertyBlock*>(record->area + kind->blockOffset);
 }
 
 void SvgFreeElementRecords(SvgElementRecord** records, int count) {
