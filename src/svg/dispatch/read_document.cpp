@@ -10,6 +10,7 @@
 #include "platform/xml/xml_tree.h"
 #include "svg/css.h"
 #include "svg/dispatch/element_table.h"
+#include "svg/grow.h"
 #include "svg/structured.h"
 #include "svg/style.h"
 
@@ -63,23 +64,11 @@ int ParseStream(StreamBuffer* stream, XmlDocument** document) {
     }
 }
 
-template <class T>
-bool GrowZeroed(T** items, int* capacity, int count, int first) {
-    if (count < *capacity) return true;
-    const int64_t next = *capacity < first ? first : int64_t{*capacity} * 2;
-    if (next > INT_MAX || static_cast<uint64_t>(next) > SIZE_MAX / sizeof(T)) return false;
-    void* grown = RuntimeRealloc(*items, static_cast<size_t>(next) * sizeof(T));
-    if (!grown) return false;
-    *items = static_cast<T*>(grown);
-    std::memset(*items + *capacity, 0, static_cast<size_t>(next - *capacity) * sizeof(T));
-    *capacity = static_cast<int>(next);
-    return true;
-}
-
 // Records are large and the array doubles, so the growth leaves the new
 // slots as they come: the walk zeroes each slot when the count reaches it
 // (ZeroNextRecord), which keeps every slot up to the count as zeroed as if
-// the whole growth had been.
+// the whole growth had been. Only the count is bound here, not the 2 GiB of
+// svg/grow.h: a document of more records than that holds reads as before.
 bool GrowRecords(SvgReadContext* context) {
     const int count = context->recordCount;
     if (count < context->recordCapacity) return true;
@@ -165,7 +154,7 @@ int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, in
         if (!XmlNodeIsKind(child.get(), XML_NODE_ELEMENT)) continue;
         // The array may move during a child's walk: fetch the record anew.
         SvgElementRecord* self = &context->records[index];
-        if (!GrowZeroed(&self->children, &self->childCapacity, self->childCount, 5)) return FLT_ERR_NO_MEMORY;
+        if (!SvgGrowArray(&self->children, &self->childCapacity, self->childCount, 5)) return FLT_ERR_NO_MEMORY;
         self->hasChildren = 1;
         self->children[self->childCount++] = context->recordCount;
         ++self->keptChildren;
