@@ -18,6 +18,10 @@ struct CssRuleIndex;
 
 constexpr double SVG_DEFAULT_VERSION = 1.1;
 
+// xml:space keyword indexes: the context's rootXmlSpace and every area's xmlSpace.
+constexpr int SVG_XML_SPACE_DEFAULT = 0;
+constexpr int SVG_XML_SPACE_PRESERVE = 1;
+
 enum SvgElementType : int {
     SVG_ELEMENT_SVG = 0,
     SVG_ELEMENT_G = 1,
@@ -114,7 +118,7 @@ struct SvgReadContext {
     void* groupStackTop;  // the conversion's
     int groupActive;
     int currentParent;
-    int rootXmlSpace;  // xml:space of the svg elements: default 0, preserve 1
+    int rootXmlSpace;  // xml:space of the svg elements
     CssRule* rules;
     int preserveAllSpace;      // set before each element's reader runs
     SvgNameIndex* idIndex;     // hash indexes over the id and class tables

@@ -167,7 +167,7 @@ int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, in
 
 int SvgDispatchElement(SvgReadContext* context, XmlElement* element) {
     context->blockOffsets = SvgBlockOffsetsByType();
-    context->preserveAllSpace = context->rootXmlSpace == 1 ? 1 : 0;
+    context->preserveAllSpace = context->rootXmlSpace == SVG_XML_SPACE_PRESERVE ? 1 : 0;
     const SvgElementKind* kind = FindKind(context, element->name);
     if (!kind) return SVG_ERR_UNKNOWN_ELEMENT;
     // Written before the reader runs, so that a failed reader's area is
