@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kBlock = 0;
 constexpr int kNoBlock = -1;
 
 template <class Area>
