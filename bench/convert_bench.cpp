@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "../tests/svg/memory_stream.h"
+#include "../tests/support/stream_fake.h"
 #include "convert/convert.h"
-#include "svg/reader.h"
+#include "svg/dispatch/read_document.h"
 #include "vector/document.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
-#include "../tests/svg/memory_stream.h"
-#include "svg/reader.h"
+#include "../tests/support/stream_fake.h"
+#include "svg/dispatch/read_document.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "../tests/svg/memory_stream.h"
+#include "../tests/support/stream_fake.h"
 #include "filter/kivosvg.h"
 #include "vector/document.h"
 

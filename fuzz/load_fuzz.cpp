@@ -11,7 +11,7 @@
 #include "filter/kivosvg.h"
 #include "base/settings.h"
 #include "platform/kernel.h"
-#include "support/memory_stream.h"
+#include "support/file_fake.h"
 #include "vector/document.h"
 #include "vector/render/render.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "platform/runtime_heap.h"
+#include "support/stream_fake.h"
+#include "svg/dispatch/read_document.h"
 #include "svg/element_areas.h"
-#include "svg/memory_stream.h"
 #include "svg/path_data.h"
-#include "svg/reader.h"
 #include "svg/structured.h"
 #include "svg/values.h"
 

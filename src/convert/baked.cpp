@@ -14,7 +14,6 @@
 namespace {
 
 constexpr double kDegreesPerRadian = 57.295780490442965;
-constexpr int kWinding = 2;
 
 struct Mapper {
     SvgMatrix m;
@@ -96,7 +95,7 @@ int AddRectangle(SvgConvertContext* cx, const VecRectDesc& rect, const Mapper& m
     polygon.count = 4;
     polygon.pen = rect.pen;
     polygon.brush = rect.brush;
-    polygon.fillMode = kWinding;
+    polygon.fillMode = SVG_FILL_WINDING;
     return SvgConvertAddObject(cx, VEC_OBJ_POLYGON, &polygon, elementIndex, out);
 }
 

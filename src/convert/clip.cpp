@@ -55,7 +55,7 @@ VecPathDesc ClipDescription(VecVertex* points, uint8_t* types, int count) {
     d.pen.size = sizeof(VecPen);
     d.pen.style = kPenNull;
     d.brush.size = sizeof(VecBrush);
-    d.brush.kind = 0;
+    d.brush.kind = VEC_BRUSH_GDI;
     d.brush.gdi.lbStyle = kBrushHollow;
     d.points = points;
     d.types = types;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "svg/element_areas.h"
-#include "svg/reader.h"
+#include "svg/read_context.h"
 #include "vector/records.h"
 
 struct FltInfoRequest;
@@ -37,6 +37,9 @@ struct SvgObjectMapEntry {
 
 // Objects of the element being converted: a filled path makes two.
 constexpr int SVG_ELEMENT_OBJECT_MAX = 2;
+// The polygon fill modes of a converted path.
+constexpr int SVG_FILL_ALTERNATE = 1;
+constexpr int SVG_FILL_WINDING = 2;
 
 struct SvgClipCacheEntry;
 
@@ -46,7 +49,7 @@ struct SvgConvertContext {
     COLORREF fillColor;
     VecPen pen;
     VecBrush brush;
-    int fillMode;  // 1 alternate, 2 winding
+    int fillMode;  // SVG_FILL_ALTERNATE or SVG_FILL_WINDING
     double yOrigin;
     VecVertex* scratch;  // polyline and polygon points; kernel memory
     int scratchCount;

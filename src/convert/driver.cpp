@@ -78,7 +78,7 @@ void InitContext(SvgConvertContext* cx, VectorDocument* doc, SvgReadContext* rea
     cx->pen.widthY = 1;
     cx->brush.size = sizeof(VecBrush);
     cx->brush.gdi.lbColor = 0xFFFFFF;
-    cx->fillMode = 1;
+    cx->fillMode = SVG_FILL_ALTERNATE;
     cx->visible = 1;
     cx->display = 1;
     cx->reader = reader;
@@ -114,7 +114,7 @@ int Prologue(SvgConvertContext* cx, const SvgPropertyBlock* block) {
     int result = SvgConvertSetupPen(cx, block, &strokeNone);
     if (result == 1) result = SvgConvertSetupBrush(cx, block, strokeNone);
     if (result != 1) return result;
-    cx->visible = block->display == 16 ? 0 : (block->visibility == 1 ? 0 : 1);
+    cx->visible = block->display == SVG_DISPLAY_NONE ? 0 : (block->visibility == SVG_VISIBILITY_HIDDEN ? 0 : 1);
     return SvgConvertFindClipObject(cx, block);
 }
 
@@ -307,7 +307,7 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
         case SVG_ELEMENT_ELLIPSE: case SVG_ELEMENT_LINE: case SVG_ELEMENT_POLYLINE: case SVG_ELEMENT_POLYGON: {
             int result = Prologue(cx, block);
             if (result != 1) return result;
-            if (block && block->clipPath.kind == 1) {
+            if (block && block->clipPath.kind == SVG_REFERENCE_URL) {
                 result = SvgConvertClipPath(cx, cx->reader, index);
                 if (result != 1) return result;
                 cx->clipPending = 1;

@@ -207,13 +207,14 @@ void SvgPenStyleFromDash(SvgConvertContext* cx, const SvgPropertyBlock* block, i
     const SvgDashArray& dash = block->strokeDashArray;
     if (none) {
         style = kPenNull;
-    } else if (dash.kind == 1 && dash.items) {
+    } else if (dash.kind == SVG_DASH_LIST && dash.items) {
         if (dash.count == 6) style = kPenDashDotDot;
         else if (dash.count == 4) style = kPenDashDot;
         else if (dash.count == 2 && dash.items[0].value == 5) style = kPenDash;
         else if (dash.count == 2 && dash.items[0].value == 2) style = kPenDot;
     }
-    if (!none && (block->strokeLineCap == 0 || block->strokeLineCap == 2)) style |= kPenEndCapSquare;
+    if (!none && (block->strokeLineCap == SVG_LINE_CAP_BUTT || block->strokeLineCap == SVG_LINE_CAP_SQUARE))
+        style |= kPenEndCapSquare;
     cx->pen.style = style;
 }
 
@@ -264,14 +265,14 @@ int SvgConvertSetupBrush(SvgConvertContext* cx, const SvgPropertyBlock* block, i
         if (none) SvgHatchFromPatternId(cx, &block->fill, none);
         else cx->brush.gdi.lbStyle = kBrushSolid;
     }
-    cx->fillMode = block->fillRule == 1 ? 1 : 2;
+    cx->fillMode = block->fillRule == SVG_FILL_RULE_EVENODD ? SVG_FILL_ALTERNATE : SVG_FILL_WINDING;
     if (strokeNone && cx->brush.kind == VEC_BRUSH_GDI) cx->brush.gdi.lbStyle = kBrushNull;
     return 1;
 }
 
 int SvgConvertFindClipObject(SvgConvertContext* cx, const SvgPropertyBlock* block) {
     cx->clipObject = -1;
-    if (block->clipPath.kind != 1 || !block->clipPath.id) return 1;
+    if (block->clipPath.kind != SVG_REFERENCE_URL || !block->clipPath.id) return 1;
     const SvgElementRecord* named = RecordAt(cx->reader, SvgFindId(cx->reader, block->clipPath.id));
     if (!named || !named->children) return 1;
     for (int k = 0; k < named->childCount; ++k) {

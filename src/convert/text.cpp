@@ -21,8 +21,10 @@ constexpr const char* kCloseString = "</STRING>";
 constexpr const char* kOpenTSpan = "<TSPAN>";
 constexpr const char* kCloseTSpan = "</TSPAN>";
 constexpr const char* kOpenTRef = "<TREF>";
-constexpr int kWritingModeTb = 5;
 constexpr int kKeepAsOutline = 0x20;
+// A text object's placement flags: right or centred on the point, and its
+// bottom on the point or half a line above it.
+constexpr int kTextRight = 1, kTextCentre = 2, kTextBottom = 4, kTextHalfUp = 8;
 constexpr const char* SVG_DEFAULT_FONT_FAMILY = "Arial";
 
 // Offsets of every occurrence of marker, in text order.
@@ -161,7 +163,7 @@ int RunStyles(SvgConvertContext* cx, const SvgPropertyBlock* block) {
     int result = SvgConvertSetupPen(cx, block, &strokeNone);
     if (result == 1) result = SvgConvertSetupBrush(cx, block, strokeNone);
     if (result != 1) return result;
-    cx->visible = block->display == 16 ? 0 : (block->visibility == 1 ? 0 : 1);
+    cx->visible = block->display == SVG_DISPLAY_NONE ? 0 : (block->visibility == SVG_VISIBILITY_HIDDEN ? 0 : 1);
     return SvgConvertFindClipObject(cx, block);
 }
 
@@ -216,10 +218,10 @@ RunLists ListsOfText(const SvgTextData* a) {
 void SetFont(const SvgPropertyBlock* block, VecFont* font) {
     font->size = static_cast<int32_t>(sizeof(LOGFONTA));
     LOGFONTA& f = font->font;
-    f.lfCharSet = 1;
-    f.lfWeight = block->fontWeight == 1 ? 700 : 0;
-    f.lfItalic = block->fontStyle == 1 ? 1 : 0;
-    f.lfUnderline = block->textDecoration == 1 ? 1 : 0;
+    f.lfCharSet = DEFAULT_CHARSET;
+    f.lfWeight = block->fontWeight == SVG_FONT_WEIGHT_BOLD ? FW_BOLD : 0;
+    f.lfItalic = block->fontStyle == SVG_FONT_STYLE_ITALIC ? 1 : 0;
+    f.lfUnderline = block->textDecoration == SVG_TEXT_DECORATION_UNDERLINE ? 1 : 0;
     const char* face = block->fontFamily ? block->fontFamily : SVG_DEFAULT_FONT_FAMILY;
     if (std::strcmp(face, "sans-serif") == 0) face = "sansserif";
     std::strncpy(f.lfFaceName, face, sizeof(f.lfFaceName) - 1);
@@ -228,13 +230,16 @@ void SetFont(const SvgPropertyBlock* block, VecFont* font) {
 
 int SingleAlignment(int kind, int anchor) {
     switch (anchor) {
-        case 0: return kind == SVG_ELEMENT_TREF ? 4 : 8;
-        case 1: return kind == SVG_ELEMENT_TEXT ? 10 : 6;
-        case 2: return 5;
-        default: return 4;
+        case SVG_TEXT_ANCHOR_START: return kind == SVG_ELEMENT_TREF ? kTextBottom : kTextHalfUp;
+        case SVG_TEXT_ANCHOR_MIDDLE: return kTextCentre | (kind == SVG_ELEMENT_TEXT ? kTextHalfUp : kTextBottom);
+        case SVG_TEXT_ANCHOR_END: return kTextRight | kTextBottom;
+        default: return kTextBottom;
     }
 }
-int CharacterAlignment(int anchor) { return anchor == 1 ? 6 : (anchor == 2 ? 5 : 4); }
+int CharacterAlignment(int anchor) {
+    if (anchor == SVG_TEXT_ANCHOR_MIDDLE) return kTextCentre | kTextBottom;
+    return anchor == SVG_TEXT_ANCHOR_END ? kTextRight | kTextBottom : kTextBottom;
+}
 
 struct RunPlacement {
     int kind;
@@ -257,7 +262,7 @@ int AddOne(SvgConvertContext* cx, const RunPlacement& run, VecTextDesc* desc, co
     if (result != 1) return result;
     VecVertex min{}, max{};
     if (VecObjectGetBounds(cx->document, out, &min, &max, 0) == 1) {
-        if (run.kind == SVG_ELEMENT_TEXT && run.block->writingMode == kWritingModeTb)
+        if (run.kind == SVG_ELEMENT_TEXT && run.block->writingMode == SVG_WRITING_MODE_TB)
             p->y = cx->yOrigin - min.y;
         else
             p->x = max.x;
@@ -285,7 +290,7 @@ int ConvertRun(SvgConvertContext* cx, const RunPlacement& run, const char* chars
     VecPenToLogPen(&desc.pen, &pen);
     const int outline = brush.lbColor != pen.lopnColor ? kKeepAsOutline : 0;
     const int anchor = run.block->textAnchor;
-    const bool tb = run.block->writingMode == kWritingModeTb;
+    const bool tb = run.block->writingMode == SVG_WRITING_MODE_TB;
 
     // The run's start: a position the element states, else where the last run ended.
     double x0 = p->x, y0 = p->y;
@@ -381,7 +386,7 @@ int SvgConvertText(SvgConvertContext* cx, int index, SvgReadContext* reader, Vec
         result = RunStyles(cx, block);
         if (result != 1) continue;
         RunPlacement placement{run.kind, run.recordIndex, block, text->transform, {}, false, false};
-        int xmlSpace = 0;
+        int xmlSpace = SVG_XML_SPACE_DEFAULT;
         char* chars = run.text;
         char* trefChars = nullptr;
         if (run.kind == SVG_ELEMENT_TEXT) {
@@ -412,7 +417,7 @@ int SvgConvertText(SvgConvertContext* cx, int index, SvgReadContext* reader, Vec
             KernelMemFree(trefChars);
             continue;
         }
-        if (block->clipPath.kind == 1) {
+        if (block->clipPath.kind == SVG_REFERENCE_URL) {
             result = SvgConvertClipPath(cx, reader, run.recordIndex);
             if (result != 1) {
                 KernelMemFree(trefChars);
@@ -420,10 +425,10 @@ int SvgConvertText(SvgConvertContext* cx, int index, SvgReadContext* reader, Vec
             }
             cx->clipPending = 1;
         }
-        if (reader->rootXmlSpace == 1 || xmlSpace == 1) SpacesForControls(chars);
+        if (reader->rootXmlSpace == SVG_XML_SPACE_PRESERVE || xmlSpace == SVG_XML_SPACE_PRESERVE) SpacesForControls(chars);
         result = ConvertRun(cx, placement, chars, &p, out);
         KernelMemFree(trefChars);
-        AdvanceAfterRun(cx, placement, &p, textStart, block->writingMode == kWritingModeTb);
+        AdvanceAfterRun(cx, placement, &p, textStart, block->writingMode == SVG_WRITING_MODE_TB);
     }
     SvgFreeTextRuns(runs, count);
     return result;

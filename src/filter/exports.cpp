@@ -10,7 +10,7 @@
 #include "filter/sniff.h"
 #include "platform/kernel.h"
 #include "platform/runtime_heap.h"
-#include "svg/reader.h"
+#include "svg/dispatch/read_document.h"
 #include "vector/document.h"
 #include "writer/save.h"
 

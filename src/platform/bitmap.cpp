@@ -6,7 +6,6 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/gdi/bitmap_dc.h"
 #include "platform/kernel.h"
 
 namespace {
@@ -156,13 +155,6 @@ void KernelBitmapFill(BitmapDescription* desc, COLORREF color) {
         }
     }
 }
-
-HDC KernelBitmapGetDC(BitmapDescription* desc) {
-    if (!KernelBitmapPixels(desc)) return 0;
-    return GdiCreateBitmapDC(desc);
-}
-
-void KernelBitmapReleaseDC(HDC dc) { GdiReleaseBitmapDC(dc); }
 
 void KernelBitmapAccessBegin(BitmapDescription*) {}
 void KernelBitmapAccessEnd(BitmapDescription*) {}

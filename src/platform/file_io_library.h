@@ -1,9 +1,9 @@
 // The toolkit's file-I/O library: the one service the filter uses, the list
 // of font-substitution hooks consulted when a font enters a document.
 #pragma once
-#include "platform/gdi/gdi_types.h"
-#include "platform/kernel.h"
-#include "platform/win_types.h"
+
+// The hooks take the font by address only; its layout is GDI's.
+struct LOGFONTA;
 
 // A font-substitution hook of the file-I/O library's list.
 using FileIoFontHook = int (*)(void* doc, LOGFONTA* font, void* user);

@@ -6,6 +6,8 @@
 #include "svg/properties.h"
 #include "svg/structured.h"
 
+enum SvgZoomAndPan : int { SVG_ZOOM_DISABLE = 0, SVG_ZOOM_MAGNIFY = 1, SVG_ZOOM_ZOOM = 2 };
+
 struct SvgSvgData {
     int xmlSpace;
     int externalResourcesRequired;
@@ -16,7 +18,7 @@ struct SvgSvgData {
     SvgPropertyBlock properties;
     int contentStyleType;
     int contentScriptType;
-    int zoomAndPan;  // disable 0, magnify 1, zoom 2
+    int zoomAndPan;  // SvgZoomAndPan
     char* xmlBase;
     SvgXLinkProps xlink;
     SvgAspectRatio preserveAspectRatio;

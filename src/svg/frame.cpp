@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "base/codes.h"
 #include "platform/runtime_heap.h"
@@ -12,10 +13,14 @@
 namespace {
 
 const char* const kXmlLang[] = {"en", "en-GB", "en-US"};
-const char* const kXmlSpace[] = {"default", "preserve"};
+constexpr const char* kXmlSpace[] = {"default", "preserve"};
+static_assert(std::string_view(kXmlSpace[SVG_XML_SPACE_PRESERVE]) == "preserve");
 const char* const kBoolean[] = {"FALSE", "TRUE"};
 const char* const kXlinkType[] = {"simple", "extended", "locator", "arc"};
+constexpr int kXlinkSimple = 0;
 const char* const kXlinkShow[] = {"embed", "other"};
+// Version 1.0 takes only "embed", version 1.1 only "other".
+constexpr int kXlinkShowEmbed = 0, kXlinkShowOther = 1;
 const char* const kXlinkActuate[] = {"onRequest", "onLoad"};
 const char* const kEvents[] = {"onfocusin",   "onfocusout",  "onactivate", "onclick",  "onmousedown",
                                "onmouseup",   "onmouseover", "onmousemove", "onmouseout", "onload",
@@ -55,7 +60,7 @@ int SvgSetXlinkType(const char* value, int* target, double version, int* seen) {
     int index;
     result = SvgParseKeyword(value, kXlinkType, 4, &index);
     if (result != 1) return result;
-    if (version == 1.1 && index != 0) return SVG_ERR_INVALID_VALUE;
+    if (version == 1.1 && index != kXlinkSimple) return SVG_ERR_INVALID_VALUE;
     *target = index;
     return 1;
 }
@@ -66,7 +71,8 @@ int SvgSetXlinkShow(const char* value, int* target, double version, int* seen) {
     int index;
     result = SvgParseKeyword(value, kXlinkShow, 2, &index);
     if (result != 1) return result;
-    if ((version == 1.0 && index != 0) || (version == 1.1 && index != 1)) return SVG_ERR_INVALID_VALUE;
+    if ((version == 1.0 && index != kXlinkShowEmbed) || (version == 1.1 && index != kXlinkShowOther))
+        return SVG_ERR_INVALID_VALUE;
     *target = index;
     return 1;
 }

@@ -8,7 +8,7 @@
 
 #include "svg/groups.h"
 #include "svg/properties.h"
-#include "svg/reader.h"
+#include "svg/read_context.h"
 #include "svg/structured.h"
 
 struct SvgConditionalAttrs {

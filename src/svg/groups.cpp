@@ -1,6 +1,7 @@
 #include "svg/groups.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "base/codes.h"
 #include "platform/runtime_heap.h"
@@ -20,39 +21,66 @@ bool Is(const char* value, const char* word) {
     return SvgParseKeyword(value, table, 1, &index) == 1;
 }
 
-const char* const kColorInterpolation[] = {"auto", "sRGB", "linearRGB"};
-const char* const kRendering[] = {"auto", "optimizeSpeed", "optimizeQuality"};
-const char* const kShapeRendering[] = {"auto", "optimizeSpeed", "crispEdges", "geometricPrecision"};
-const char* const kTextRendering[] = {"auto", "optimizeSpeed", "optimizeLegibility", "geometricPrecision"};
-const char* const kFillRule[] = {"nonzero", "evenodd"};
-const char* const kLineCap[] = {"butt", "round", "square"};
-const char* const kLineJoin[] = {"miter", "round", "bevel"};
-const char* const kDisplay[] = {"inline", "block", "list-item", "run-in", "compact", "marker", "table",
+constexpr const char* kColorInterpolation[] = {"auto", "sRGB", "linearRGB"};
+constexpr const char* kRendering[] = {"auto", "optimizeSpeed", "optimizeQuality"};
+constexpr const char* kShapeRendering[] = {"auto", "optimizeSpeed", "crispEdges", "geometricPrecision"};
+constexpr const char* kTextRendering[] = {"auto", "optimizeSpeed", "optimizeLegibility", "geometricPrecision"};
+constexpr const char* kFillRule[] = {"nonzero", "evenodd"};
+constexpr const char* kLineCap[] = {"butt", "round", "square"};
+constexpr const char* kLineJoin[] = {"miter", "round", "bevel"};
+constexpr const char* kDisplay[] = {"inline", "block", "list-item", "run-in", "compact", "marker", "table",
                                 "inline-table", "table-row-group", "table-header-group", "table-footer-group",
                                 "table-row", "table-column-group", "table-column", "table-cell", "table-caption",
                                 "none"};
-const char* const kVisibility[] = {"visible", "hidden", "collapse"};
-const char* const kFontStretch[] = {"normal", "wider", "narrower", "ultra-condensed", "extra-condensed", "condensed",
+constexpr const char* kVisibility[] = {"visible", "hidden", "collapse"};
+constexpr const char* kFontStretch[] = {"normal", "wider", "narrower", "ultra-condensed", "extra-condensed", "condensed",
                                     "semi-condensed", "semi-expanded", "expanded", "extra-expanded",
                                     "ultra-expanded"};
-const char* const kFontStyle[] = {"normal", "italic", "oblique"};
-const char* const kFontVariant[] = {"normal", "small-caps"};
-const char* const kFontWeight[] = {"normal", "bold", "bolder", "lighter", "100", "200", "300",
+constexpr const char* kFontStyle[] = {"normal", "italic", "oblique"};
+constexpr const char* kFontVariant[] = {"normal", "small-caps"};
+constexpr const char* kFontWeight[] = {"normal", "bold", "bolder", "lighter", "100", "200", "300",
                                    "400",    "500",  "600",    "700",     "800", "900"};
-const char* const kDirection[] = {"ltr", "rtl"};
-const char* const kUnicodeBidi[] = {"normal", "embed", "bidi-override"};
-const char* const kTextDecoration[] = {"none", "underline", "overline", "line-through", "blink"};
-const char* const kAlignmentBaseline[] = {"auto",        "baseline",   "before-edge", "text-before-edge",
+constexpr const char* kDirection[] = {"ltr", "rtl"};
+constexpr const char* kUnicodeBidi[] = {"normal", "embed", "bidi-override"};
+constexpr const char* kTextDecoration[] = {"none", "underline", "overline", "line-through", "blink"};
+constexpr const char* kAlignmentBaseline[] = {"auto",        "baseline",   "before-edge", "text-before-edge",
                                           "middle",      "after-edge", "text-after-edge", "ideographic",
                                           "alphabetic",  "hanging",    "mathematical"};
-const char* const kBaselineShift[] = {"baseline", "sub", "super"};
+constexpr const char* kBaselineShift[] = {"baseline", "sub", "super"};
 // "alphbetic" is the keyword as files have it; the correct spelling is its alias.
-const char* const kDominantBaseline[] = {"auto",       "autosense-script", "no-change",       "reset-size",
+constexpr const char* kDominantBaseline[] = {"auto",       "autosense-script", "no-change",       "reset-size",
                                          "ideographic", "alphbetic",       "hanging",         "mathematical",
                                          "use-script", "central",          "middle",          "text-after-edge",
                                          "text-before-edge", "text-top",   "text-bottom"};
-const char* const kTextAnchor[] = {"start", "middle", "end", "normal"};
-const char* const kWritingMode[] = {"lr-tb", "rl-tb", "tb-rl", "lr", "rl", "tb"};
+constexpr const char* kTextAnchor[] = {"start", "middle", "end", "normal"};
+constexpr const char* kWritingMode[] = {"lr-tb", "rl-tb", "tb-rl", "lr", "rl", "tb"};
+
+// The named indexes of properties.h, and the reader's own below.
+constexpr bool Names(const char* keyword, std::string_view name) { return keyword == name; }
+static_assert(Names(kWritingMode[SVG_WRITING_MODE_TB], "tb"));
+static_assert(Names(kTextAnchor[SVG_TEXT_ANCHOR_START], "start") && Names(kTextAnchor[SVG_TEXT_ANCHOR_MIDDLE], "middle") &&
+              Names(kTextAnchor[SVG_TEXT_ANCHOR_END], "end"));
+static_assert(Names(kTextDecoration[SVG_TEXT_DECORATION_UNDERLINE], "underline"));
+static_assert(Names(kFontStyle[SVG_FONT_STYLE_ITALIC], "italic"));
+static_assert(Names(kFontWeight[SVG_FONT_WEIGHT_BOLD], "bold"));
+static_assert(Names(kFillRule[SVG_FILL_RULE_EVENODD], "evenodd"));
+static_assert(Names(kLineCap[SVG_LINE_CAP_BUTT], "butt") && Names(kLineCap[SVG_LINE_CAP_SQUARE], "square"));
+static_assert(Names(kColorInterpolation[SVG_COLOR_INTERPOLATION_SRGB], "sRGB"));
+static_assert(Names(kDisplay[SVG_DISPLAY_NONE], "none"));
+static_assert(Names(kVisibility[SVG_VISIBILITY_HIDDEN], "hidden"));
+static_assert(Names(kBaselineShift[SVG_SHIFT_SUB], "sub") && Names(kBaselineShift[SVG_SHIFT_SUPER], "super"));
+
+constexpr int kTextAnchorNormal = 3;
+static_assert(Names(kTextAnchor[kTextAnchorNormal], "normal"));
+
+// "alphabetic" reads as the files' spelling; version 1.0 knows the names up
+// to "mathematical", version 1.1 all but "autosense-script".
+constexpr int kDominantAlphabetic = 5;
+constexpr int kDominantLastOf10 = 7;
+constexpr int kDominantAutosense = 1;
+static_assert(Names(kDominantBaseline[kDominantAlphabetic], "alphbetic"));
+static_assert(Names(kDominantBaseline[kDominantLastOf10], "mathematical"));
+static_assert(Names(kDominantBaseline[kDominantAutosense], "autosense-script"));
 
 int SetColor(Block* b, const char* v, double) { return SvgParseColor(v, &b->color); }
 int SetColorInterpolation(Block* b, const char* v, double) { return Keyword(v, kColorInterpolation, &b->colorInterpolation); }
@@ -79,13 +107,13 @@ int SetFontFamily(Block* b, const char* v, double) { return SvgSetString(v, &b->
 int SetFontSize(Block* b, const char* v, double) { return SvgParseLength(v, &b->fontSize); }
 int SetFontSizeAdjust(Block* b, const char* v, double) {
     if (Is(v, "none")) {
-        b->fontSizeAdjust.kind = 0;
+        b->fontSizeAdjust.kind = SVG_SIZE_ADJUST_NONE;
         return 1;
     }
     const int result = SvgCheckNumber(v);
     if (result != 1) return result;
     b->fontSizeAdjust.value = SvgDecimalPrefix(v);
-    b->fontSizeAdjust.kind = 1;
+    b->fontSizeAdjust.kind = SVG_SIZE_ADJUST_NUMBER;
     return 1;
 }
 int SetFontStretch(Block* b, const char* v, double) { return Keyword(v, kFontStretch, &b->fontStretch); }
@@ -114,22 +142,22 @@ int SetBaselineShift(Block* b, const char* v, double) {
         return 1;
     }
     if (SvgParseLength(v, &b->baselineShift.length) == 1) {
-        b->baselineShift.kind = 4;
+        b->baselineShift.kind = SVG_SHIFT_LENGTH;
         return 1;
     }
     if (SvgCheckNumber(v) != 1) return SVG_ERR_INVALID_VALUE;
     b->baselineShift.number = SvgDecimalPrefix(v);
     b->baselineShift.numberGiven = 1;
-    b->baselineShift.kind = 3;
+    b->baselineShift.kind = SVG_SHIFT_NUMBER;
     return 1;
 }
 
 int SetDominantBaseline(Block* b, const char* v, double version) {
     int index;
     int result = Keyword(v, kDominantBaseline, &index);
-    if (result != 1 && Is(v, "alphabetic")) result = 1, index = 5;
+    if (result != 1 && Is(v, "alphabetic")) result = 1, index = kDominantAlphabetic;
     if (result != 1) return result;
-    if (version == 1.0 ? index > 7 : index == 1) return SVG_ERR_INVALID_VALUE;
+    if (version == 1.0 ? index > kDominantLastOf10 : index == kDominantAutosense) return SVG_ERR_INVALID_VALUE;
     b->dominantBaseline = index;
     return 1;
 }
@@ -140,16 +168,16 @@ int SetGlyphOrientationHorizontal(Block* b, const char* v, double) {
 
 int SetGlyphOrientationVertical(Block* b, const char* v, double) {
     if (Is(v, "auto")) {
-        b->glyphOrientationVerticalKind = 0;
+        b->glyphOrientationVerticalKind = SVG_GLYPH_ORIENTATION_AUTO;
         return 1;
     }
     return SvgParseAngle(v, &b->glyphOrientationVertical);
 }
 
-// The keyword sets kind 0; a length leaves the kind as inherited.
+// The keyword sets its kind; a length leaves the kind as inherited.
 int SetSpacing(SvgLengthOrKeyword* target, const char* v, const char* keyword) {
     if (Is(v, keyword)) {
-        target->kind = 0;
+        target->kind = SVG_GIVEN_KEYWORD;
         return 1;
     }
     return SvgParseLength(v, &target->length);
@@ -158,18 +186,19 @@ int SetKerning(Block* b, const char* v, double) { return SetSpacing(&b->kerning,
 int SetLetterSpacing(Block* b, const char* v, double) { return SetSpacing(&b->letterSpacing, v, "normal"); }
 int SetWordSpacing(Block* b, const char* v, double) {
     if (Is(v, "normal")) {
-        b->wordSpacing.kind = 0;
+        b->wordSpacing.kind = SVG_GIVEN_KEYWORD;
         return 1;
     }
     const int result = SvgParseLength(v, &b->wordSpacing.length);
-    if (result == 1) b->wordSpacing.kind = 1;
+    if (result == 1) b->wordSpacing.kind = SVG_GIVEN_LENGTH;
     return result;
 }
 
 int SetTextAnchor(Block* b, const char* v, double) {
     int index;
     const int result = Keyword(v, kTextAnchor, &index);
-    if (result == 1) b->textAnchor = index == 3 ? 0 : index;
+    // "normal" is kept as "start".
+    if (result == 1) b->textAnchor = index == kTextAnchorNormal ? SVG_TEXT_ANCHOR_START : index;
     return result;
 }
 
@@ -343,11 +372,11 @@ int SvgParseDashArray(const char* value, SvgDashArray* out) {
         RuntimeFree(out->items);
         out->items = nullptr;
         out->count = 0;
-        out->kind = 0;
+        out->kind = SVG_DASH_NONE;
         return 1;
     }
     const int result = SvgParseLengthList(value, out);
-    if (result == 1) out->kind = 1;
+    if (result == 1) out->kind = SVG_DASH_LIST;
     return result;
 }
 
@@ -386,12 +415,12 @@ int SvgParseClipPathRef(const char* value, SvgPropertyBlock* block) {
     if (!value || !block) return FLT_ERR_BAD_ARGUMENT;
     if (Is(value, "none")) {
         SvgReplaceText(&block->clipPath.id, nullptr);
-        block->clipPath.kind = 0;
+        block->clipPath.kind = SVG_REFERENCE_NONE;
         return 1;
     }
     if (!SvgStartsWithNoCase(value, "url(#")) return SVG_ERR_INVALID_VALUE;
     const int result = SvgParseUrlRef(value + 5, &block->clipPath.id);
-    if (result == 1) block->clipPath.kind = 1;
+    if (result == 1) block->clipPath.kind = SVG_REFERENCE_URL;
     return result;
 }
 
@@ -400,16 +429,16 @@ int SvgParseColorProfileRef(const char* value, SvgPropertyBlock* block) {
     const bool isAuto = Is(value, "auto");
     if (isAuto || Is(value, "sRGB")) {
         SvgReplaceText(&block->colorProfile.id, nullptr);
-        block->colorProfile.kind = isAuto ? 0 : 1;
+        block->colorProfile.kind = isAuto ? SVG_PROFILE_AUTO : SVG_PROFILE_SRGB;
         return 1;
     }
     if (SvgStartsWithNoCase(value, "url(#")) {
         const int result = SvgParseUrlRef(value + 5, &block->colorProfile.id);
-        if (result == 1) block->colorProfile.kind = 2;
+        if (result == 1) block->colorProfile.kind = SVG_PROFILE_REFERENCE;
         return result;
     }
     const int result = SvgSetString(value, &block->colorProfile.name, 1);
-    if (result == 1) block->colorProfile.kind = 3;
+    if (result == 1) block->colorProfile.kind = SVG_PROFILE_NAME;
     return result;
 }
 
@@ -417,11 +446,11 @@ int SvgParseMarkerRef(const char* value, SvgIriRef* out) {
     if (!value || !out) return FLT_ERR_BAD_ARGUMENT;
     if (Is(value, "none")) {
         SvgReplaceText(&out->id, nullptr);
-        out->kind = 0;
+        out->kind = SVG_REFERENCE_NONE;
         return 1;
     }
     if (!SvgStartsWithNoCase(value, "url(#")) return SVG_ERR_INVALID_VALUE;
     const int result = SvgParseUrlRef(value + 5, &out->id);
-    if (result == 1) out->kind = 1;
+    if (result == 1) out->kind = SVG_REFERENCE_URL;
     return result;
 }

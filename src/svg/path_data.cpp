@@ -1,10 +1,10 @@
 #include "svg/path_data.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "base/codes.h"
 #include "platform/runtime_heap.h"
+#include "svg/grow.h"
 #include "svg/values.h"
 
 namespace {
@@ -34,15 +34,9 @@ struct NumberScan {
     bool Lone() const { return Started() && !digit; }
 };
 
+// Each segment is zeroed as it is appended, so the growth leaves them as they come.
 bool Append(SvgPathSegmentList* list) {
-    if (list->count >= list->capacity) {
-        const size_t next = list->capacity < 15 ? 15 : static_cast<size_t>(list->capacity) * 2;
-        if (next > INT32_MAX / sizeof(SvgPathSegment)) return false;
-        void* grown = RuntimeRealloc(list->segments, next * sizeof(SvgPathSegment));
-        if (!grown) return false;
-        list->segments = static_cast<SvgPathSegment*>(grown);
-        list->capacity = static_cast<int>(next);
-    }
+    if (!SvgGrowArray(&list->segments, &list->capacity, list->count, 15, SvgNewEntries::AsAllocated)) return false;
     std::memset(&list->segments[list->count++], 0, sizeof(SvgPathSegment));
     return true;
 }

@@ -59,7 +59,7 @@ int SvgInitPropertyBlock(SvgPropertyBlock* block) {
     block->strokeDashOffset.unit = SVG_UNIT_PX;
     block->strokeOpacity = 1.0f;
     block->strokeMiterLimit = 4.0;
-    block->colorInterpolation = 1;
+    block->colorInterpolation = SVG_COLOR_INTERPOLATION_SRGB;
     block->stopOpacity = 1.0f;
     block->stopColorExplicit = 1;
     int result = SvgInitFillPaint(&block->fill);

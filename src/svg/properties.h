@@ -4,6 +4,38 @@
 #pragma once
 #include "svg/values.h"
 
+// Keyword indexes the reader and the conversion test, each an entry of its
+// table in groups.cpp (which checks them).
+constexpr int SVG_WRITING_MODE_TB = 5;
+constexpr int SVG_TEXT_ANCHOR_START = 0;
+constexpr int SVG_TEXT_ANCHOR_MIDDLE = 1;
+constexpr int SVG_TEXT_ANCHOR_END = 2;
+constexpr int SVG_TEXT_DECORATION_UNDERLINE = 1;
+constexpr int SVG_FONT_STYLE_ITALIC = 1;
+constexpr int SVG_FONT_WEIGHT_BOLD = 1;
+constexpr int SVG_FILL_RULE_EVENODD = 1;
+constexpr int SVG_LINE_CAP_BUTT = 0;
+constexpr int SVG_LINE_CAP_SQUARE = 2;
+constexpr int SVG_COLOR_INTERPOLATION_SRGB = 1;
+constexpr int SVG_DISPLAY_NONE = 16;
+constexpr int SVG_VISIBILITY_HIDDEN = 1;
+
+enum SvgBaselineShiftKind : int {
+    SVG_SHIFT_BASELINE = 0,
+    SVG_SHIFT_SUB = 1,
+    SVG_SHIFT_SUPER = 2,
+    SVG_SHIFT_NUMBER = 3,
+    SVG_SHIFT_LENGTH = 4,
+};
+enum SvgGlyphOrientationKind : int { SVG_GLYPH_ORIENTATION_AUTO = 0 };
+enum SvgFontSizeAdjustKind : int { SVG_SIZE_ADJUST_NONE = 0, SVG_SIZE_ADJUST_NUMBER = 1 };
+enum SvgColorProfileKind : int {
+    SVG_PROFILE_AUTO = 0,
+    SVG_PROFILE_SRGB = 1,
+    SVG_PROFILE_REFERENCE = 2,
+    SVG_PROFILE_NAME = 3,
+};
+
 struct SvgPropertyBlock {
     SvgLengthOrKeyword kerning;        // kind 0 auto
     SvgLengthOrKeyword wordSpacing;    // kind 0 normal
@@ -11,18 +43,18 @@ struct SvgPropertyBlock {
     int writingMode;
     int direction;
     int unicodeBidi;
-    int textAnchor;  // start 0, middle 1, end 2
+    int textAnchor;
     struct {
         double number;
         int numberGiven;
         SvgLength length;
-        int kind;  // baseline 0, sub 1, super 2, number 3, length 4
+        int kind;  // SvgBaselineShiftKind
     } baselineShift;
     int dominantBaseline;
     int alignmentBaseline;
     int textDecoration;
     SvgAngle glyphOrientationVertical;
-    int glyphOrientationVerticalKind;  // 0 auto
+    int glyphOrientationVerticalKind;  // SvgGlyphOrientationKind
     SvgAngle glyphOrientationHorizontal;
     int systemFont;
     char* fontText;
@@ -34,17 +66,17 @@ struct SvgPropertyBlock {
     int fontStretch;
     struct {
         double value;
-        int kind;  // none 0, number 1
+        int kind;  // SvgFontSizeAdjustKind
     } fontSizeAdjust;
     SvgColorValue color;
     struct {
         char* id;
         char* name;
-        int kind;  // auto 0, sRGB 1, reference 2, name 3
+        int kind;  // SvgColorProfileKind
     } colorProfile;
     struct {
         char* id;
-        int kind;  // none 0, reference 1
+        int kind;  // SvgReferenceKind
     } clipPath;
     SvgPaint fill;
     float fillOpacity;

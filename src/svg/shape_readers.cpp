@@ -4,6 +4,7 @@
 #include "base/codes.h"
 #include "platform/runtime_heap.h"
 #include "svg/element_areas.h"
+#include "svg/grow.h"
 
 namespace {
 
@@ -216,20 +217,11 @@ int SvgParsePoints(const char* text, SvgPolyData* area) {
             return 1;
         }
         haveX = false;
-        if (area->pointCount == capacity) {
-            const size_t next = capacity == 0 ? 5 : static_cast<size_t>(capacity) * 2;
-            void* grown = next > static_cast<size_t>(INT32_MAX) / sizeof(SvgPoint)
-                              ? nullptr
-                              : RuntimeRealloc(area->points, next * sizeof(SvgPoint));
-            if (!grown) {
-                RuntimeFree(area->points);
-                area->points = nullptr;
-                area->pointCount = 0;
-                return static_cast<int>(FLT_ERR_NO_MEMORY);
-            }
-            area->points = static_cast<SvgPoint*>(grown);
-            std::memset(area->points + capacity, 0, (next - static_cast<size_t>(capacity)) * sizeof(SvgPoint));
-            capacity = static_cast<int>(next);
+        if (!SvgGrowArray(&area->points, &capacity, area->pointCount, 5)) {
+            RuntimeFree(area->points);
+            area->points = nullptr;
+            area->pointCount = 0;
+            return static_cast<int>(FLT_ERR_NO_MEMORY);
         }
         area->points[area->pointCount++] = SvgPoint{x, value};
         return 1;

@@ -1,5 +1,6 @@
 // Readers of svg, the containers (g, a, defs, switch, symbol), desc and title.
 #include <cstring>
+#include <string_view>
 
 #include "base/codes.h"
 #include "platform/runtime_heap.h"
@@ -10,7 +11,9 @@ namespace {
 
 // ---- svg ------------------------------------------------------------------
 
-const char* const kZoomAndPan[] = {"disable", "magnify", "zoom"};
+constexpr const char* kZoomAndPan[] = {"disable", "magnify", "zoom"};
+static_assert(std::string_view(kZoomAndPan[SVG_ZOOM_MAGNIFY]) == "magnify" &&
+              std::string_view(kZoomAndPan[SVG_ZOOM_ZOOM]) == "zoom");
 const char* const kScriptType[] = {"text/ecmascript"};
 const char* const kStyleType[] = {"text/css"};
 const char* const kSvgIgnored[] = {"i:", "d1p1:", "title:"};
@@ -53,7 +56,7 @@ int SvgChain(SvgFrame& f, const char* name, char* value) {
             int index;
             const int r = SvgParseKeyword(value, kZoomAndPan, 3, &index);
             if (r != 1) return r;
-            if (index == 2 && f.Version() == 1.1) return static_cast<int>(SVG_ERR_INVALID_VALUE);
+            if (index == SVG_ZOOM_ZOOM && f.Version() == 1.1) return static_cast<int>(SVG_ERR_INVALID_VALUE);
             a->zoomAndPan = index;
             return 1;
         });
@@ -197,7 +200,7 @@ int SvgReadSvgElement(SvgReadContext* context, XmlElement* element) {
     auto* a = SvgFrameBegin<SvgSvgData>(f, context, element, SVG_ELEMENT_SVG);
     a->x.unit = a->y.unit = SVG_UNIT_NUMBER;
     a->width = a->height = SvgLength{SVG_UNIT_NUMBER, 100, 1, 0};
-    a->zoomAndPan = 1;
+    a->zoomAndPan = SVG_ZOOM_MAGNIFY;
     SvgSetDefaultAspectRatio(&a->preserveAspectRatio);
     SvgFrameBindXml(f, a);
     f.fields.externalResourcesRequired = &a->externalResourcesRequired;

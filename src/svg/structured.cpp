@@ -8,7 +8,8 @@
 
 #include "base/codes.h"
 #include "platform/runtime_heap.h"
-#include "svg/reader.h"
+#include "svg/grow.h"
+#include "svg/read_context.h"
 #include "svg/values.h"
 
 // Name to table index: open addressing over one slot array, so that a read
@@ -71,26 +72,13 @@ std::string_view Trimmed(const char* text) {
     return std::string_view(b, static_cast<size_t>(e - b));
 }
 
-template <class T>
-bool Grow(T** items, int* capacity, int count, int first) {
-    if (count < *capacity) return true;
-    const size_t next = *capacity < first ? static_cast<size_t>(first) : static_cast<size_t>(*capacity) * 2;
-    if (next > INT32_MAX / sizeof(T)) return false;
-    void* grown = RuntimeRealloc(*items, next * sizeof(T));
-    if (!grown) return false;
-    *items = static_cast<T*>(grown);
-    std::memset(*items + *capacity, 0, (next - static_cast<size_t>(*capacity)) * sizeof(T));
-    *capacity = static_cast<int>(next);
-    return true;
-}
-
 SvgNameIndex* IndexOf(SvgNameIndex** slot) {
     if (!*slot) *slot = new (std::nothrow) SvgNameIndex();
     return *slot;
 }
 
 int AddClassRecord(SvgClassEntry* entry, int record) {
-    if (!Grow(&entry->recordIndices, &entry->capacity, entry->count, 10)) return FLT_ERR_NO_MEMORY;
+    if (!SvgGrowArray(&entry->recordIndices, &entry->capacity, entry->count, 10)) return FLT_ERR_NO_MEMORY;
     entry->recordIndices[entry->count++] = record;
     return 1;
 }
@@ -98,7 +86,7 @@ int AddClassRecord(SvgClassEntry* entry, int record) {
 int RegisterClass(SvgReadContext* context, SvgNameIndex* index, std::string_view name) {
     const int found = index->Find(name);
     if (found >= 0) return AddClassRecord(&context->classes[found], context->recordCount);
-    if (!Grow(&context->classes, &context->classCapacity, context->classCount, 5)) return FLT_ERR_NO_MEMORY;
+    if (!SvgGrowArray(&context->classes, &context->classCapacity, context->classCount, 5)) return FLT_ERR_NO_MEMORY;
     SvgClassEntry* entry = &context->classes[context->classCount];
     entry->name = SvgCopyText(name.data(), name.size());
     if (!entry->name || AddClassRecord(entry, context->recordCount) != 1) {
@@ -153,7 +141,7 @@ int SvgRegisterId(SvgReadContext* context, const char* id) {
             RuntimeFree(copy);
             return 1;
         }
-        if (!Grow(&context->ids, &context->idCapacity, context->idCount, 10)) {
+        if (!SvgGrowArray(&context->ids, &context->idCapacity, context->idCount, 10)) {
             RuntimeFree(copy);
             return FLT_ERR_NO_MEMORY;
         }

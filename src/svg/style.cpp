@@ -269,11 +269,11 @@ int ApplyStyleEntry(const StyleEntry& entry, SvgPropertyBlock* block, const char
             const char* const kAuto[] = {"auto"};
             int index;
             if (SvgParseKeyword(value, kAuto, 1, &index) == 1) {
-                edge.kind = 0;
+                edge.kind = SVG_GIVEN_KEYWORD;
                 return 1;
             }
             const int result = SvgParseLength(value, &edge.length);
-            if (result == 1) edge.kind = 1;
+            if (result == 1) edge.kind = SVG_GIVEN_LENGTH;
             return result;
         }
         case Handling::Attribute:

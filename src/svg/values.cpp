@@ -6,6 +6,7 @@
 
 #include "base/codes.h"
 #include "platform/runtime_heap.h"
+#include "svg/grow.h"
 
 namespace {
 
@@ -130,18 +131,10 @@ int CopyOrFail(const char* b, const char* e, char** target) {
     return copy ? 1 : FLT_ERR_NO_MEMORY;
 }
 
-// Grows a zero-filled array geometrically; false leaves it as it was.
+// A list starts with room for ten items.
 template <class T>
-bool GrowArray(T** items, int* capacity, int count) {
-    if (count < *capacity) return true;
-    const size_t next = *capacity < 1 ? 10 : static_cast<size_t>(*capacity) * 2;
-    if (next > static_cast<size_t>(INT32_MAX) / sizeof(T)) return false;
-    void* grown = RuntimeRealloc(*items, next * sizeof(T));
-    if (!grown) return false;
-    *items = static_cast<T*>(grown);
-    std::memset(*items + *capacity, 0, (next - static_cast<size_t>(*capacity)) * sizeof(T));
-    *capacity = static_cast<int>(next);
-    return true;
+bool GrowList(T** items, int* capacity, int count) {
+    return SvgGrowArray(items, capacity, count, 10);
 }
 
 }  // namespace
@@ -440,9 +433,9 @@ int SvgParseLengthList(const char* text, SvgDashArray* list) {
     list->items = nullptr;
     list->count = 0;
     int capacity = 0;
-    if (!GrowArray(&list->items, &capacity, 0)) return FLT_ERR_NO_MEMORY;
+    if (!GrowList(&list->items, &capacity, 0)) return FLT_ERR_NO_MEMORY;
     return SvgForEachPiece(text, SvgIsBlankOrComma, [&](const char* b, const char* e) {
-        if (!GrowArray(&list->items, &capacity, list->count)) return static_cast<int>(FLT_ERR_NO_MEMORY);
+        if (!GrowList(&list->items, &capacity, list->count)) return static_cast<int>(FLT_ERR_NO_MEMORY);
         const int result = ParseLengthSpan(b, e, &list->items[list->count]);
         if (result == 1) ++list->count;
         return result;
@@ -455,9 +448,9 @@ int SvgParseCoordinateList(const char* text, SvgLength** items, int* count, int)
     *items = nullptr;
     *count = 0;
     int capacity = 0;
-    if (!GrowArray(items, &capacity, 0)) return FLT_ERR_NO_MEMORY;
+    if (!GrowList(items, &capacity, 0)) return FLT_ERR_NO_MEMORY;
     return SvgForEachPiece(text, SvgIsBlankOrComma, [&](const char* b, const char* e) {
-        if (!GrowArray(items, &capacity, *count)) return static_cast<int>(FLT_ERR_NO_MEMORY);
+        if (!GrowList(items, &capacity, *count)) return static_cast<int>(FLT_ERR_NO_MEMORY);
         // The failing item is counted too; the array is zero-filled.
         return ParseLengthSpan(b, e, &(*items)[(*count)++]);
     });
@@ -469,10 +462,10 @@ int SvgParseNumberList(const char* text, double** items, int* count, int) {
     *items = nullptr;
     *count = 0;
     int capacity = 0;
-    if (!GrowArray(items, &capacity, 0)) return FLT_ERR_NO_MEMORY;
+    if (!GrowList(items, &capacity, 0)) return FLT_ERR_NO_MEMORY;
     return SvgForEachPiece(text, SvgIsBlankOrComma, [&](const char* b, const char* e) {
         if (!SvgIsPlainNumber(b, e)) return static_cast<int>(SVG_ERR_INVALID_VALUE);
-        if (!GrowArray(items, &capacity, *count)) return static_cast<int>(FLT_ERR_NO_MEMORY);
+        if (!GrowList(items, &capacity, *count)) return static_cast<int>(FLT_ERR_NO_MEMORY);
         (*items)[(*count)++] = SvgDecimalPrefix(b, e);
         return 1;
     });

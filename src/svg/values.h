@@ -24,9 +24,11 @@ struct SvgLength {
     int given;     // set by the text readers for a position the element states
 };
 
+enum SvgLengthOrKeywordKind : int { SVG_GIVEN_KEYWORD = 0, SVG_GIVEN_LENGTH = 1 };
+
 struct SvgLengthOrKeyword {
     SvgLength length;
-    int kind;  // 0 the keyword (auto, normal), 1 a length
+    int kind;  // SvgLengthOrKeywordKind: the keyword (auto, normal) or a length
 };
 
 struct SvgNumber {
@@ -54,15 +56,20 @@ struct SvgPaint {
     int kind;
 };
 
+// A "none" or a url(#id) reference: SvgIriRef and the clip-path reference.
+enum SvgReferenceKind : int { SVG_REFERENCE_NONE = 0, SVG_REFERENCE_URL = 1 };
+
 struct SvgIriRef {
-    int kind;  // none 0, reference 1
+    int kind;  // SvgReferenceKind
     char* id;
 };
+
+enum SvgDashKind : int { SVG_DASH_NONE = 0, SVG_DASH_LIST = 1 };
 
 struct SvgDashArray {
     int count;
     SvgLength* items;
-    int kind;  // none 0, list 1
+    int kind;  // SvgDashKind
 };
 
 // Text helpers every reader uses.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/xml/xml_tree.h"
-#include "svg/reader.h"
+#include "svg/read_context.h"
 #include "svg/values.h"
 
 namespace {

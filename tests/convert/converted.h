@@ -9,8 +9,8 @@
 #include "convert/context.h"
 #include "convert/convert.h"
 #include "filter/kivosvg.h"
-#include "svg/memory_stream.h"
-#include "svg/reader.h"
+#include "support/stream_fake.h"
+#include "svg/dispatch/read_document.h"
 #include "svg/structured.h"
 #include "vector/document.h"
 

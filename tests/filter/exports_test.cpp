@@ -11,7 +11,7 @@
 #include "base/settings.h"
 #include "filter/sniff.h"
 #include "platform/test_hooks.h"
-#include "support/memory_stream.h"
+#include "support/file_fake.h"
 #include "support/packed.h"
 #include "vector/document.h"
 

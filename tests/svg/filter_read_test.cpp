@@ -6,7 +6,7 @@
 #include <string>
 
 #include "filter/kivosvg.h"
-#include "svg/memory_stream.h"
+#include "support/stream_fake.h"
 
 namespace {
 

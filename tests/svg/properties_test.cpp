@@ -5,6 +5,7 @@
 #include "filter/kivosvg.h"
 #include "platform/runtime_heap.h"
 #include "platform/test_hooks.h"
+#include "support/allocation_sweep.h"
 #include "svg/properties.h"
 
 namespace {
@@ -87,17 +88,14 @@ TEST(PropertyBlock, CopyOwnsItsOwnMemory) {
 TEST(PropertyBlock, OutOfMemoryIsReportedAndFreeable) {
     SvgPropertyBlock parent;
     FillParent(&parent);
-    for (long n = 1; n < 20; ++n) {
-        const long before = PlatformLiveAllocations(AllocSource::Runtime);
+    SweepAllocationFailures([&](long n) {
         SvgPropertyBlock child{};
         PlatformTestFailAllocation(AllocSource::Runtime, n);
         const int result = SvgCopyPropertyBlock(&parent, &child);
         PlatformTestFailAllocation(AllocSource::Runtime, 0);
-        EXPECT_TRUE(result == 1 || result == FLT_ERR_NO_MEMORY);
         SvgFreePropertyBlock(&child);
-        EXPECT_EQ(PlatformLiveAllocations(AllocSource::Runtime), before);
-        if (result == 1) break;
-    }
+        return result;
+    });
     SvgFreePropertyBlock(&parent);
 }
 

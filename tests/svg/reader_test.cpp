@@ -7,9 +7,10 @@
 
 #include "filter/kivosvg.h"
 #include "platform/test_hooks.h"
-#include "svg/memory_stream.h"
+#include "support/allocation_sweep.h"
+#include "support/stream_fake.h"
+#include "svg/dispatch/read_document.h"
 #include "svg/properties.h"
-#include "svg/reader.h"
 
 namespace {
 
@@ -311,20 +312,7 @@ TEST(ReadDocument, OutOfMemoryIsReportedAndCleanedUp) {
     for (int i = 0; i < 40; ++i) text += "<g><line/><line/><line/><line/><line/><line/></g>";
     text += "</svg>";
     // Fail each runtime allocation in turn: every failure is -1 and frees all.
-    for (long n = 1; n < 200; ++n) {
-        MemoryStream stream;
-        stream.bytes = text;
-        stream.Adopt();
-        SvgReadContext* context = NewReadContext();
-        const long before = PlatformLiveAllocations(AllocSource::Runtime);
-        PlatformTestFailAllocation(AllocSource::Runtime, n);
-        const int result = SvgReadDocument(context, 1);
-        PlatformTestFailAllocation(AllocSource::Runtime, 0);
-        EXPECT_TRUE(result == 1 || result == FLT_ERR_NO_MEMORY) << n << " " << result;
-        SvgFreeReadContext(context);
-        EXPECT_EQ(PlatformLiveAllocations(AllocSource::Runtime), before - 1) << n;
-        if (result == 1) break;
-    }
+    SweepAllocationFailures([&](long n) { return ReadWithFailure(text, AllocSource::Runtime, n); });
 }
 
 }  // namespace

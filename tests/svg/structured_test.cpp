@@ -6,8 +6,9 @@
 #include "filter/kivosvg.h"
 #include "platform/runtime_heap.h"
 #include "platform/test_hooks.h"
-#include "svg/memory_stream.h"
-#include "svg/reader.h"
+#include "support/allocation_sweep.h"
+#include "support/stream_fake.h"
+#include "svg/dispatch/read_document.h"
 #include "svg/structured.h"
 
 namespace {
@@ -64,16 +65,17 @@ TEST(ClassTable, EntriesInFirstSeenOrder) {
 }
 
 TEST(IdAndClassTables, OutOfMemoryLeavesThemConsistent) {
-    for (long n = 1; n < 6; ++n) {
+    SweepAllocationFailures([&](long n) {
         Context context;
         PlatformTestFailAllocation(AllocSource::Runtime, n);
         const int id = SvgRegisterId(context.c, "x");
         const int classes = SvgRegisterClasses(context.c, "p q");
         PlatformTestFailAllocation(AllocSource::Runtime, 0);
-        EXPECT_TRUE(id == 1 || id == FLT_ERR_NO_MEMORY);
-        EXPECT_TRUE(classes == 1 || classes == FLT_ERR_NO_MEMORY);
-        EXPECT_EQ(SvgFindId(context.c, "x"), id == 1 ? 0 : -1);
-    }
+        EXPECT_TRUE(id == 1 || id == FLT_ERR_NO_MEMORY) << n;
+        EXPECT_TRUE(classes == 1 || classes == FLT_ERR_NO_MEMORY) << n;
+        EXPECT_EQ(SvgFindId(context.c, "x"), id == 1 ? 0 : -1) << n;
+        return id != 1 ? id : classes;
+    });
 }
 
 std::vector<std::vector<double>> Steps(const char* text, std::vector<int>* kinds) {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "base/settings.h"
-#include "support/memory_stream.h"
+#include "support/file_fake.h"
 #include "support/packed.h"
 #include "vector/hit_test.h"
 #include "vector/native_writer.h"

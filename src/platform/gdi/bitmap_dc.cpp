@@ -14,6 +14,14 @@ void GdiReleaseBitmapDC(HDC dc) {
     if (context && context->type == gdi::DcType::Bitmap) gdi::Erase(dc);
 }
 
+// The kernel's bitmap DCs are GDI DCs, so they are made here.
+HDC KernelBitmapGetDC(BitmapDescription* desc) {
+    if (!KernelBitmapPixels(desc)) return 0;
+    return GdiCreateBitmapDC(desc);
+}
+
+void KernelBitmapReleaseDC(HDC dc) { GdiReleaseBitmapDC(dc); }
+
 // What the kernel's bitmap painting needs of a DC: its kernel bitmap and
 // whether a pixel lies inside its clip.
 extern "C" BitmapDescription* GdiDCSurface(HDC dc) {

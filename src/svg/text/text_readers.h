@@ -1,6 +1,6 @@
 // Readers of text, tspan, tref and altGlyph, and the release of their areas.
 #pragma once
-#include "svg/reader.h"
+#include "svg/read_context.h"
 #include "svg/text/text_areas.h"
 
 class XmlElement;

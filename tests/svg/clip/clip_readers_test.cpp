@@ -4,6 +4,7 @@
 
 #include "filter/kivosvg.h"
 #include "platform/test_hooks.h"
+#include "support/allocation_sweep.h"
 #include "svg/clip_readers.h"
 #include "svg/elements/element_read.h"
 
@@ -147,24 +148,8 @@ TEST(ClipReaders, EverythingReleased) {
         "<color-profile name='n' local='l' xlink:href='#h' xml:base='b)' xmlns:xlink='u' xlink:role='r)' "
         "xlink:title='t' xlink:arcrole='a)'/><solidColor xml:base='s)' style='fill:red'/></svg>";
     { DocumentRead warmUp("<svg/>"); }
-    for (long n = 0; n < 400; ++n) {
-        const long runtime = PlatformLiveAllocations(AllocSource::Runtime);
-        int result;
-        {
-            MemoryStream stream;
-            stream.bytes = text;
-            stream.Adopt();
-            SvgReadContext* context = NewReadContext();
-            PlatformTestFailAllocation(AllocSource::Runtime, n);
-            result = SvgReadDocument(context, 1);
-            PlatformTestFailAllocation(AllocSource::Runtime, 0);
-            SvgFreeReadContext(context);
-        }
-        EXPECT_TRUE(result == 1 || result == FLT_ERR_NO_MEMORY || result == SVG_ERR_MISSING_ATTRIBUTE) << n << " " << result;
-        EXPECT_EQ(PlatformLiveAllocations(AllocSource::Runtime), runtime) << n;
-        if (n > 0 && result == 1) return;
-    }
-    ADD_FAILURE() << "the sweep never reached a whole read";
+    SweepAllocationFailures([&](long n) { return ReadWithFailure(text, AllocSource::Runtime, n); },
+                            {SVG_ERR_MISSING_ATTRIBUTE});
 }
 
 }  // namespace

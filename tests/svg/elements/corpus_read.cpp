@@ -13,8 +13,8 @@
 #include "filter/kivosvg.h"
 #include "vector/types/text.h"
 #include "platform/test_hooks.h"
-#include "svg/memory_stream.h"
-#include "svg/reader.h"
+#include "support/stream_fake.h"
+#include "svg/dispatch/read_document.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "platform/runtime_heap.h"
 #include "platform/test_hooks.h"
 #include "platform/xml/xml_tree.h"
+#include "support/stream_fake.h"
+#include "svg/dispatch/read_document.h"
 #include "svg/element_areas.h"
-#include "svg/memory_stream.h"
-#include "svg/reader.h"
 
 struct DocumentRead {
     MemoryStream stream;

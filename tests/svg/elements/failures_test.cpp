@@ -5,6 +5,7 @@
 
 #include "filter/kivosvg.h"
 #include "platform/test_hooks.h"
+#include "support/allocation_sweep.h"
 #include "svg/elements/element_read.h"
 
 namespace {
@@ -49,27 +50,7 @@ TEST(ElementReaders, RichDocumentReadsAndReleasesEverything) {
 // Each allocation fails in turn: the read answers out of memory (or, where a
 // required name was not reached, the missing-attribute code) and frees all.
 void SweepFailures(AllocSource source) {
-    for (long n = 1; n < 2000; ++n) {
-        const long runtime = PlatformLiveAllocations(AllocSource::Runtime);
-        const long kernel = PlatformLiveAllocations(AllocSource::Kernel);
-        int result;
-        {
-            MemoryStream stream;
-            stream.bytes = kRich;
-            stream.Adopt();
-            SvgReadContext* context = NewReadContext();
-            PlatformTestFailAllocation(source, n);
-            result = SvgReadDocument(context, 1);
-            PlatformTestFailAllocation(source, 0);
-            SvgFreeReadContext(context);
-        }
-        EXPECT_TRUE(result == 1 || result == FLT_ERR_NO_MEMORY || result == SVG_ERR_MISSING_ATTRIBUTE)
-            << n << " " << result;
-        EXPECT_EQ(PlatformLiveAllocations(AllocSource::Runtime), runtime) << n;
-        EXPECT_EQ(PlatformLiveAllocations(AllocSource::Kernel), kernel) << n;
-        if (result == 1) return;
-    }
-    ADD_FAILURE() << "the sweep never reached a whole read";
+    SweepAllocationFailures([&](long n) { return ReadWithFailure(kRich, source, n); }, {SVG_ERR_MISSING_ATTRIBUTE});
 }
 
 TEST(ElementReaders, OutOfMemoryEverywhere) {

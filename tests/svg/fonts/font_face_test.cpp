@@ -4,6 +4,7 @@
 
 #include "filter/kivosvg.h"
 #include "platform/test_hooks.h"
+#include "support/allocation_sweep.h"
 #include "svg/elements/element_read.h"
 #include "svg/text/font_readers.h"
 
@@ -126,17 +127,8 @@ TEST(FontFaceReaders, FailedAllocationsLeakNothing) {
     };
     for (const auto& e : elements) {
         { ElementRead warmUp(e.name, {}); }
-        for (long n = 1; n < 100; ++n) {
-            const long runtime = PlatformLiveAllocations(AllocSource::Runtime);
-            int result;
-            {
-                ElementRead read(e.name, e.attributes, SVG_DEFAULT_VERSION, n);
-                result = read.result;
-            }
-            EXPECT_EQ(PlatformLiveAllocations(AllocSource::Runtime), runtime) << e.name << " " << n;
-            if (result == 1) break;
-            EXPECT_EQ(result, FLT_ERR_NO_MEMORY) << e.name << " " << n;
-        }
+        SCOPED_TRACE(e.name);
+        SweepAllocationFailures([&](long n) { return ElementRead(e.name, e.attributes, SVG_DEFAULT_VERSION, n).result; });
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/test_hooks.h"
 #include "convert/converted.h"
 #include "svg/elements/element_read.h"
+#include "support/allocation_sweep.h"
 #include "support/packed.h"
 #include "svg/gradient_readers.h"
 
@@ -202,25 +203,8 @@ TEST(GradientReaders, EverythingReleased) {
         "<pattern width='1' height='1' patternTransform='scale(2)' systemLanguage='en' xml:base='p)' "
         "xlink:href='#h' xlink:title='t' style='fill:red'/></svg>";
     { DocumentRead warmUp("<svg/>"); }
-    for (long n = 0; n < 600; ++n) {
-        const long runtime = PlatformLiveAllocations(AllocSource::Runtime);
-        int result;
-        {
-            MemoryStream stream;
-            stream.bytes = text;
-            stream.Adopt();
-            SvgReadContext* context = NewReadContext();
-            PlatformTestFailAllocation(AllocSource::Runtime, n);
-            result = SvgReadDocument(context, 1);
-            PlatformTestFailAllocation(AllocSource::Runtime, 0);
-            SvgFreeReadContext(context);
-        }
-        EXPECT_TRUE(result == 1 || result == FLT_ERR_NO_MEMORY || result == SVG_ERR_MISSING_ATTRIBUTE)
-            << n << " " << result;
-        EXPECT_EQ(PlatformLiveAllocations(AllocSource::Runtime), runtime) << n;
-        if (n > 0 && result == 1) return;
-    }
-    ADD_FAILURE() << "the sweep never reached a whole read";
+    SweepAllocationFailures([&](long n) { return ReadWithFailure(text, AllocSource::Runtime, n); },
+                            {SVG_ERR_MISSING_ATTRIBUTE});
 }
 
 }  // namespace

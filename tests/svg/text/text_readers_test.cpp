@@ -5,6 +5,7 @@
 
 #include "filter/kivosvg.h"
 #include "platform/test_hooks.h"
+#include "support/allocation_sweep.h"
 #include "svg/elements/element_read.h"
 #include "svg/text/text_areas.h"
 
@@ -198,19 +199,16 @@ TEST(TextReaders, AllocationFailuresLeaveConsistentRecords) {
         {"altGlyph", {{"glyphRef", "g"}, {"format", "f"}}},
     };
     for (const auto& c : cases) {
-        for (long n = 1; n < 40; ++n) {
-            const long live = PlatformLiveAllocations(AllocSource::Runtime);
-            {
-                ElementRead read(c.element, c.attributes, SVG_DEFAULT_VERSION, n);
-                EXPECT_TRUE(read.result == 1 || read.result == FLT_ERR_NO_MEMORY) << c.element << " " << n;
-                const std::string e = c.element;
-                if (e == "text") ExpectListsHeld(read.area<SvgTextData>());
-                else if (e == "tspan") ExpectListsHeld(read.area<SvgTSpanData>());
-                else if (e == "tref") ExpectListsHeld(read.area<SvgTRefData>());
-                else ExpectListsHeld(read.area<SvgAltGlyphData>());
-            }
-            EXPECT_EQ(PlatformLiveAllocations(AllocSource::Runtime), live) << c.element << " " << n;
-        }
+        SCOPED_TRACE(c.element);
+        SweepAllocationFailures([&](long n) {
+            ElementRead read(c.element, c.attributes, SVG_DEFAULT_VERSION, n);
+            const std::string e = c.element;
+            if (e == "text") ExpectListsHeld(read.area<SvgTextData>());
+            else if (e == "tspan") ExpectListsHeld(read.area<SvgTSpanData>());
+            else if (e == "tref") ExpectListsHeld(read.area<SvgTRefData>());
+            else ExpectListsHeld(read.area<SvgAltGlyphData>());
+            return read.result;
+        });
     }
 }
 

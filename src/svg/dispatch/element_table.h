@@ -2,7 +2,7 @@
 // with each type's reader, the release of its area and the place of its
 // property block. A reader module plugs in by replacing its rows.
 #pragma once
-#include "svg/reader.h"
+#include "svg/read_context.h"
 
 using SvgElementReader = int (*)(SvgReadContext* context, XmlElement* element);
 using SvgAreaRelease = void (*)(SvgElementRecord* record);
@@ -20,8 +20,5 @@ struct SvgElementKind {
 const SvgElementKind* SvgElementKinds(int* count);
 // The row of a type code, or null.
 const SvgElementKind* SvgElementKindOf(int type);
-
-// Stands in for the readers still to come: the dispatcher has written the
-// type code; a styled type gets its block from its parent or the defaults.
-int SvgReadPlaceholder(SvgReadContext* context, XmlElement* element);
-void SvgReleasePlaceholder(SvgElementRecord* record);
+// Each type's blockOffset, by type code (SVG_ELEMENT_TYPE_COUNT entries).
+const int* SvgBlockOffsetsByType();

@@ -1,23 +1,16 @@
-#include "svg/element_table.h"
+#include "svg/dispatch/element_table.h"
 
 #include <cstddef>
 
 #include "svg/clip_readers.h"
 #include "svg/element_areas.h"
 #include "svg/gradient_readers.h"
-#include "svg/properties.h"
 #include "svg/style.h"
 #include "svg/text/font_readers.h"
 #include "svg/text/text_readers.h"
 
 namespace {
 
-// Types without their own reader yet keep only a property block.
-struct SvgPlaceholderData {
-    SvgPropertyBlock block;
-};
-
-constexpr int kBlock = 0;
 constexpr int kNoBlock = -1;
 
 template <class Area>
@@ -25,8 +18,7 @@ constexpr int BlockAt() {
     return static_cast<int>(offsetof(Area, properties));
 }
 
-// Comparison order: a and the six names of version 1.1 come last. A
-// placeholder row's comment names the reader that will take it over.
+// Comparison order: a and the six names of version 1.1 come last.
 constexpr SvgElementKind kKinds[] = {
     {"svg", 0, SvgReadSvgElement, SvgReleaseSvg, BlockAt<SvgSvgData>(), false},
     {"g", 1, SvgReadGroup, SvgReleaseGroup, BlockAt<SvgGroupData>(), false},
@@ -91,6 +83,14 @@ struct KindsByType {
 };
 constexpr KindsByType kByType;
 
+struct BlockOffsetsByType {
+    int offsets[SVG_ELEMENT_TYPE_COUNT] = {};
+    constexpr BlockOffsetsByType() {
+        for (const SvgElementKind& kind : kKinds) offsets[kind.type] = kind.blockOffset;
+    }
+};
+constexpr BlockOffsetsByType kBlockOffsets;
+
 }  // namespace
 
 const SvgElementKind* SvgElementKinds(int* count) {
@@ -102,17 +102,4 @@ const SvgElementKind* SvgElementKindOf(int type) {
     return type >= 0 && type < SVG_ELEMENT_TYPE_COUNT ? kByType.rows[type] : nullptr;
 }
 
-int SvgReadPlaceholder(SvgReadContext* context, XmlElement*) {
-    SvgElementRecord* record = &context->records[context->recordCount];
-    const SvgElementKind* kind = SvgElementKindOf(record->type);
-    if (!kind || kind->blockOffset < 0) return 1;
-    SvgPropertyBlock* parent = nullptr;
-    SvgPropertyBlockOf(context, record->parent, &parent);
-    SvgPropertyBlock* block = &SvgAreaOf<SvgPlaceholderData>(record)->block;
-    return parent ? SvgCopyPropertyBlock(parent, block) : SvgInitPropertyBlock(block);
-}
-
-void SvgReleasePlaceholder(SvgElementRecord* record) {
-    const SvgElementKind* kind = SvgElementKindOf(record->type);
-    if (kind && kind->blockOffset >= 0) SvgFreePropertyBlock(&SvgAreaOf<SvgPlaceholderData>(record)->block);
-}
+const int* SvgBlockOffsetsByType() { return kBlockOffsets.offsets; }

@@ -1,4 +1,4 @@
-#include "svg/reader.h"
+#include "svg/dispatch/read_document.h"
 
 #include <climits>
 #include <cstring>
@@ -9,8 +9,8 @@
 #include "platform/runtime_heap.h"
 #include "platform/xml/xml_tree.h"
 #include "svg/css.h"
-#include "svg/element_table.h"
-#include "svg/properties.h"
+#include "svg/dispatch/element_table.h"
+#include "svg/grow.h"
 #include "svg/structured.h"
 #include "svg/style.h"
 
@@ -64,23 +64,11 @@ int ParseStream(StreamBuffer* stream, XmlDocument** document) {
     }
 }
 
-template <class T>
-bool GrowZeroed(T** items, int* capacity, int count, int first) {
-    if (count < *capacity) return true;
-    const int64_t next = *capacity < first ? first : int64_t{*capacity} * 2;
-    if (next > INT_MAX || static_cast<uint64_t>(next) > SIZE_MAX / sizeof(T)) return false;
-    void* grown = RuntimeRealloc(*items, static_cast<size_t>(next) * sizeof(T));
-    if (!grown) return false;
-    *items = static_cast<T*>(grown);
-    std::memset(*items + *capacity, 0, static_cast<size_t>(next - *capacity) * sizeof(T));
-    *capacity = static_cast<int>(next);
-    return true;
-}
-
 // Records are large and the array doubles, so the growth leaves the new
 // slots as they come: the walk zeroes each slot when the count reaches it
 // (ZeroNextRecord), which keeps every slot up to the count as zeroed as if
-// the whole growth had been.
+// the whole growth had been. Only the count is bound here, not the 2 GiB of
+// svg/grow.h: a document of more records than that holds reads as before.
 bool GrowRecords(SvgReadContext* context) {
     const int count = context->recordCount;
     if (count < context->recordCapacity) return true;
@@ -166,7 +154,7 @@ int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, in
         if (!XmlNodeIsKind(child.get(), XML_NODE_ELEMENT)) continue;
         // The array may move during a child's walk: fetch the record anew.
         SvgElementRecord* self = &context->records[index];
-        if (!GrowZeroed(&self->children, &self->childCapacity, self->childCount, 5)) return FLT_ERR_NO_MEMORY;
+        if (!SvgGrowArray(&self->children, &self->childCapacity, self->childCount, 5)) return FLT_ERR_NO_MEMORY;
         self->hasChildren = 1;
         self->children[self->childCount++] = context->recordCount;
         ++self->keptChildren;
@@ -178,7 +166,8 @@ int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, in
 }
 
 int SvgDispatchElement(SvgReadContext* context, XmlElement* element) {
-    context->preserveAllSpace = context->rootXmlSpace == 1 ? 1 : 0;
+    context->blockOffsets = SvgBlockOffsetsByType();
+    context->preserveAllSpace = context->rootXmlSpace == SVG_XML_SPACE_PRESERVE ? 1 : 0;
     const SvgElementKind* kind = FindKind(context, element->name);
     if (!kind) return SVG_ERR_UNKNOWN_ELEMENT;
     // Written before the reader runs, so that a failed reader's area is
@@ -187,15 +176,6 @@ int SvgDispatchElement(SvgReadContext* context, XmlElement* element) {
     const int result = kind->read(context, element);
     ++context->recordCount;
     return result;
-}
-
-void SvgPropertyBlockOf(SvgReadContext* context, int recordIndex, SvgPropertyBlock** out) {
-    if (!context || !out || recordIndex < 0 || recordIndex > context->recordCount ||
-        recordIndex >= context->recordCapacity)
-        return;
-    SvgElementRecord* record = &context->records[recordIndex];
-    const SvgElementKind* kind = SvgElementKindOf(record->type);
-    if (kind && kind->blockOffset >= 0) *out = reinterpret_cast<SvgPropertyBlock*>(record->area + kind->blockOffset);
 }
 
 void SvgFreeElementRecords(SvgElementRecord** records, int count) {

@@ -8,7 +8,7 @@
 #include "filter/kivosvg.h"
 #include "base/settings.h"
 #include "platform/runtime_heap.h"
-#include "svg/reader.h"
+#include "svg/read_context.h"
 
 struct MemoryStream {
     std::string bytes;

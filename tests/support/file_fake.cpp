@@ -1,4 +1,4 @@
-#include "support/memory_stream.h"
+#include "support/file_fake.h"
 
 #include <algorithm>
 #include <cstring>

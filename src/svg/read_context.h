@@ -1,5 +1,5 @@
-// The SVG reading driver: one stream becomes a flat, pre-order array of
-// element records, each filled by the reader of its element name.
+// The read state every element reader works on: the flat, pre-order array
+// of element records with their type codes, and the tables beside it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +17,10 @@ struct SvgNameIndex;
 struct CssRuleIndex;
 
 constexpr double SVG_DEFAULT_VERSION = 1.1;
+
+// xml:space keyword indexes: the context's rootXmlSpace and every area's xmlSpace.
+constexpr int SVG_XML_SPACE_DEFAULT = 0;
+constexpr int SVG_XML_SPACE_PRESERVE = 1;
 
 enum SvgElementType : int {
     SVG_ELEMENT_SVG = 0,
@@ -114,7 +118,7 @@ struct SvgReadContext {
     void* groupStackTop;  // the conversion's
     int groupActive;
     int currentParent;
-    int rootXmlSpace;  // xml:space of the svg elements: default 0, preserve 1
+    int rootXmlSpace;  // xml:space of the svg elements
     CssRule* rules;
     int preserveAllSpace;      // set before each element's reader runs
     SvgNameIndex* idIndex;     // hash indexes over the id and class tables
@@ -126,15 +130,12 @@ struct SvgReadContext {
         int depth;
     } cssTokenizer;
     CssRuleIndex* ruleIndex;  // the newest rule per selector
+    // Where each type's area holds its property block, -1 for none: the
+    // dispatcher's table, set as it dispatches, since the areas of every
+    // type are known only above the readers.
+    const int* blockOffsets;
 };
 
-int SvgReadDocument(SvgReadContext* context, int handle);
-int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, int parentIndex);
-// The reader's result, or -773 for a name outside the table.
-int SvgDispatchElement(SvgReadContext* context, XmlElement* element);
 // Sets out to the record's property block; leaves it for -1 or a type
 // without one.
 void SvgPropertyBlockOf(SvgReadContext* context, int recordIndex, SvgPropertyBlock** out);
-void SvgFreeElementRecords(SvgElementRecord** records, int count);
-// Releases the records, the tables, the rules and the context itself.
-void SvgFreeReadContext(SvgReadContext* context);

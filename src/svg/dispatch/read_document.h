@@ -1,0 +1,13 @@
+// The SVG reading driver: one stream becomes a flat, pre-order array of
+// element records, each filled by the reader of its element name. It sits
+// above every reader, since its table names them all.
+#pragma once
+#include "svg/read_context.h"
+
+int SvgReadDocument(SvgReadContext* context, int handle);
+int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, int parentIndex);
+// The reader's result, or -773 for a name outside the table.
+int SvgDispatchElement(SvgReadContext* context, XmlElement* element);
+void SvgFreeElementRecords(SvgElementRecord** records, int count);
+// Releases the records, the tables, the rules and the context itself.
+void SvgFreeReadContext(SvgReadContext* context);
