@@ -16,7 +16,7 @@
 #include "base/numbers.h"
 #include "platform/runtime_heap.h"
 #include "vector/document.h"
-#include "vector/render/readback.h"
+#include "vector/readback.h"
 
 namespace {
 

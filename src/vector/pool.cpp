@@ -9,7 +9,7 @@
 #include "platform/gdi/user32_draw.h"
 #include "vector/document.h"
 #include "vector/pool_index.h"
-#include "vector/render/depth.h"
+#include "vector/depth.h"
 
 namespace {
 

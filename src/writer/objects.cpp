@@ -15,7 +15,7 @@
 
 // Curved objects are written from the polygonal outline the path builders
 // make; builds without them refuse such objects rather than drop them.
-#include "vector/render/path.h"
+#include "vector/types/path_lists.h"
 
 namespace {
 

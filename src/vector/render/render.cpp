@@ -11,7 +11,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user32_draw.h"
 #include "vector/document.h"
-#include "vector/render/readback.h"
+#include "vector/readback.h"
 #include "vector/types/ops.h"
 
 namespace {

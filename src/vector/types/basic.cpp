@@ -9,7 +9,7 @@
 #include <initializer_list>
 
 #include "vector/document.h"
-#include "vector/render/depth.h"
+#include "vector/depth.h"
 #include "vector/types/ops.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/kernel32_modules.h"
 #include "vector/document.h"
-#include "vector/render/path.h"
+#include "vector/types/path_lists.h"
 #include "vector/types/ops.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "vector/document.h"
-#include "vector/render/path.h"
+#include "vector/types/path_lists.h"
 #include "vector/types/ops.h"
 
 namespace {

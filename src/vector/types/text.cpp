@@ -15,7 +15,7 @@
 #include "vector/events.h"
 #include "vector/objects.h"
 #include "vector/pool.h"
-#include "vector/render/path.h"
+#include "vector/types/path_lists.h"
 #include "vector/render/render.h"
 #include "vector/transform.h"
 #include "vector/types/ops.h"

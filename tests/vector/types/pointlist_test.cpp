@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "support/packed.h"
-#include "vector/render/path.h"
+#include "vector/types/path_lists.h"
 #include "vector/types/pointlist.h"
 #include "vector/vector_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include "support/packed.h"
 #include "vector/pool.h"
-#include "vector/render/path.h"
+#include "vector/types/path_lists.h"
 #include "vector/transform.h"
 #include "vector/types/text.h"
 #include "vector/vector_fixture.h"

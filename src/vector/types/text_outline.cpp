@@ -7,7 +7,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel.h"
-#include "vector/render/path.h"
+#include "vector/types/path_lists.h"
 #include "vector/types/text.h"
 #include "vector/view.h"
 
