@@ -9,7 +9,7 @@
 
 #include "vector/document.h"
 #include "vector/name_index.h"
-#include "vector/types/ops.h"
+#include "vector/ops.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "vector/name_index.h"
 #include "vector/render/engines.h"
-#include "vector/types/ops.h"
+#include "vector/ops.h"
 
 namespace {
 

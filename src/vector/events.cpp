@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "vector/document.h"
-#include "vector/types/ops.h"
+#include "vector/ops.h"
 
 namespace {
 

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "vector/document.h"
-#include "vector/types/curved.h"
-#include "vector/types/ops.h"
+#include "vector/ops.h"
 
 namespace {
 
@@ -131,7 +130,7 @@ int VecObjectStore(VectorDocument* doc, VecContainer* container, int type, const
     if (r != 1) return r;
     VecObjectHeader local;
     VecObjectHeader* stored = scratch ? scratch : &local;
-    r = VecOps().store[type](doc, container, desc, stored, slot);
+    r = VecOps(type).store(doc, container, desc, stored, slot);
     if (r == 1 && out) *out = *stored;
     return r;
 }
@@ -152,7 +151,7 @@ int VecObjectRemove(VectorDocument* doc, const void* headerOrRecord, int freeSlo
     }
     const int type = record->header.type;
     if (!VecTypeValid(type)) return VEC_ERR_BAD_TYPE;
-    result = VecOps().release[type](doc, record);
+    result = VecOps(type).release(doc, record);
     if (freeSlot && result == 1) {
         record = RecordAt(c, header->slot);
         VecObjectExtension* ext = record->extension;
@@ -178,7 +177,7 @@ int VecObjectCollectPoints(VectorDocument* doc, VecObjectRecord* record, VecSlot
     if (!VecTypeValid(type)) return VEC_ERR_BAD_TYPE;
     int count = 0;
     int32_t* list = nullptr;
-    int r = VecOps().points[type](record, &count, &list, doc, nullptr, nullptr);
+    int r = VecOps(type).points(record, &count, &list, doc, nullptr, nullptr);
     if (r != 1) return r;
     for (int i = 0; i < count && list; ++i) {
         VecVertex* v = VecPoolPointAt(doc, list[i]);
@@ -347,13 +346,13 @@ int VecObjectGetData(VectorDocument* doc, const VecObjectHeader* header, int typ
         static_cast<VecObjectHeader*>(description)->size = sizeof(VecObjectHeader);
         return 1;
     }
-    return VecOps().getData[type](doc, r, description);
+    return VecOps(type).getData(doc, r, description);
 }
 
 int VecObjectFreeData(int type, void* description) {
     if (!description) return FLT_ERR_BAD_ARGUMENT;
     if (!VecTypeValid(type)) return 1;
-    VecOps().freeData[type](description);
+    VecOps(type).freeData(description);
     return 1;
 }
 
@@ -381,7 +380,7 @@ int VecObjectSetData(VectorDocument* doc, const VecObjectHeader* header, int typ
         return result;
     }
     r = VecObjectResolve(doc, header, 1, &result);
-    if (r && type != 0) result = VecOps().setData[type](doc, r, description);
+    if (r && type != 0) result = VecOps(type).setData(doc, r, description);
     Notify(doc, 1, result, VEC_EVENT_OBJECT_SET, object, description, nullptr, nullptr, type);
     return result;
 }
@@ -402,8 +401,8 @@ int VecObjectSetAttrsOne(VectorDocument* doc, VecObjectHeader* header, const int
     }
     if (rop2) desc.header.rop2 = *rop2;
     if (VecTypeValid(type))
-        VecOps().setAttrs[type](&desc, const_cast<VecPen*>(pen), const_cast<VecBrush*>(brush),
-                                const_cast<VecFont*>(font));
+        VecOps(type).setAttrs(&desc, const_cast<VecPen*>(pen), const_cast<VecBrush*>(brush),
+                              const_cast<VecFont*>(font));
     result = VecObjectSetData(doc, header, type, &desc);
     VecObjectFreeData(type, &desc);
     return result;
@@ -456,7 +455,7 @@ int VecObjectGetBounds(VectorDocument* doc, VecObjectHeader* header, VecVertex* 
     return result;
 }
 
-// Curved and text types cache an outline; they come with those types.
+// Only the curved types hand out the outline they keep.
 VecPathList* VecObjectGetPath(VectorDocument* doc, const VecObjectHeader* header) {
     if (!doc || !header) return nullptr;
     const VecObjectRecord* r = VecObjectResolve(doc, header, 0, nullptr);

@@ -35,6 +35,9 @@ int VecObjectSetAttrs(VectorDocument* doc, VecObjectHeader* header, int* rop2, V
                       VecFont* font, int flags);
 int VecObjectGetBounds(VectorDocument* doc, VecObjectHeader* header, VecVertex* min, VecVertex* max, int flags);
 VecPathList* VecObjectGetPath(VectorDocument* doc, const VecObjectHeader* header);
+// The outline a curved record keeps, or null for other types; kept by the
+// curved types (vector/types/curved.cpp).
+VecPathList* VecCurvedOutline(const VecObjectRecord* record);
 int VecDocEnumObjects(VectorDocument* doc, VecEnumCallback callback, void* user, int flags);
 int VecGroupEnumObjects(VectorDocument* doc, const VecContainerHandle* group, VecEnumCallback callback, void* user,
                         int flags);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "vector/document.h"
-#include "vector/types/ops.h"
+#include "vector/ops.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ int VecTransformObjects(VectorDocument* doc, const VecVertex* scale, const VecVe
     for (int i = 0; i < headers.live && result == 1; ++i) {
         VecObjectRecord* record = VecObjectResolve(doc, headerAt(i), 0, nullptr);
         if (!record) continue;
-        VecOps().updateBounds[record->header.type](doc, record);
+        VecOps(record->header.type).updateBounds(doc, record);
         if (record->header.layer == -1) groups.push_back(record->header.group);
     }
     for (int g : groups) VecGroupRefreshBounds(doc, g);
@@ -228,7 +228,7 @@ int VecExtentVisitor(VectorDocument* doc, VecObjectHeader* header, void* user) {
     if (state->mode == 0) {
         int count = 0;
         int32_t* indexes = nullptr;
-        result = VecOps().points[r->header.type](r, &count, &indexes, doc, nullptr, nullptr);
+        result = VecOps(r->header.type).points(r, &count, &indexes, doc, nullptr, nullptr);
         for (int i = 0; i < count && indexes && result == 1; ++i)
             if (VecVertex* v = VecPoolPointAt(doc, indexes[i])) result = state->visitor(doc, v, state->user);
         return result;

@@ -16,7 +16,6 @@ double VecAngleNormalise(double angle);
 int VecTransformObjects(VectorDocument* doc, const VecVertex* scale, const VecVertex* rotation,
                         const VecVertex* translation, const VecVertex* origin, const VecObjectHeader* object,
                         int flags);
-int VecObjectTransform(VectorDocument* doc, const VecTransform* t, const VecObjectHeader* header, int movePoints);
 int VecDocSetExtent(VectorDocument* doc, const VecVertex* min, const VecVertex* max);
 int VecDocGetExtent(VectorDocument* doc, VecVertex* min, VecVertex* max);
 // The extent visitor; mode 0 hands every pool point to a callback.

@@ -6,7 +6,7 @@
 
 #include "platform/test_hooks.h"
 #include "vector/document.h"
-#include "vector/types/ops.h"
+#include "vector/ops.h"
 
 inline VecPen SolidPen(COLORREF color, int width = 1) {
     VecPen p{};

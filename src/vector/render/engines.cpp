@@ -10,9 +10,9 @@
 #include "platform/kernel32_modules.h"
 #include "platform/kernel_raster.h"
 #include "vector/document.h"
+#include "vector/ops.h"
 #include "vector/render/antialias.h"
 #include "vector/render/render.h"
-#include "vector/types/ops.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ int VecObjectEmit(VecEmitContext* ctx, const VecObjectHeader* record) {
     if (!record || record->type < 1 || record->type >= VEC_OBJ_TYPE_COUNT) return VEC_ERR_BAD_TYPE;
     // The header opens the stored record the operation works on.
     auto* stored = reinterpret_cast<VecObjectRecord*>(const_cast<VecObjectHeader*>(record));
-    return VecOps().emitTransformed[record->type](ctx, stored);
+    return VecOps(record->type).emitTransformed(ctx, stored);
 }
 
 void* GdiEngineCreate(HWND window, int, int flags, int* status) {

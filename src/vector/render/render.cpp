@@ -11,8 +11,9 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user32_draw.h"
 #include "vector/document.h"
+#include "vector/ops.h"
 #include "vector/readback.h"
-#include "vector/types/ops.h"
+#include "vector/render/draw.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ int VecDrawObject(VecRenderContext* ctx, VecObjectRecord* record) {
     VecDrawSetRop2(ctx, &record->header);
     const int type = record->header.type;
     if (!VecTypeValid(type)) return VEC_ERR_BAD_TYPE;
-    return VecOps().draw[type](ctx, record);
+    return VecDrawColumn[type](ctx, record);
 }
 
 int VecDrawCullOrDot(VecRenderContext* ctx, const VecObjectRecord* record, int penIndex) {
