@@ -2,18 +2,20 @@
 // and the size-fitting rule.
 #include "vector/document.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
 #include "vector/name_index.h"
-#include "vector/render/engines.h"
 #include "vector/ops.h"
 
 namespace {
 
 constexpr int VEC_CONTAINER_GROW = 10;
 constexpr int VEC_DOC_FREE_UNLOCK = 0x20;
+
+std::atomic<VecEngineReleaseFn> g_engineRelease{nullptr};
 
 void InitSelectionStyle(VecSelectionStyle* style) {
     std::memset(style, 0, sizeof *style);
@@ -66,9 +68,10 @@ void VecDocSetPaletteCache(VectorDocument* doc, VecPaletteCache* cache) {
     std::memcpy(doc->renderOptions.paletteCache, &bits, sizeof bits);
 }
 
+void VecDocSetEngineRelease(VecEngineReleaseFn release) { g_engineRelease.store(release); }
+
 int VecDocInit(VectorDocument* doc) {
     if (!doc) return FLT_ERR_BAD_ARGUMENT;
-    VecEngineTableInit();
     VecObjectOpsInit();
     BitmapDescription scratch{};
     const int kernel = KernelBitmapInit(&scratch, KERNEL_BITMAP_DESC_SIZE, 10, 10, 24);
@@ -102,7 +105,7 @@ int VecDocFree(VectorDocument* doc) {
     if (result != 1) return result;
     const int depth = doc->eventDepth;
     if (doc->palette) FreePaletteCache(doc);
-    VecEngineFree(doc);
+    if (const VecEngineReleaseFn release = g_engineRelease.load()) release(doc);
     result = VecDocDeleteAll(doc, VEC_DOC_FREE_UNLOCK);
     if (result == 1) {
         if (doc->palette) DeleteObject(doc->palette);

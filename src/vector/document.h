@@ -14,6 +14,11 @@ int VecDocFitSize(VectorDocument* doc, int mode, uint32_t* width, uint32_t* heig
 int VecDocDeleteAll(VectorDocument* doc, int flags);
 int VecDocSetCamera(VectorDocument* doc, const VecCamera* camera);
 
+// How a document's engine instance is freed. The renderer, which makes the
+// instances, registers it; until then no document can hold one.
+using VecEngineReleaseFn = int (*)(VectorDocument* doc);
+void VecDocSetEngineRelease(VecEngineReleaseFn release);
+
 VecSlotArray* VecSlotArrayInit(VecSlotArray* array, int stride, int growBy, uint32_t marker);
 void VecSlotArrayFree(VecSlotArray* array);
 int VecSlotArrayAppend(VecSlotArray* array, const void* item, int len);

@@ -32,6 +32,7 @@ void FillBuiltin() {
     g_table.getDC[0] = GdiEngineGetDC;
     g_table.releaseDC[0] = GdiEngineReleaseDC;
     g_table.loaded[0] = 1;
+    VecDocSetEngineRelease(VecEngineFree);
 }
 
 template <typename Fn>
@@ -100,8 +101,6 @@ void VecEnginesLoad(int loadLibraries) {
     for (int index = 1; index <= 2; ++index) LoadLibraryEntry(index);
 }
 
-void VecEngineTableInit() { VecEnginesLoad(0); }
-
 int VecEngineFree(VectorDocument* doc) {
     if (!doc) return FLT_ERR_BAD_ARGUMENT;
     VecEnginesLoad(0);
@@ -133,6 +132,7 @@ int VecObjectEmit(VecEmitContext* ctx, const VecObjectHeader* record) {
 }
 
 void* GdiEngineCreate(HWND window, int, int flags, int* status) {
+    VecEnginesLoad(0);  // so that the document can free what is made here
     auto* engine = static_cast<GdiEngine*>(KernelMemAlloc(sizeof(GdiEngine)));
     if (!engine) {
         if (status) *status = -1;
