@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "vector/document.h"
+#include "vector/events.h"
 #include "vector/name_index.h"
+#include "vector/objects.h"
 #include "vector/ops.h"
+#include "vector/view.h"
 
 namespace {
 

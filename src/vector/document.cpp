@@ -7,8 +7,13 @@
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
+#include "vector/containers.h"
+#include "vector/events.h"
 #include "vector/name_index.h"
 #include "vector/ops.h"
+#include "vector/pool.h"
+#include "vector/transform.h"
+#include "vector/view.h"
 
 namespace {
 

@@ -43,9 +43,3 @@ struct VecPaletteCache {
 VecPaletteCache* VecDocPaletteCache(const VectorDocument* doc);
 void VecDocSetPaletteCache(VectorDocument* doc, VecPaletteCache* cache);
 
-#include "vector/containers.h"
-#include "vector/events.h"
-#include "vector/objects.h"
-#include "vector/pool.h"
-#include "vector/transform.h"
-#include "vector/view.h"

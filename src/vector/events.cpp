@@ -4,8 +4,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "vector/containers.h"
 #include "vector/document.h"
+#include "vector/objects.h"
 #include "vector/ops.h"
+#include "vector/pool.h"
+#include "vector/transform.h"
 
 namespace {
 

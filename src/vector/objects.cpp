@@ -7,8 +7,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "vector/containers.h"
 #include "vector/document.h"
+#include "vector/events.h"
 #include "vector/ops.h"
+#include "vector/pool.h"
+#include "vector/transform.h"
+#include "vector/view.h"
 
 namespace {
 

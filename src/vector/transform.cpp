@@ -5,8 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "vector/containers.h"
 #include "vector/document.h"
+#include "vector/events.h"
+#include "vector/objects.h"
 #include "vector/ops.h"
+#include "vector/pool.h"
+#include "vector/view.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
 // Camera, document-level translate/rotate/scale, the view projection and the
 // vector and matrix routines.
+#include "vector/events.h"
+#include "vector/pool.h"
+#include "vector/transform.h"
 #include "vector/view.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 
 #include "base/codes.h"
 #include "vector/document.h"
+#include "vector/objects.h"
 #include "writer/attributes.h"
 #include "writer/emitter.h"
 #include "writer/images.h"

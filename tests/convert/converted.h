@@ -12,7 +12,9 @@
 #include "svg/memory_stream.h"
 #include "svg/reader.h"
 #include "svg/structured.h"
+#include "vector/containers.h"
 #include "vector/document.h"
+#include "vector/objects.h"
 
 struct Converted {
     MemoryStream stream;

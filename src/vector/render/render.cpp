@@ -10,10 +10,14 @@
 #include "base/codes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user32_draw.h"
+#include "vector/containers.h"
 #include "vector/document.h"
 #include "vector/ops.h"
+#include "vector/pool.h"
 #include "vector/readback.h"
 #include "vector/render/draw.h"
+#include "vector/transform.h"
+#include "vector/view.h"
 
 namespace {
 

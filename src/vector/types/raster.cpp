@@ -7,12 +7,12 @@
 #include "vector/ops.h"
 #include "vector/pool.h"
 #include "vector/transform.h"
-#include "vector/view.h"
 #include "vector/types/fixed_points.h"
 #include "vector/types/line.h"
 #include "vector/types/record_steps.h"
 #include "vector/types/rect.h"
 #include "vector/types/table.h"
+#include "vector/view.h"
 
 namespace {
 

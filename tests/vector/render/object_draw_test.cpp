@@ -6,6 +6,8 @@
 
 #include "platform/test_hooks.h"
 #include "support/packed.h"
+#include "vector/containers.h"
+#include "vector/objects.h"
 #include "vector/render/render_fixture.h"
 #include "vector/render/spline_draw.h"
 #include "vector/types/clone.h"

@@ -4,8 +4,14 @@
 
 #include "platform/kernel32_modules.h"
 #include "support/packed.h"
+#include "vector/containers.h"
+#include "vector/events.h"
+#include "vector/objects.h"
+#include "vector/ops.h"
+#include "vector/transform.h"
 #include "vector/types/clone.h"
 #include "vector/vector_fixture.h"
+#include "vector/view.h"
 
 namespace {
 

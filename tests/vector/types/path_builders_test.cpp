@@ -7,8 +7,8 @@
 
 #include "platform/test_hooks.h"
 #include "support/packed.h"
-#include "vector/types/path_lists.h"
 #include "vector/readback.h"
+#include "vector/types/path_lists.h"
 #include "vector/types/pointlist.h"
 
 namespace {
