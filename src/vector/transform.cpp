@@ -146,7 +146,7 @@ int VecTransformObjects(VectorDocument* doc, const VecVertex* scale, const VecVe
     } else {
         VecVertex min{}, max{};
         result = object ? VecObjectGetStoredBounds(doc, &header, &min, &max)
-                        : VecObjectGetBounds(doc, nullptr, &min, &max, flags & ~0x200);
+                        : VecObjectGetBounds(doc, nullptr, &min, &max, flags & ~VEC_BOUNDS_VIEWED);
         if (result != 1) return result;
         centre = {(min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2, 0};
     }
@@ -203,17 +203,19 @@ int VecTransformObjects(VectorDocument* doc, const VecVertex* scale, const VecVe
 
 int VecDocSetExtent(VectorDocument* doc, const VecVertex* min, const VecVertex* max) {
     if (!doc) return FLT_ERR_BAD_ARGUMENT;
-    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_EXTENT, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, min,
-                              max, 0);
+    VecEvent event = VecEventOf(VEC_EVENT_EXTENT);
+    event.vector1 = min;
+    event.vector2 = max;
+    int result = VecDocNotify(doc, event);
     if (result != 1) return result;
     if (min && max) {
         VecVertexCopy(&doc->pool.extentMin, min);
         VecVertexCopy(&doc->pool.extentMax, max);
     } else {
-        VecExtentState state{1, 0, 0, nullptr, nullptr};
+        VecExtentState state{VEC_EXTENT_BOUNDS, 0, 0, nullptr, nullptr};
         result = VecDocEnumObjects(doc, VecExtentVisitor, &state, 0);
     }
-    VecDocNotify(doc, 1, result, VEC_EVENT_EXTENT, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, min, max, 0);
+    VecDocNotify(doc, VecEventAfter(event, result));
     return result;
 }
 
@@ -230,7 +232,7 @@ int VecExtentVisitor(VectorDocument* doc, VecObjectHeader* header, void* user) {
     int result = 1;
     VecObjectRecord* r = VecObjectResolve(doc, header, 0, &result);
     if (!r) return result;
-    if (state->mode == 0) {
+    if (state->mode == VEC_EXTENT_POINTS) {
         int count = 0;
         int32_t* indexes = nullptr;
         result = VecOps(r->header.type).points(r, &count, &indexes, doc, nullptr, nullptr);

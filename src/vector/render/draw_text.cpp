@@ -18,10 +18,10 @@
 
 void VecTextSetAlign(HDC dc, int textFlags, int tmHeight, int* halfHeight) {
     *halfHeight = 0;
-    UINT align = (textFlags & 1) ? TA_RIGHT : (textFlags & 2) ? TA_CENTER : TA_LEFT;
-    if (textFlags & 4) {
+    UINT align = (textFlags & VEC_TEXT_RIGHT) ? TA_RIGHT : (textFlags & VEC_TEXT_CENTRE) ? TA_CENTER : TA_LEFT;
+    if (textFlags & VEC_TEXT_BOTTOM) {
         align |= TA_BOTTOM;
-    } else if (textFlags & 8) {
+    } else if (textFlags & VEC_TEXT_MIDDLE) {
         align |= TA_BOTTOM;
         *halfHeight = tmHeight / 2;
     }
@@ -117,7 +117,7 @@ int DrawGdiText(VecRenderContext* ctx, VecObjectRecord* r, const VecTextPart& p)
     POINT pos = ProjectThrough(ctx, anchor);
     int lineCount = 0;
     for (const char* c = p.text; *c; ++c) lineCount += *c == '\n';
-    if (p.textFlags & 0x40) {
+    if (p.textFlags & VEC_TEXT_GLYPH_ORIGIN) {
         int gx, gy;
         if (VecTextGlyphOrigin(&font.font, &gx, &gy) == 1) {
             pos.x -= gx;
@@ -129,17 +129,17 @@ int DrawGdiText(VecRenderContext* ctx, VecObjectRecord* r, const VecTextPart& p)
     const LONG left = hi.x < lo.x ? hi.x : lo.x, top = hi.y < lo.y ? hi.y : lo.y;
     POINT origin = pos;
     UINT align = TA_BASELINE;
-    switch (p.textFlags & 0xF) {
+    switch (p.textFlags & VEC_TEXT_ALIGN_MASK) {
         case 0: align = TA_LEFT | TA_TOP; break;
-        case 1: align = TA_RIGHT; break;
-        case 2: align = TA_CENTER; break;
-        case 4:
-        case 5:
-        case 6:
+        case VEC_TEXT_RIGHT: align = TA_RIGHT; break;
+        case VEC_TEXT_CENTRE: align = TA_CENTER; break;
+        case VEC_TEXT_BOTTOM:
+        case VEC_TEXT_BOTTOM | VEC_TEXT_RIGHT:
+        case VEC_TEXT_BOTTOM | VEC_TEXT_CENTRE:
             align = TA_BOTTOM;
             origin = POINT{left, VecSaturateToInt((top > pos.y ? top : pos.y) - static_cast<double>(lineCount) * tm.tmHeight)};
             break;
-        case 10:
+        case VEC_TEXT_MIDDLE | VEC_TEXT_CENTRE:
             align = TA_CENTER | TA_BASELINE;
             origin.y = pos.y + tm.tmDescent / 2;
             break;
@@ -167,7 +167,7 @@ int VecTextDraw(VecRenderContext* ctx, VecObjectRecord* r) {
         return 1;
     VecDrawPen pen;
     if (const int result = VecDrawFetchPen(ctx, r, p.penIndex, &pen); result != 1) return result;
-    const bool gdiText = (ctx->doc->stateFlags & 0x8000) || !p.outline;
+    const bool gdiText = (ctx->doc->stateFlags & VEC_STATE_GDI_TEXT) || !p.outline;
     VecBrush brush;
     int result;
     if (VecDrawFetchBrush(ctx, r, p.brushIndex, &brush, &result)) {

@@ -21,7 +21,6 @@ std::once_flag g_builtinOnce;
 std::mutex g_libraryMutex;  // library loading may race with a second document's free
 
 constexpr const char* kLibraryNames[VEC_ENGINE_COUNT] = {nullptr, "KIVOVGL.DLL", "KIVOVDX.DLL", nullptr};
-constexpr int32_t kDocChanged = 0x1;
 
 void FillBuiltin() {
     g_table.create[0] = GdiEngineCreate;
@@ -189,9 +188,9 @@ int GdiEnginePaint(HDC target, VectorDocument* doc, int mode) {
     }
 
     int result = 1;
-    if ((doc->stateFlags & kDocChanged) || !buffered) {
+    if ((doc->stateFlags & VEC_STATE_CHANGED) || !buffered) {
         result = VecDocRender(drawDC, doc, mode);
-        doc->stateFlags &= ~kDocChanged;
+        doc->stateFlags &= ~VEC_STATE_CHANGED;
     }
 
     if (buffered) {

@@ -219,7 +219,7 @@ int PlaceCopy(VectorDocument* doc, VecObjectHeader* copy, const VecTransform* t)
 
 int ExplodeCopy(VectorDocument* doc, VecObjectHeader* copy, int explodeNestedClones, int flags) {
     if (VecDeferredContains(doc, copy)) return 1;  // a clone copy has already gone
-    if (flags & 0x400) return VecObjectExplodeOne(doc, copy, flags);
+    if (flags & VEC_EXPLODE_ALL) return VecObjectExplodeOne(doc, copy, flags);
     if (explodeNestedClones && copy->type == VEC_OBJ_CLONE) return VecObjectExplodeOne(doc, copy, 1);
     return 1;
 }

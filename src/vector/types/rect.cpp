@@ -31,7 +31,7 @@ int VecRectHitTest(VectorDocument* doc, const VecView* view, const VecTransform*
             if (VecHitTestSegment(doc, view, t, point, nullptr, nullptr, &device[i], &device[(i + 1) % 4])) return 1;
         return 0;
     }
-    return (doc->hit.flags & 1) ? VecHitTestPolygon(point, device, 4, ALTERNATE) : 0;
+    return (doc->hit.flags & VEC_HIT_INTERIORS) ? VecHitTestPolygon(point, device, 4, ALTERNATE) : 0;
 }
 
 int VecRectToPolygon(VectorDocument* doc, const VecTransform* t, const VecObjectRecord* rect, VecPolygonDesc* out) {

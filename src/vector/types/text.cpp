@@ -240,7 +240,7 @@ int VecTextForceOutline(VectorDocument* doc, VecObjectRecord* r, VecTextPart* p)
 }
 
 int VecTextIsPlain(const VectorDocument* doc, int textFlags) {
-    return !(textFlags & 0x20) && doc->renderOptions.textAsOutline != 1;
+    return !(textFlags & VEC_TEXT_OUTLINE) && doc->renderOptions.textAsOutline != 1;
 }
 
 int VecTextMakeOutline(VectorDocument*, const VecTextDesc* desc, VecPathList** outline) {
@@ -281,10 +281,10 @@ int VecTextUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
                 SIZE size{};
                 GetTextExtentPoint32A(dc, p.text, static_cast<int>(std::strlen(p.text)), &size);
                 double x = anchor.x, y = anchor.y;
-                if (p.textFlags & 1) x -= size.cx;
-                else if (p.textFlags & 2) x -= size.cx / 2;
-                if (p.textFlags & 4) y += size.cy;
-                else if (p.textFlags & 8) y += size.cy / 2;
+                if (p.textFlags & VEC_TEXT_RIGHT) x -= size.cx;
+                else if (p.textFlags & VEC_TEXT_CENTRE) x -= size.cx / 2;
+                if (p.textFlags & VEC_TEXT_BOTTOM) y += size.cy;
+                else if (p.textFlags & VEC_TEXT_MIDDLE) y += size.cy / 2;
                 r->boundsMin = VecVertex{x, y - size.cy, anchor.z, r->boundsMin.extra};
                 r->boundsMax = VecVertex{x + size.cx, y, anchor.z, r->boundsMax.extra};
                 VecObjectUpdateCentre(r);

@@ -8,6 +8,20 @@
 #include "platform/win_types.h"
 #include "vector/records.h"
 
+// Text flags. Without an alignment bit a text hangs left and top from its
+// anchor.
+enum : int32_t {
+    VEC_TEXT_RIGHT = 0x1,
+    VEC_TEXT_CENTRE = 0x2,
+    VEC_TEXT_BOTTOM = 0x4,
+    VEC_TEXT_MIDDLE = 0x8,  // centred vertically
+    VEC_TEXT_ALIGN_MASK = 0xF,
+    VEC_TEXT_HIT_BOUNDS = 0x10,
+    VEC_TEXT_OUTLINE = 0x20,      // kept as its glyph outline
+    VEC_TEXT_GLYPH_ORIGIN = 0x40, // shifted by the glyph origin
+    VEC_TEXT_TALL = 0x100,        // height times 4/3
+};
+
 #pragma pack(push, 1)
 struct VecTextPart {
     int32_t pointIndex;
