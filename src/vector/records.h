@@ -366,7 +366,8 @@ struct VecObjectRecord {  // 196
     uint8_t typePart[VEC_TYPE_PART_SIZE];  // 120
 };
 
-// Type parts of the types kept in this folder.
+// Type parts of the fixed-point types and the polygon, which the renderer
+// and the hit tests read too; the other types keep theirs in their headers.
 struct VecVertexPart {
     int32_t pointIndex;
     int32_t penIndex;
@@ -392,8 +393,9 @@ struct VecPolygonPart {
     int32_t fillMode;
 };
 
-// The clone's type part is built with the clone type; the store reads only
-// the group it names, to refuse cycles.
+// The start of the clone's type part (vector/types/clone.h): the store and
+// the containers read only the group it names, to refuse cycles and to find
+// a group's clones.
 struct VecClonePart {
     int32_t pointIndex;
     int32_t groupIndex;

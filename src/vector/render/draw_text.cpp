@@ -104,8 +104,8 @@ int DrawGdiText(VecRenderContext* ctx, VecObjectRecord* r, const VecTextPart& p)
     if (VecPoolCopyFont(ctx->doc, p.fontIndex, &font) != 1) return VEC_ERR_BAD_FONT;
     if (ctx->selectedPass) font.font.lfUnderline = kSelectedUnderline;
     SetTextColor(ctx->dc, ctx->penDesc.color);
-    const int escapement =
-        VecSaturateToInt(p.angle + 10.0 * static_cast<double>(static_cast<int>(VecTextFoldZ(ctx->transform.rotation.z))));
+    const double turn = static_cast<int>(VecTextFoldZ(ctx->transform.rotation.z));
+    const int escapement = VecSaturateToInt(p.angle + 10.0 * turn);
     font.font.lfEscapement = font.font.lfOrientation = escapement;
     if (!VecDrawSelectFont(ctx, &font, p.width, p.height)) return 1;
     TEXTMETRICA tm{};

@@ -246,7 +246,8 @@ void VecDrawSelectPen(VecRenderContext* ctx, const VecPen* pen, int selected, co
     }
     if (selected && selection) {
         const VecPen& sel = selection->pen;
-        if (selection->flags & VEC_SELECT_PEN_STYLE) d.style = sel.extended ? (static_cast<uint32_t>(sel.style) & 0xF) : sel.style;
+        if (selection->flags & VEC_SELECT_PEN_STYLE)
+            d.style = sel.extended ? (static_cast<uint32_t>(sel.style) & 0xF) : sel.style;
         if (selection->flags & VEC_SELECT_PEN_WIDTH) d.width = static_cast<uint32_t>(sel.width);
         if (selection->flags & VEC_SELECT_PEN_COLOUR) d.color = sel.color;
     }

@@ -10,10 +10,10 @@ std::once_flag g_rowsOnce;
 
 void Fill() {
     const VecObjectOps* rows[VEC_OBJ_TYPE_COUNT] = {
-        nullptr,           &VecVertexOps,  &VecLineOps,       &VecRectOps,       &VecPolylineOps,
-        &VecPolylineOps,   &VecPolygonOps, &VecEllipseOps,    &VecCircleOps,     &VecArcOps,
-        &VecEllipseArcOps, &VecPieChordOps, &VecPieChordOps,  &VecPathOps,       &VecTextOps,
-        &VecRasterOps,     &VecStockOps,   &VecCloneOps,      &VecBezierChainOps, &VecSplineOps,
+        nullptr,           &VecVertexOps,   &VecLineOps,     &VecRectOps,        &VecPolylineOps,
+        &VecPolylineOps,   &VecPolygonOps,  &VecEllipseOps,  &VecCircleOps,      &VecArcOps,
+        &VecEllipseArcOps, &VecPieChordOps, &VecPieChordOps, &VecPathOps,        &VecTextOps,
+        &VecRasterOps,     &VecStockOps,    &VecCloneOps,    &VecBezierChainOps, &VecSplineOps,
     };
     for (int t = 0; t < VEC_OBJ_TYPE_COUNT; ++t) g_rows[t] = rows[t];
 }

@@ -9,8 +9,8 @@
 #include "vector/types/fixed_points.h"
 #include "vector/types/table.h"
 
-// The single point every type served here keeps first in its type part, and
-// the pen the arcs keep where the vertex does.
+// The vertex's SetAttrs and GetAttrs serve the two arcs: their pens sit where
+// the vertex's does.
 static_assert(offsetof(VecArcDesc, pen) == offsetof(VecVertexDesc, pen));
 static_assert(offsetof(VecEllipseArcDesc, pen) == offsetof(VecVertexDesc, pen));
 
