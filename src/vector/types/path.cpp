@@ -1,6 +1,7 @@
 // Path objects (type 13): a PolyDraw point list with one type byte per
 // point, a pen and a brush; the form of every outline the conversion makes.
 #include "vector/ops.h"
+#include "vector/types/path_lists.h"
 #include "vector/types/pointlist.h"
 #include "vector/types/polyline.h"
 #include "vector/types/table.h"
@@ -17,23 +18,14 @@ int VecPathSetData(VectorDocument* doc, VecObjectRecord* r, const void* desc) { 
 
 int VecPathFreeData(void* desc) { return VecListFreeData(desc); }
 
-// The first point always moves to, in the caller's description too; a
-// Bezier code needs the two points after it.
+// The first point always moves to, in the caller's description too.
 int VecPathValidate(void* d) {
     auto* desc = static_cast<VecPathDesc*>(d);
     if (desc->count < 0) return FLT_ERR_BAD_ARGUMENT;
     if (desc->count == 0) return 1;
     if (!desc->types || !desc->points) return FLT_ERR_BAD_ARGUMENT;
-    desc->types[0] = 6;
-    for (int i = 0; i < desc->count; ++i) {
-        const uint8_t t = desc->types[i];
-        if (t < 2 || t > 6) return FLT_ERR_BAD_ARGUMENT;
-        if (t == 4 || t == 5) {
-            if (desc->count - i < 3) return FLT_ERR_BAD_ARGUMENT;
-            i += 2;
-        }
-    }
-    return 1;
+    desc->types[0] = VEC_PT_MOVETO;
+    return VecPathTypesValid(desc->types, desc->count) ? 1 : FLT_ERR_BAD_ARGUMENT;
 }
 
 int VecPathCopyData(void* out, const void* in) { return VecListCopyData(out, in); }

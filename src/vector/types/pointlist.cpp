@@ -113,9 +113,9 @@ bool PointsFinite(const VecVertex* points, int count) {
     return true;
 }
 
-// The type walk of the path check, without touching the caller's bytes: the
-// first entry always counts as a move to.
-bool PathTypesValid(const uint8_t* types, int count) {
+}  // namespace
+
+bool VecPathTypesValid(const uint8_t* types, int count) {
     for (int i = 0; i < count; ++i) {
         const uint8_t t = i == 0 ? uint8_t{VEC_PT_MOVETO} : types[i];
         if (t < 2 || t > 6) return false;
@@ -126,8 +126,6 @@ bool PathTypesValid(const uint8_t* types, int count) {
     }
     return true;
 }
-
-}  // namespace
 
 int VecListStore(VectorDocument* doc, VecContainer* c, const void* description, VecObjectHeader* out, int slot) {
     void* desc = const_cast<void*>(description);
@@ -235,7 +233,7 @@ int VecListSetData(VectorDocument* doc, VecObjectRecord* r, const void* descript
     const uint8_t* types = Get<uint8_t*>(description, l.types);
     if (Get<int32_t>(description, l.count) != f.count || (f.count > 0 && !points) || !PointsFinite(points, f.count))
         return FLT_ERR_BAD_ARGUMENT;
-    if (IsPath(type) && f.count > 0 && (!types || !f.types || !PathTypesValid(types, f.count)))
+    if (IsPath(type) && f.count > 0 && (!types || !f.types || !VecPathTypesValid(types, f.count)))
         return FLT_ERR_BAD_ARGUMENT;
     const VecObjectHeader header = r->header;
     f.flags = Get<int32_t>(description, l.flags);

@@ -39,6 +39,11 @@ inline VecPathPart VecPathPartOf(const VecObjectRecord* record) {
     return part;
 }
 
+// The walk of a path's type bytes, without touching them: the first always
+// counts as a move to, every code lies in 2..6, and a Bezier code has the two
+// points after it.
+bool VecPathTypesValid(const uint8_t* types, int count);
+
 // The handlers of the point-list types, each reading the type from the
 // record or description it is given.
 int VecListStore(VectorDocument* doc, VecContainer* c, const void* description, VecObjectHeader* out, int slot);
