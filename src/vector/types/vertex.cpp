@@ -1,6 +1,7 @@
 #include "vector/types/vertex.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "vector/hit_test.h"
