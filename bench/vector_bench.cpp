@@ -13,7 +13,10 @@
 
 #include "../tests/support/stream_fake.h"
 #include "filter/kivosvg.h"
+#include "vector/containers.h"
 #include "vector/document.h"
+#include "vector/objects.h"
+#include "vector/transform.h"
 
 namespace {
 

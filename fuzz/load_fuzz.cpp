@@ -12,8 +12,11 @@
 #include "base/settings.h"
 #include "platform/kernel.h"
 #include "support/file_fake.h"
+#include "vector/containers.h"
 #include "vector/document.h"
+#include "vector/objects.h"
 #include "vector/render/render.h"
+#include "vector/transform.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/kernel.h"
 #include "base/numbers.h"
 #include "vector/objects.h"
-#include "vector/render/path.h"
+#include "vector/types/path_lists.h"
 #include "vector/view.h"
 
 namespace {

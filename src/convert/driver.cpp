@@ -15,8 +15,13 @@
 #include "platform/kernel.h"
 #include "base/numbers.h"
 #include "platform/runtime_heap.h"
+#include "vector/containers.h"
 #include "vector/document.h"
-#include "vector/render/readback.h"
+#include "vector/events.h"
+#include "vector/objects.h"
+#include "vector/readback.h"
+#include "vector/transform.h"
+#include "vector/view.h"
 
 namespace {
 

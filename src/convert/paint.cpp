@@ -9,7 +9,9 @@
 #include "platform/gdi/user32_draw.h"
 #include "base/numbers.h"
 #include "svg/gradient_readers.h"
+#include "vector/containers.h"
 #include "vector/document.h"
+#include "vector/view.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "base/requests.h"
 #include "platform/kernel.h"
 #include "vector/document.h"
+#include "vector/objects.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "base/numbers.h"
 #include "svg/structured.h"
 #include "vector/objects.h"
-#include "vector/render/readback.h"
+#include "vector/readback.h"
 
 namespace {
 

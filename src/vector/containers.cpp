@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "vector/document.h"
+#include "vector/events.h"
 #include "vector/name_index.h"
-#include "vector/types/ops.h"
+#include "vector/objects.h"
+#include "vector/ops.h"
+#include "vector/view.h"
 
 namespace {
 
@@ -69,6 +72,18 @@ void NoteCounter(VecSlotArray* array, const char* base, int counter) {
     }
 }
 
+VecEvent LayerEvent(int code, const VecContainerHandle* layer) {
+    VecEvent event = VecEventOf(code);
+    event.layer = layer;
+    return event;
+}
+
+VecEvent GroupEvent(int code, const VecContainerHandle* group, int flags = 0) {
+    VecEvent event = VecEventOf(code, flags);
+    event.group = group;
+    return event;
+}
+
 struct AddSpec {
     bool layer;
     int code;
@@ -111,9 +126,10 @@ int ChooseName(VectorDocument* doc, const AddSpec& spec, const char* given, int 
 
 int AddContainer(VectorDocument* doc, const AddSpec& spec, char* descName, const VecLayerDesc* layerDesc,
                  const VecGroupDesc* groupDesc, VecContainerHandle* out, int flags) {
-    auto* ld = const_cast<VecLayerDesc*>(layerDesc);
-    auto* gd = const_cast<VecGroupDesc*>(groupDesc);
-    int result = VecDocNotify(doc, 0, 1, spec.code, nullptr, nullptr, nullptr, ld, nullptr, gd, nullptr, nullptr, flags);
+    VecEvent event = VecEventOf(spec.code, flags);
+    event.layerDesc = const_cast<VecLayerDesc*>(layerDesc);
+    event.groupDesc = const_cast<VecGroupDesc*>(groupDesc);
+    int result = VecDocNotify(doc, event);
     if (result != 1) return result;
     char name[41];
     result = ChooseName(doc, spec, descName, flags, name);
@@ -143,8 +159,8 @@ int AddContainer(VectorDocument* doc, const AddSpec& spec, char* descName, const
             if (out) *out = handle;
         }
     }
-    VecDocNotify(doc, 1, result, spec.code, nullptr, nullptr, spec.layer && result == 1 ? &handle : nullptr, ld,
-                 !spec.layer && result == 1 ? &handle : nullptr, gd, nullptr, nullptr, flags);
+    (spec.layer ? event.layer : event.group) = result == 1 ? &handle : nullptr;
+    VecDocNotify(doc, VecEventAfter(event, result));
     return result;
 }
 
@@ -158,7 +174,7 @@ int EmptyObjects(VectorDocument* doc, bool layer, int index) {
         if (s >= c->objects.used) break;
         if (!VecSlotArrayIsLive(&c->objects, s)) continue;
         const VecObjectHeader header = static_cast<VecObjectRecord*>(VecSlotArrayGet(&c->objects, s))->header;
-        const int r = VecObjectDelete(doc, &header, 8);
+        const int r = VecObjectDelete(doc, &header, VEC_DELETE_WITH_EXTENSION);
         if (r == VEC_RESULT_PARTIAL) partial = true;
         else if (r != 1) return r;
     }
@@ -182,7 +198,7 @@ int GroupCloneVisitor(VectorDocument* doc, VecObjectHeader* header, void* user) 
     VecClonePart part;
     std::memcpy(&part, r->typePart, sizeof part);
     if (part.groupIndex != visit->group) return 1;
-    const int d = VecObjectDelete(doc, header, 8);
+    const int d = VecObjectDelete(doc, header, VEC_DELETE_WITH_EXTENSION);
     if (d == VEC_RESULT_PARTIAL) visit->partial = 1;
     else if (d != 1) return d;
     return 1;
@@ -233,26 +249,23 @@ int DeleteClones(VectorDocument* doc, const VecContainerHandle* handle, int flag
     if (!doc || !handle) return FLT_ERR_BAD_ARGUMENT;
     if (doc->locked) return VEC_ERR_LOCKED;
     if (!VecGroupAt(doc, handle->index)) return VEC_ERR_NO_GROUP;
-    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_GROUP_DELETE_CLONES, nullptr, nullptr, nullptr, nullptr, handle,
-                              nullptr, nullptr, nullptr, flags);
+    const VecEvent event = GroupEvent(VEC_EVENT_GROUP_DELETE_CLONES, handle, flags);
+    int result = VecDocNotify(doc, event);
     if (result != 1) return result;
     CloneVisit visit{handle->index, 0};
     result = census ? DeleteCensusClones(doc, *census, &visit) : VecDocEnumObjects(doc, GroupCloneVisitor, &visit, flags);
     if (result == 1 && visit.partial) result = VEC_RESULT_PARTIAL;
-    VecDocNotify(doc, 1, result, VEC_EVENT_GROUP_DELETE_CLONES, nullptr, nullptr, nullptr, nullptr, handle, nullptr,
-                 nullptr, nullptr, flags);
+    VecDocNotify(doc, VecEventAfter(event, result));
     return result;
 }
 
 int DeleteGroup(VectorDocument* doc, const VecContainerHandle* handle, const CloneCensus* census) {
     if (!doc || !handle) return FLT_ERR_BAD_ARGUMENT;
-    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_GROUP_DELETE, nullptr, nullptr, nullptr, nullptr, handle, nullptr,
-                              nullptr, nullptr, 0);
+    int result = VecDocNotify(doc, GroupEvent(VEC_EVENT_GROUP_DELETE, handle));
     if (result != 1) return result;
     result = DeleteClones(doc, handle, 0, census);
     if (result == 1) result = VecGroupRemove(doc, handle);
-    VecDocNotify(doc, 1, result, VEC_EVENT_GROUP_DELETE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, 0);
+    VecDocNotify(doc, VecEventAfter(GroupEvent(VEC_EVENT_GROUP_DELETE, nullptr), result));
     return result;
 }
 
@@ -299,12 +312,11 @@ int VecLayerSetActive(VectorDocument* doc, const VecContainerHandle* layer) {
     if (!doc || !layer) return FLT_ERR_BAD_ARGUMENT;
     if (doc->locked) return VEC_ERR_LOCKED;
     if (!VecLayerAt(doc, layer->index)) return VEC_ERR_NO_LAYER;
-    const int r = VecDocNotify(doc, 0, 1, VEC_EVENT_LAYER_ACTIVATE, nullptr, nullptr, layer, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, 0);
+    const VecEvent event = LayerEvent(VEC_EVENT_LAYER_ACTIVATE, layer);
+    const int r = VecDocNotify(doc, event);
     if (r != 1) return r;
     doc->activeLayer = layer->index;
-    VecDocNotify(doc, 1, 1, VEC_EVENT_LAYER_ACTIVATE, nullptr, nullptr, layer, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, 0);
+    VecDocNotify(doc, VecEventAfter(event, 1));
     return 1;
 }
 
@@ -321,19 +333,17 @@ int VecLayerEmpty(VectorDocument* doc, const VecContainerHandle* handle) {
     VecContainer* layer = VecLayerAt(doc, handle->index);
     if (!layer) return VEC_ERR_NO_LAYER;
     if (layer->locked) return VEC_ERR_LAYER_LOCKED;
-    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_LAYER_EMPTY, nullptr, nullptr, handle, nullptr, nullptr, nullptr,
-                              nullptr, nullptr, 0);
+    const VecEvent event = LayerEvent(VEC_EVENT_LAYER_EMPTY, handle);
+    int result = VecDocNotify(doc, event);
     if (result != 1) return result;
     result = EmptyObjects(doc, true, handle->index);
-    VecDocNotify(doc, 1, result, VEC_EVENT_LAYER_EMPTY, nullptr, nullptr, handle, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, 0);
+    VecDocNotify(doc, VecEventAfter(event, result));
     return result;
 }
 
 int VecLayerDelete(VectorDocument* doc, const VecContainerHandle* handle) {
     if (!doc || !handle) return FLT_ERR_BAD_ARGUMENT;
-    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_LAYER_DELETE, nullptr, nullptr, handle, nullptr, nullptr, nullptr,
-                              nullptr, nullptr, 0);
+    int result = VecDocNotify(doc, LayerEvent(VEC_EVENT_LAYER_DELETE, handle));
     if (result != 1) return result;
     result = VecLayerEmpty(doc, handle);
     if (result == 1) {
@@ -344,8 +354,7 @@ int VecLayerDelete(VectorDocument* doc, const VecContainerHandle* handle) {
                 if (VecLayerAt(doc, i)) doc->activeLayer = i;
         }
     }
-    VecDocNotify(doc, 1, result, VEC_EVENT_LAYER_DELETE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, 0);
+    VecDocNotify(doc, VecEventAfter(LayerEvent(VEC_EVENT_LAYER_DELETE, nullptr), result));
     return result;
 }
 
@@ -353,12 +362,11 @@ int VecGroupEmpty(VectorDocument* doc, const VecContainerHandle* handle) {
     if (!doc || !handle) return FLT_ERR_BAD_ARGUMENT;
     if (doc->locked) return VEC_ERR_LOCKED;
     if (!VecGroupAt(doc, handle->index)) return VEC_ERR_NO_GROUP;
-    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_GROUP_EMPTY, nullptr, nullptr, nullptr, nullptr, handle, nullptr,
-                              nullptr, nullptr, 0);
+    const VecEvent event = GroupEvent(VEC_EVENT_GROUP_EMPTY, handle);
+    int result = VecDocNotify(doc, event);
     if (result != 1) return result;
     result = EmptyObjects(doc, false, handle->index);
-    VecDocNotify(doc, 1, result, VEC_EVENT_GROUP_EMPTY, nullptr, nullptr, nullptr, nullptr, handle, nullptr, nullptr,
-                 nullptr, 0);
+    VecDocNotify(doc, VecEventAfter(event, result));
     return result;
 }
 

@@ -2,23 +2,30 @@
 // and the size-fitting rule.
 #include "vector/document.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
+#include "vector/containers.h"
+#include "vector/events.h"
 #include "vector/name_index.h"
-#include "vector/render/engines.h"
-#include "vector/types/ops.h"
+#include "vector/ops.h"
+#include "vector/pool.h"
+#include "vector/transform.h"
+#include "vector/view.h"
 
 namespace {
 
 constexpr int VEC_CONTAINER_GROW = 10;
 constexpr int VEC_DOC_FREE_UNLOCK = 0x20;
 
+std::atomic<VecEngineReleaseFn> g_engineRelease{nullptr};
+
 void InitSelectionStyle(VecSelectionStyle* style) {
     std::memset(style, 0, sizeof *style);
     style->size = sizeof(VecSelectionStyle);
-    style->flags = 11;
+    style->flags = VEC_SELECT_PEN_STYLE | VEC_SELECT_PEN_WIDTH | VEC_SELECT_BRUSH_STYLE;
     style->pen.size = sizeof(VecPen);
     style->pen.style = PS_DOT;
     style->pen.width = 1;
@@ -66,9 +73,10 @@ void VecDocSetPaletteCache(VectorDocument* doc, VecPaletteCache* cache) {
     std::memcpy(doc->renderOptions.paletteCache, &bits, sizeof bits);
 }
 
+void VecDocSetEngineRelease(VecEngineReleaseFn release) { g_engineRelease.store(release); }
+
 int VecDocInit(VectorDocument* doc) {
     if (!doc) return FLT_ERR_BAD_ARGUMENT;
-    VecEngineTableInit();
     VecObjectOpsInit();
     BitmapDescription scratch{};
     const int kernel = KernelBitmapInit(&scratch, KERNEL_BITMAP_DESC_SIZE, 10, 10, 24);
@@ -84,12 +92,12 @@ int VecDocInit(VectorDocument* doc) {
     InitSelectionStyle(&doc->selection);
     InitUnits(&doc->units);
     doc->hit = {static_cast<int32_t>(sizeof(VecHitParams)), 2, 1};
-    doc->renderMode = 2;
+    doc->renderMode = VEC_RENDER_MODE_DEFAULT;
     doc->reservedColor = 0x7F7F7F;
     InitContainerArrays(doc);
     VecSlotArrayInit(&doc->deferred, sizeof(VecContainer), VEC_CONTAINER_GROW, VEC_FREE_SLOT_MARKER);
     doc->activeLayer = -1;
-    doc->stateFlags = 1;
+    doc->stateFlags = VEC_STATE_CHANGED;
     return 1;
 }
 
@@ -97,12 +105,12 @@ int VecDocFree(VectorDocument* doc) {
     if (!doc || doc->size != static_cast<int32_t>(sizeof(VectorDocument))) return FLT_ERR_BAD_ARGUMENT;
     VecEventCallback callback = doc->eventCallback;
     void* user = doc->eventUser;
-    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_FREE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                              nullptr, nullptr, 0);
+    const VecEvent event = VecEventOf(VEC_EVENT_FREE);
+    int result = VecDocNotify(doc, event);
     if (result != 1) return result;
     const int depth = doc->eventDepth;
     if (doc->palette) FreePaletteCache(doc);
-    VecEngineFree(doc);
+    if (const VecEngineReleaseFn release = g_engineRelease.load()) release(doc);
     result = VecDocDeleteAll(doc, VEC_DOC_FREE_UNLOCK);
     if (result == 1) {
         if (doc->palette) DeleteObject(doc->palette);
@@ -115,8 +123,7 @@ int VecDocFree(VectorDocument* doc) {
     doc->eventDepth = depth;
     doc->eventCallback = callback;
     doc->eventUser = user;
-    VecDocNotify(doc, 1, result, VEC_EVENT_FREE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, 0);
+    VecDocNotify(doc, VecEventAfter(event, result));
     return result;
 }
 
@@ -134,12 +141,12 @@ int VecDocGetRenderOptions(VectorDocument* doc, VecRenderOptions* options) {
 
 int VecDocSetPan(VectorDocument* doc, const int32_t pan[2]) {
     if (!doc || !pan) return FLT_ERR_BAD_ARGUMENT;
-    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_PAN, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                              nullptr, 0);
+    const VecEvent event = VecEventOf(VEC_EVENT_PAN);
+    const int result = VecDocNotify(doc, event);
     if (result != 1) return result;
     doc->panX = pan[0];
     doc->panY = pan[1];
-    VecDocNotify(doc, 1, 1, VEC_EVENT_PAN, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    VecDocNotify(doc, VecEventAfter(event, 1));
     return 1;
 }
 
@@ -170,7 +177,7 @@ int VecDocFitSize(VectorDocument* doc, int mode, uint32_t* width, uint32_t* heig
     double sx = 0;
     double sy = 0;
     switch (mode) {
-        case 0: {
+        case VEC_FIT_ASPECT: {
             double s;
             if (w < h) {
                 s = w / dx;
@@ -182,8 +189,8 @@ int VecDocFitSize(VectorDocument* doc, int mode, uint32_t* width, uint32_t* heig
             sx = sy = s;
             break;
         }
-        case 2: sx = sy = w / dx; break;
-        case 3: sx = sy = h / dy; break;
+        case VEC_FIT_WIDTH: sx = sy = w / dx; break;
+        case VEC_FIT_HEIGHT: sx = sy = h / dy; break;
         default:
             sx = w / dx;
             sy = h / dy;

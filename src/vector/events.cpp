@@ -4,8 +4,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "vector/containers.h"
 #include "vector/document.h"
-#include "vector/types/ops.h"
+#include "vector/objects.h"
+#include "vector/ops.h"
+#include "vector/pool.h"
+#include "vector/transform.h"
 
 namespace {
 
@@ -27,23 +31,23 @@ void ResetDeferred(VectorDocument* doc) {
 
 }  // namespace
 
-int VecDocNotify(VectorDocument* doc, int phase, int result, int code, VecObjectHeader* object, const void* data,
-                 const VecContainerHandle* layer, VecLayerDesc* layerDesc, const VecContainerHandle* group,
-                 VecGroupDesc* groupDesc, const VecVertex* vector1, const VecVertex* vector2, int flags) {
+VecEvent VecEventOf(int code, int flags) {
     VecEvent event{};
     event.size = sizeof(VecEvent);
     event.code = code;
-    event.phase = phase;
+    event.result = 1;
+    event.flags = flags;
+    return event;
+}
+
+VecEvent VecEventAfter(VecEvent event, int result) {
+    event.phase = 1;
     event.result = result;
-    event.object = object;
-    event.data = data;
-    event.layer = layer;
-    event.layerDesc = layerDesc;
-    event.group = group;
-    event.groupDesc = groupDesc;
-    event.vector1 = vector1;
-    event.vector2 = vector2;
-    event.flags = EventCarriesMark(code) ? (flags | VEC_EVENT_FLAG_MARKED) : flags;
+    return event;
+}
+
+int VecDocNotify(VectorDocument* doc, VecEvent event) {
+    if (EventCarriesMark(event.code)) event.flags |= VEC_EVENT_FLAG_MARKED;
     return VecDocDispatchEvent(doc, &event);
 }
 
@@ -63,7 +67,7 @@ int VecDocDispatchEvent(VectorDocument* doc, VecEvent* event) {
         return 1;
     }
     if (event->phase == 1) {
-        doc->stateFlags |= 1;
+        doc->stateFlags |= VEC_STATE_CHANGED;
         doc->eventDepth -= 1;
         if (doc->eventDepth == 0) {
             const int r = VecDeferredFlush(doc, 1);

@@ -3,9 +3,14 @@
 #pragma once
 #include "vector/records.h"
 
-int VecDocNotify(VectorDocument* doc, int phase, int result, int code, VecObjectHeader* object, const void* data,
-                 const VecContainerHandle* layer, VecLayerDesc* layerDesc, const VecContainerHandle* group,
-                 VecGroupDesc* groupDesc, const VecVertex* vector1, const VecVertex* vector2, int flags);
+// An event as the operation that raises it fills it in: its code and flags
+// (phase 0, result 1, nothing else set), then what it concerns.
+VecEvent VecEventOf(int code, int flags = 0);
+// The same event once the change is made, with the operation's result.
+VecEvent VecEventAfter(VecEvent event, int result);
+// Tells the callback; before the change (phase 0) any answer but 1 vetoes
+// it. The callback gets a copy of its own, so one event serves both phases.
+int VecDocNotify(VectorDocument* doc, VecEvent event);
 int VecDocDispatchEvent(VectorDocument* doc, VecEvent* event);
 
 int VecDeferredAdd(VectorDocument* doc, const VecObjectHeader* header, int deleteObject, int savedFlags);

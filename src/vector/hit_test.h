@@ -4,8 +4,6 @@
 #include "platform/win_types.h"
 #include "vector/records.h"
 
-struct VecObjectOps;
-
 int VecObjectHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
                      VecSlotArray* buffer, int unused, int mode, const VecObjectRecord* record);
 // With device points given they are used; otherwise a and b are transformed
@@ -13,6 +11,5 @@ int VecObjectHitTest(VectorDocument* doc, const VecView* view, const VecTransfor
 int VecHitTestSegment(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
                       const VecVertex* a, const VecVertex* b, const POINT* da, const POINT* db);
 int VecHitTestPolygon(const double point[2], const POINT* points, int count, int fillMode);
-
-// The HitTest handlers of the types whose tests are built.
-void VecHitTestHandlersRegister(VecObjectOps& ops);
+// The device point of a document point under the transform and the view.
+POINT VecHitTestDevice(const VecView* view, const VecTransform* t, const VecVertex& v);

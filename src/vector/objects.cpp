@@ -7,20 +7,18 @@
 #include <unordered_set>
 #include <vector>
 
+#include "vector/containers.h"
 #include "vector/document.h"
-#include "vector/types/curved.h"
-#include "vector/types/ops.h"
+#include "vector/events.h"
+#include "vector/ops.h"
+#include "vector/pool.h"
+#include "vector/transform.h"
+#include "vector/view.h"
 
 namespace {
 
 VecObjectRecord* RecordAt(VecContainer* c, int slot) {
     return static_cast<VecObjectRecord*>(VecSlotArrayGet(&c->objects, slot));
-}
-
-int Notify(VectorDocument* doc, int phase, int result, int code, VecObjectHeader* object, const void* data,
-           const VecContainerHandle* layer, const VecContainerHandle* group, int flags) {
-    return VecDocNotify(doc, phase, result, code, object, data, layer, nullptr, group, nullptr, nullptr, nullptr,
-                        flags);
 }
 
 void UniteBounds(VecVertex* min, VecVertex* max, const VecObjectRecord* r, bool first) {
@@ -131,7 +129,7 @@ int VecObjectStore(VectorDocument* doc, VecContainer* container, int type, const
     if (r != 1) return r;
     VecObjectHeader local;
     VecObjectHeader* stored = scratch ? scratch : &local;
-    r = VecOps().store[type](doc, container, desc, stored, slot);
+    r = VecOps(type).store(doc, container, desc, stored, slot);
     if (r == 1 && out) *out = *stored;
     return r;
 }
@@ -152,7 +150,7 @@ int VecObjectRemove(VectorDocument* doc, const void* headerOrRecord, int freeSlo
     }
     const int type = record->header.type;
     if (!VecTypeValid(type)) return VEC_ERR_BAD_TYPE;
-    result = VecOps().release[type](doc, record);
+    result = VecOps(type).release(doc, record);
     if (freeSlot && result == 1) {
         record = RecordAt(c, header->slot);
         VecObjectExtension* ext = record->extension;
@@ -178,7 +176,7 @@ int VecObjectCollectPoints(VectorDocument* doc, VecObjectRecord* record, VecSlot
     if (!VecTypeValid(type)) return VEC_ERR_BAD_TYPE;
     int count = 0;
     int32_t* list = nullptr;
-    int r = VecOps().points[type](record, &count, &list, doc, nullptr, nullptr);
+    int r = VecOps(type).points(record, &count, &list, doc, nullptr, nullptr);
     if (r != 1) return r;
     for (int i = 0; i < count && list; ++i) {
         VecVertex* v = VecPoolPointAt(doc, list[i]);
@@ -270,15 +268,18 @@ int VecObjectAdd(VectorDocument* doc, const VecContainerHandle* layerHandle, int
     VecContainer* layer = VecLayerAt(doc, index);
     if (!layer) return VEC_ERR_NO_LAYER;
     if (layer->locked) return VEC_ERR_LAYER_LOCKED;
-    int result = Notify(doc, 0, 1, VEC_EVENT_OBJECT_ADD, nullptr, description, layerHandle, nullptr, 0);
+    VecEvent event = VecEventOf(VEC_EVENT_OBJECT_ADD);
+    event.data = description;
+    event.layer = layerHandle;
+    int result = VecDocNotify(doc, event);
     if (result != 1) return result;
     VecObjectHeader stored{};
     // The event callback may have changed the document: look the layer up again.
     layer = VecLayerAt(doc, index);
     result = layer ? VecObjectStore(doc, layer, type, description, &stored, -1, nullptr) : VEC_ERR_NO_LAYER;
     if (result == 1 && out) *out = stored;
-    VecObjectHeader* reported = result == 1 ? (out ? out : &stored) : nullptr;
-    Notify(doc, 1, result, VEC_EVENT_OBJECT_ADD, reported, description, layerHandle, nullptr, 0);
+    event.object = result == 1 ? (out ? out : &stored) : nullptr;
+    VecDocNotify(doc, VecEventAfter(event, result));
     return result;
 }
 
@@ -293,7 +294,10 @@ int VecGroupAddObject(VectorDocument* doc, const VecContainerHandle* groupHandle
         if (cycle != 1) return cycle;
     }
     if (!VecGroupAt(doc, index)) return VEC_ERR_NO_GROUP;
-    int result = Notify(doc, 0, 1, VEC_EVENT_GROUP_ADD_OBJECT, nullptr, description, nullptr, groupHandle, 0);
+    VecEvent event = VecEventOf(VEC_EVENT_GROUP_ADD_OBJECT);
+    event.data = description;
+    event.group = groupHandle;
+    int result = VecDocNotify(doc, event);
     if (result != 1) return result;
     VecObjectHeader stored{};
     VecContainer* group = VecGroupAt(doc, index);
@@ -311,27 +315,29 @@ int VecGroupAddObject(VectorDocument* doc, const VecContainerHandle* groupHandle
         }
         if (out) *out = stored;
     }
-    VecObjectHeader* reported = result == 1 ? (out ? out : &stored) : nullptr;
-    Notify(doc, 1, result, VEC_EVENT_GROUP_ADD_OBJECT, reported, description, nullptr, groupHandle, 0);
+    event.object = result == 1 ? (out ? out : &stored) : nullptr;
+    VecDocNotify(doc, VecEventAfter(event, result));
     return result;
 }
 
 int VecObjectDelete(VectorDocument* doc, const VecObjectHeader* header, int flags) {
     if (!doc) return FLT_ERR_BAD_ARGUMENT;
     if (doc->locked) return VEC_ERR_LOCKED;
-    auto* object = const_cast<VecObjectHeader*>(header);
-    int result = Notify(doc, 0, 1, VEC_EVENT_OBJECT_DELETE, object, nullptr, nullptr, nullptr, flags);
+    VecEvent event = VecEventOf(VEC_EVENT_OBJECT_DELETE, flags);
+    event.object = const_cast<VecObjectHeader*>(header);
+    int result = VecDocNotify(doc, event);
     if (result != 1) return result;
     if (header) {
-        if (flags == 8) result = VecObjectReleaseExtension(doc, header);
+        if (flags == VEC_DELETE_WITH_EXTENSION) result = VecObjectReleaseExtension(doc, header);
         if (result == 1) result = VecObjectRemove(doc, header, 1);
     } else {
         VecEnumQuery query{};
-        query.mode = 6;
+        query.mode = VEC_QUERY_DELETE;
         result = VecDocEnumObjects(doc, VecEnumQueryCallback, &query, flags);
         if (result == 1 && query.partial) result = VEC_RESULT_PARTIAL;
     }
-    Notify(doc, 1, result, VEC_EVENT_OBJECT_DELETE, nullptr, nullptr, nullptr, nullptr, flags);
+    event.object = nullptr;
+    VecDocNotify(doc, VecEventAfter(event, result));
     return result;
 }
 
@@ -347,13 +353,13 @@ int VecObjectGetData(VectorDocument* doc, const VecObjectHeader* header, int typ
         static_cast<VecObjectHeader*>(description)->size = sizeof(VecObjectHeader);
         return 1;
     }
-    return VecOps().getData[type](doc, r, description);
+    return VecOps(type).getData(doc, r, description);
 }
 
 int VecObjectFreeData(int type, void* description) {
     if (!description) return FLT_ERR_BAD_ARGUMENT;
     if (!VecTypeValid(type)) return 1;
-    VecOps().freeData[type](description);
+    VecOps(type).freeData(description);
     return 1;
 }
 
@@ -369,8 +375,10 @@ int VecObjectSetData(VectorDocument* doc, const VecObjectHeader* header, int typ
     r->header.rop2 = given->rop2;
     r->header.flags = given->flags;
     r->header.userValue = given->userValue;
-    auto* object = const_cast<VecObjectHeader*>(header);
-    result = Notify(doc, 0, 1, VEC_EVENT_OBJECT_SET, object, description, nullptr, nullptr, type);
+    VecEvent event = VecEventOf(VEC_EVENT_OBJECT_SET, type);
+    event.object = const_cast<VecObjectHeader*>(header);
+    event.data = description;
+    result = VecDocNotify(doc, event);
     if (result != 1) {
         // A veto leaves the object as it was.
         if ((r = VecObjectResolve(doc, header, 0, nullptr)) != nullptr) {
@@ -381,8 +389,8 @@ int VecObjectSetData(VectorDocument* doc, const VecObjectHeader* header, int typ
         return result;
     }
     r = VecObjectResolve(doc, header, 1, &result);
-    if (r && type != 0) result = VecOps().setData[type](doc, r, description);
-    Notify(doc, 1, result, VEC_EVENT_OBJECT_SET, object, description, nullptr, nullptr, type);
+    if (r && type != 0) result = VecOps(type).setData(doc, r, description);
+    VecDocNotify(doc, VecEventAfter(event, result));
     return result;
 }
 
@@ -402,8 +410,8 @@ int VecObjectSetAttrsOne(VectorDocument* doc, VecObjectHeader* header, const int
     }
     if (rop2) desc.header.rop2 = *rop2;
     if (VecTypeValid(type))
-        VecOps().setAttrs[type](&desc, const_cast<VecPen*>(pen), const_cast<VecBrush*>(brush),
-                                const_cast<VecFont*>(font));
+        VecOps(type).setAttrs(&desc, const_cast<VecPen*>(pen), const_cast<VecBrush*>(brush),
+                              const_cast<VecFont*>(font));
     result = VecObjectSetData(doc, header, type, &desc);
     VecObjectFreeData(type, &desc);
     return result;
@@ -412,13 +420,15 @@ int VecObjectSetAttrsOne(VectorDocument* doc, VecObjectHeader* header, const int
 int VecObjectSetAttrs(VectorDocument* doc, VecObjectHeader* header, int* rop2, VecPen* pen, VecBrush* brush,
                       VecFont* font, int flags) {
     if (!doc) return FLT_ERR_BAD_ARGUMENT;
-    int result = Notify(doc, 0, 1, VEC_EVENT_OBJECT_ATTRS, header, nullptr, nullptr, nullptr, flags);
+    VecEvent event = VecEventOf(VEC_EVENT_OBJECT_ATTRS, flags);
+    event.object = header;
+    int result = VecDocNotify(doc, event);
     if (result != 1) return result;
     if (header) {
         result = VecObjectSetAttrsOne(doc, header, rop2, pen, brush, font);
     } else {
         VecEnumQuery query{};
-        query.mode = 8;
+        query.mode = VEC_QUERY_SET_ATTRS;
         query.rop2 = rop2;
         query.pen = pen;
         query.brush = brush;
@@ -426,7 +436,7 @@ int VecObjectSetAttrs(VectorDocument* doc, VecObjectHeader* header, int* rop2, V
         result = VecDocEnumObjects(doc, VecEnumQueryCallback, &query, flags);
         if (result == 1 && query.partial) result = VEC_RESULT_PARTIAL;
     }
-    Notify(doc, 1, result, VEC_EVENT_OBJECT_ATTRS, header, nullptr, nullptr, nullptr, flags);
+    VecDocNotify(doc, VecEventAfter(event, result));
     return result;
 }
 
@@ -439,12 +449,12 @@ int VecObjectGetBounds(VectorDocument* doc, VecObjectHeader* header, VecVertex* 
         VecVertexClear(min);
         VecVertexClear(max);
         VecEnumQuery query{};
-        query.mode = 0;
+        query.mode = VEC_QUERY_BOUNDS;
         query.min = min;
         query.max = max;
         result = VecDocEnumObjects(doc, VecEnumQueryCallback, &query, flags);
     }
-    if (result == 1 && (flags & 0x200)) {
+    if (result == 1 && (flags & VEC_BOUNDS_VIEWED)) {
         VecTransform t;
         VecDocBuildTransform(&t, doc);
         VecVertex a, b;
@@ -456,7 +466,7 @@ int VecObjectGetBounds(VectorDocument* doc, VecObjectHeader* header, VecVertex* 
     return result;
 }
 
-// Curved and text types cache an outline; they come with those types.
+// Only the curved types hand out the outline they keep.
 VecPathList* VecObjectGetPath(VectorDocument* doc, const VecObjectHeader* header) {
     if (!doc || !header) return nullptr;
     const VecObjectRecord* r = VecObjectResolve(doc, header, 0, nullptr);
@@ -474,7 +484,7 @@ int WalkObjects(VectorDocument* doc, bool isLayer, int containerIndex, VecEnumCa
         if (!VecSlotArrayIsLive(&c->objects, s)) continue;
         VecObjectHeader copy = RecordAt(c, s)->header;
         if (copy.flags & VEC_OBJ_FLAG_EXCLUDED) continue;
-        if ((flags & 1) && !(copy.flags & VEC_OBJ_FLAG_SELECTED)) continue;
+        if ((flags & VEC_ENUM_SELECTED) && !(copy.flags & VEC_OBJ_FLAG_SELECTED)) continue;
         copy.size = sizeof(VecObjectHeader);
         const int r = callback(doc, &copy, user);
         if (r != 1) return r;
@@ -507,23 +517,23 @@ int VecEnumQueryCallback(VectorDocument* doc, VecObjectHeader* header, void* use
     const VecObjectRecord* r = VecObjectResolve(doc, header, 0, &result);
     if (!r) return result;
     switch (q->mode) {
-        case 0:
+        case VEC_QUERY_BOUNDS:
             UniteBounds(q->min, q->max, r, q->counter == 0);
             q->counter += 1;
             return 1;
-        case 4: return 0;
-        case 5: return (r->header.flags & VEC_OBJ_FLAG_HIDDEN) ? 0 : 1;
-        case 6: {
+        case VEC_QUERY_FIND: return 0;
+        case VEC_QUERY_FIND_HIDDEN: return (r->header.flags & VEC_OBJ_FLAG_HIDDEN) ? 0 : 1;
+        case VEC_QUERY_DELETE: {
             const int d = VecObjectDelete(doc, header, 0);
             if (d == VEC_RESULT_PARTIAL) q->partial = 1;
             else if (d != 1) return d;
             return 1;
         }
-        case 7: {
+        case VEC_QUERY_COLLECT: {
             const int p = VecSlotArrayPush(q->list, header, sizeof *header);
             return p < 0 ? p : 1;
         }
-        case 8: {
+        case VEC_QUERY_SET_ATTRS: {
             const int a = VecObjectSetAttrsOne(doc, header, q->rop2, q->pen, q->brush, q->font);
             if (a == VEC_RESULT_PARTIAL) q->partial = 1;
             else if (a != 1) return a;

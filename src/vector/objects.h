@@ -7,6 +7,26 @@
 
 using VecEnumCallback = int (*)(VectorDocument* doc, VecObjectHeader* header, void* user);
 
+// Flags of the enumerating operations.
+enum : int32_t {
+    VEC_ENUM_SELECTED = 0x1,      // selected objects only
+    VEC_BOUNDS_VIEWED = 0x200,    // VecObjectGetBounds: through the view transform
+    VEC_EXPLODE_ALL = 0x400,      // explode down to lines, clone copies too
+};
+// The VecObjectDelete flags, as a whole value, that drop the object's
+// extension (and its dependents) before the object.
+constexpr int VEC_DELETE_WITH_EXTENSION = 8;
+
+// What VecEnumQueryCallback does with each object it visits.
+enum VecEnumQueryMode : int32_t {
+    VEC_QUERY_BOUNDS = 0,       // unites its bounds into min and max
+    VEC_QUERY_FIND = 4,         // stops at the first object
+    VEC_QUERY_FIND_HIDDEN = 5,  // stops at the first hidden object
+    VEC_QUERY_DELETE = 6,
+    VEC_QUERY_COLLECT = 7,      // pushes its header onto list
+    VEC_QUERY_SET_ATTRS = 8,    // rop2, pen, brush, font
+};
+
 // The document's own enumeration query (mode-dependent fields).
 struct VecEnumQuery {
     int32_t mode;
@@ -35,6 +55,9 @@ int VecObjectSetAttrs(VectorDocument* doc, VecObjectHeader* header, int* rop2, V
                       VecFont* font, int flags);
 int VecObjectGetBounds(VectorDocument* doc, VecObjectHeader* header, VecVertex* min, VecVertex* max, int flags);
 VecPathList* VecObjectGetPath(VectorDocument* doc, const VecObjectHeader* header);
+// The outline a curved record keeps, or null for other types; kept by the
+// curved types (vector/types/curved.cpp).
+VecPathList* VecCurvedOutline(const VecObjectRecord* record);
 int VecDocEnumObjects(VectorDocument* doc, VecEnumCallback callback, void* user, int flags);
 int VecGroupEnumObjects(VectorDocument* doc, const VecContainerHandle* group, VecEnumCallback callback, void* user,
                         int flags);

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/gdi.h"
 #include "platform/file_io_library.h"
+#include "platform/gdi/gdi.h"
 #include "platform/gdi/user32_draw.h"
+#include "vector/depth.h"
 #include "vector/document.h"
 #include "vector/pool_index.h"
-#include "vector/render/depth.h"
 
 namespace {
 

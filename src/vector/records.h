@@ -235,6 +235,15 @@ struct VecCamera {  // 60
     int32_t perspective;
 };
 
+// What a selection style replaces in the selected pass.
+enum : int32_t {
+    VEC_SELECT_PEN_STYLE = 0x1,
+    VEC_SELECT_PEN_WIDTH = 0x2,
+    VEC_SELECT_PEN_COLOUR = 0x4,
+    VEC_SELECT_BRUSH_STYLE = 0x8,  // style and hatch, unless hollow
+    VEC_SELECT_BRUSH_COLOUR = 0x10,
+};
+
 struct VecSelectionStyle {  // 244
     int32_t size;
     int32_t flags;
@@ -249,6 +258,8 @@ struct VecUnits {  // 61
     char name[41];
     int32_t zero;
 };
+
+constexpr int32_t VEC_HIT_INTERIORS = 0x1;  // hit parameters: closed shapes hit inside too
 
 struct VecHitParams {  // 12
     int32_t size;
@@ -306,6 +317,17 @@ struct VectorDocument {  // 973
     void* fontUser;                   // 969
 };
 
+// The document's state flags.
+enum : int32_t {
+    VEC_STATE_CHANGED = 0x1,  // set by every modifying operation
+    VEC_STATE_NO_CULL = 0x8,
+    VEC_STATE_GDI_TEXT = 0x8000,  // every text drawn as plain GDI text
+};
+
+// Render modes 2 and 3 draw fills; any other draws every brush hollow.
+constexpr int32_t VEC_RENDER_MODE_DEFAULT = 2;
+inline bool VecRenderModeFills(int mode) { return mode == 2 || mode == 3; }
+
 struct VecObjectHeader {  // 32
     int32_t size;
     int32_t type;
@@ -344,7 +366,8 @@ struct VecObjectRecord {  // 196
     uint8_t typePart[VEC_TYPE_PART_SIZE];  // 120
 };
 
-// Type parts of the types kept in this folder.
+// Type parts of the fixed-point types and the polygon, which the renderer
+// and the hit tests read too; the other types keep theirs in their headers.
 struct VecVertexPart {
     int32_t pointIndex;
     int32_t penIndex;
@@ -370,8 +393,9 @@ struct VecPolygonPart {
     int32_t fillMode;
 };
 
-// The clone's type part is built with the clone type; the store reads only
-// the group it names, to refuse cycles.
+// The start of the clone's type part (vector/types/clone.h): the store and
+// the containers read only the group it names, to refuse cycles and to find
+// a group's clones.
 struct VecClonePart {
     int32_t pointIndex;
     int32_t groupIndex;

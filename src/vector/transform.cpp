@@ -5,8 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "vector/containers.h"
 #include "vector/document.h"
-#include "vector/types/ops.h"
+#include "vector/events.h"
+#include "vector/objects.h"
+#include "vector/ops.h"
+#include "vector/pool.h"
+#include "vector/view.h"
 
 namespace {
 
@@ -141,7 +146,7 @@ int VecTransformObjects(VectorDocument* doc, const VecVertex* scale, const VecVe
     } else {
         VecVertex min{}, max{};
         result = object ? VecObjectGetStoredBounds(doc, &header, &min, &max)
-                        : VecObjectGetBounds(doc, nullptr, &min, &max, flags & ~0x200);
+                        : VecObjectGetBounds(doc, nullptr, &min, &max, flags & ~VEC_BOUNDS_VIEWED);
         if (result != 1) return result;
         centre = {(min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2, 0};
     }
@@ -187,7 +192,7 @@ int VecTransformObjects(VectorDocument* doc, const VecVertex* scale, const VecVe
     for (int i = 0; i < headers.live && result == 1; ++i) {
         VecObjectRecord* record = VecObjectResolve(doc, headerAt(i), 0, nullptr);
         if (!record) continue;
-        VecOps().updateBounds[record->header.type](doc, record);
+        VecOps(record->header.type).updateBounds(doc, record);
         if (record->header.layer == -1) groups.push_back(record->header.group);
     }
     for (int g : groups) VecGroupRefreshBounds(doc, g);
@@ -198,17 +203,19 @@ int VecTransformObjects(VectorDocument* doc, const VecVertex* scale, const VecVe
 
 int VecDocSetExtent(VectorDocument* doc, const VecVertex* min, const VecVertex* max) {
     if (!doc) return FLT_ERR_BAD_ARGUMENT;
-    int result = VecDocNotify(doc, 0, 1, VEC_EVENT_EXTENT, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, min,
-                              max, 0);
+    VecEvent event = VecEventOf(VEC_EVENT_EXTENT);
+    event.vector1 = min;
+    event.vector2 = max;
+    int result = VecDocNotify(doc, event);
     if (result != 1) return result;
     if (min && max) {
         VecVertexCopy(&doc->pool.extentMin, min);
         VecVertexCopy(&doc->pool.extentMax, max);
     } else {
-        VecExtentState state{1, 0, 0, nullptr, nullptr};
+        VecExtentState state{VEC_EXTENT_BOUNDS, 0, 0, nullptr, nullptr};
         result = VecDocEnumObjects(doc, VecExtentVisitor, &state, 0);
     }
-    VecDocNotify(doc, 1, result, VEC_EVENT_EXTENT, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, min, max, 0);
+    VecDocNotify(doc, VecEventAfter(event, result));
     return result;
 }
 
@@ -225,10 +232,10 @@ int VecExtentVisitor(VectorDocument* doc, VecObjectHeader* header, void* user) {
     int result = 1;
     VecObjectRecord* r = VecObjectResolve(doc, header, 0, &result);
     if (!r) return result;
-    if (state->mode == 0) {
+    if (state->mode == VEC_EXTENT_POINTS) {
         int count = 0;
         int32_t* indexes = nullptr;
-        result = VecOps().points[r->header.type](r, &count, &indexes, doc, nullptr, nullptr);
+        result = VecOps(r->header.type).points(r, &count, &indexes, doc, nullptr, nullptr);
         for (int i = 0; i < count && indexes && result == 1; ++i)
             if (VecVertex* v = VecPoolPointAt(doc, indexes[i])) result = state->visitor(doc, v, state->user);
         return result;

@@ -16,13 +16,16 @@ double VecAngleNormalise(double angle);
 int VecTransformObjects(VectorDocument* doc, const VecVertex* scale, const VecVertex* rotation,
                         const VecVertex* translation, const VecVertex* origin, const VecObjectHeader* object,
                         int flags);
-int VecObjectTransform(VectorDocument* doc, const VecTransform* t, const VecObjectHeader* header, int movePoints);
 int VecDocSetExtent(VectorDocument* doc, const VecVertex* min, const VecVertex* max);
 int VecDocGetExtent(VectorDocument* doc, VecVertex* min, VecVertex* max);
 // The extent visitor; mode 0 hands every pool point to a callback.
 using VecPointVisitor = int (*)(VectorDocument* doc, VecVertex* point, void* user);
+enum VecExtentMode : int32_t {
+    VEC_EXTENT_POINTS = 0,  // every pool point to the visitor
+    VEC_EXTENT_BOUNDS = 1,  // the extent from the objects' bounds
+};
 struct VecExtentState {
-    int32_t mode;  // 1 extent, 0 points
+    int32_t mode;
     int32_t counter;
     int32_t counted;
     VecPointVisitor visitor;

@@ -8,14 +8,22 @@
 #include <cstring>
 
 #include "vector/document.h"
+#include "vector/events.h"
+#include "vector/objects.h"
+#include "vector/pool.h"
+#include "vector/transform.h"
 
 namespace {
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
 
-int Bracket(VectorDocument* doc, int phase, int result, int code, VecObjectHeader* object, const VecVertex* v1,
-            const VecVertex* v2, int flags) {
-    return VecDocNotify(doc, phase, result, code, object, nullptr, nullptr, nullptr, nullptr, nullptr, v1, v2, flags);
+// The event of a change of the view or of objects by two vectors.
+VecEvent VectorEvent(int code, VecObjectHeader* object, const VecVertex* v1, const VecVertex* v2, int flags) {
+    VecEvent event = VecEventOf(code, flags);
+    event.object = object;
+    event.vector1 = v1;
+    event.vector2 = v2;
+    return event;
 }
 
 enum class Change { Translate, Rotate, Scale };
@@ -24,14 +32,15 @@ int Reshape(VectorDocument* doc, Change change, int code, const VecVertex* vecto
             const VecVertex* origin, int flags) {
     if (!doc || !vector) return FLT_ERR_BAD_ARGUMENT;
     VecVertex v = *vector;
-    if (change == Change::Rotate && !(object && (flags & 1))) {
+    if (change == Change::Rotate && !(object && (flags & VEC_ENUM_SELECTED))) {
         v.x = VecAngleNormalise(v.x);
         v.y = VecAngleNormalise(v.y);
         v.z = VecAngleNormalise(v.z);
     }
-    int result = Bracket(doc, 0, 1, code, object, vector, origin, flags);
+    const VecEvent event = VectorEvent(code, object, vector, origin, flags);
+    int result = VecDocNotify(doc, event);
     if (result != 1) return result;
-    if (object || (flags & 1)) {
+    if (object || (flags & VEC_ENUM_SELECTED)) {
         if (doc->locked) {
             result = VEC_ERR_LOCKED;
         } else {
@@ -46,7 +55,7 @@ int Reshape(VectorDocument* doc, Change change, int code, const VecVertex* vecto
                                                        : &doc->viewTransform.translation;
         VecVertexCopy(target, &v);
     }
-    Bracket(doc, 1, result, code, object, vector, origin, flags);
+    VecDocNotify(doc, VecEventAfter(event, result));
     return result;
 }
 
@@ -83,7 +92,8 @@ void VecCameraDefault(const VectorDocument* doc, VecCamera* out) {
 
 int VecDocSetCamera(VectorDocument* doc, const VecCamera* camera) {
     if (!doc) return FLT_ERR_BAD_ARGUMENT;
-    const int r = Bracket(doc, 0, 1, VEC_EVENT_CAMERA, nullptr, nullptr, nullptr, 0);
+    const VecEvent event = VecEventOf(VEC_EVENT_CAMERA);
+    const int r = VecDocNotify(doc, event);
     if (r != 1) return r;
     if (camera) {
         doc->camera.theta = VecAngleNormalise(camera->theta);
@@ -95,7 +105,7 @@ int VecDocSetCamera(VectorDocument* doc, const VecCamera* camera) {
     } else {
         VecCameraDefault(doc, &doc->camera);
     }
-    Bracket(doc, 1, 1, VEC_EVENT_CAMERA, nullptr, nullptr, nullptr, 0);
+    VecDocNotify(doc, VecEventAfter(event, 1));
     return 1;
 }
 
@@ -124,7 +134,8 @@ int VecScale(VectorDocument* doc, const VecVertex* factors, VecObjectHeader* obj
 
 int VecDocSetOrigin(VectorDocument* doc, const VecVertex* origin) {
     if (!doc) return FLT_ERR_BAD_ARGUMENT;
-    const int r = Bracket(doc, 0, 1, VEC_EVENT_ORIGIN, nullptr, origin, nullptr, 0);
+    const VecEvent event = VectorEvent(VEC_EVENT_ORIGIN, nullptr, origin, nullptr, 0);
+    const int r = VecDocNotify(doc, event);
     if (r != 1) return r;
     if (origin) {
         VecVertexCopy(&doc->pool.origin, origin);
@@ -135,7 +146,7 @@ int VecDocSetOrigin(VectorDocument* doc, const VecVertex* origin) {
         doc->pool.origin.y = (lo.y + hi.y) / 2;
         doc->pool.origin.z = (lo.z + hi.z) / 2;
     }
-    Bracket(doc, 1, 1, VEC_EVENT_ORIGIN, nullptr, origin, nullptr, 0);
+    VecDocNotify(doc, VecEventAfter(event, 1));
     return 1;
 }
 

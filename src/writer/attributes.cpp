@@ -8,7 +8,7 @@
 #include "vector/records.h"
 #include "writer/emitter.h"
 
-#include "vector/render/readback.h"
+#include "vector/readback.h"
 
 namespace {
 

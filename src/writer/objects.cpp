@@ -7,6 +7,7 @@
 
 #include "base/codes.h"
 #include "vector/document.h"
+#include "vector/objects.h"
 #include "writer/attributes.h"
 #include "writer/emitter.h"
 #include "writer/images.h"
@@ -15,7 +16,7 @@
 
 // Curved objects are written from the polygonal outline the path builders
 // make; builds without them refuse such objects rather than drop them.
-#include "vector/render/path.h"
+#include "vector/types/path_lists.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "base/codes.h"
 #include "base/requests.h"
 #include "vector/document.h"
+#include "vector/objects.h"
+#include "vector/transform.h"
 #include "writer/emitter.h"
 #include "writer/objects.h"
 

@@ -5,6 +5,8 @@
 #include "convert/converted.h"
 #include "support/packed.h"
 #include "platform/test_hooks.h"
+#include "vector/events.h"
+#include "vector/transform.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "support/packed.h"
 #include "platform/runtime_heap.h"
 #include "svg/element_areas.h"
+#include "vector/containers.h"
 
 namespace {
 

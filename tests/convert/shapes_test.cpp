@@ -6,6 +6,7 @@
 #include "convert/converted.h"
 #include "support/packed.h"
 #include "platform/kernel.h"
+#include "vector/objects.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Naming, finding and freeing of layers and groups through the name index.
 #include <string>
 
+#include "vector/containers.h"
+#include "vector/objects.h"
 #include "vector/vector_fixture.h"
 
 namespace {

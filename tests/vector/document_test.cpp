@@ -1,5 +1,9 @@
 #include <cmath>
 
+#include "vector/containers.h"
+#include "vector/events.h"
+#include "vector/objects.h"
+#include "vector/view.h"
 #include "vector_fixture.h"
 
 TEST(VecDocument, InitWritesDefaults) {

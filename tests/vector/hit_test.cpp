@@ -8,6 +8,7 @@
 #include "vector/native_writer.h"
 #include "vector/render/render_fixture.h"
 #include "vector/transform.h"
+#include "vector/view.h"
 
 namespace {
 

@@ -1,3 +1,6 @@
+#include "vector/containers.h"
+#include "vector/objects.h"
+#include "vector/pool.h"
 #include "vector_fixture.h"
 
 TEST_F(VectorDoc, PointSharingFollowsTheSetting) {

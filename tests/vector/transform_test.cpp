@@ -1,5 +1,10 @@
 #include <cmath>
 
+#include "vector/containers.h"
+#include "vector/objects.h"
+#include "vector/pool.h"
+#include "vector/transform.h"
+#include "vector/view.h"
 #include "vector_fixture.h"
 
 namespace {

@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "platform/test_hooks.h"
+#include "vector/containers.h"
 #include "vector/document.h"
-#include "vector/types/ops.h"
+#include "vector/objects.h"
+#include "vector/ops.h"
+#include "vector/pool.h"
 
 inline VecPen SolidPen(COLORREF color, int width = 1) {
     VecPen p{};

@@ -1,5 +1,6 @@
 // Point-list and curved objects saved from a document: each becomes the
 // element its type takes, with its outline as path data where it has one.
+#include "vector/containers.h"
 #include "writer/save_support.h"
 
 using namespace savetest;

@@ -23,6 +23,8 @@
 #include "base/settings.h"
 #include "platform/kernel.h"
 #include "platform/kernel32_files.h"
+#include "vector/objects.h"
+#include "vector/transform.h"
 #include "vector/vector_fixture.h"
 #include "writer/save.h"
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/test_hooks.h"
+#include "vector/containers.h"
 #include "writer/save_support.h"
 
 using namespace savetest;

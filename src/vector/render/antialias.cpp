@@ -27,11 +27,14 @@ constexpr EdgeKernel kKernels[AA_KERNEL_COUNT] = {
     {{1, 1, -1, 1, -2, -1, 1, 1, -1}, 5},    {{1, 1, 1, 1, -2, -1, 1, -1, -1}, 5},
 };
 
+// A kernel bitmap flag the smoothing refuses to work on.
+constexpr int32_t kRefusedBitmapFlag = 0x200;
+
 int CheckBitmap(const BitmapDescription* b, int missing) {
     if (!b) return missing;
     if (!(b->flags & KERNEL_BITMAP_HAS_DATA)) return AA_ERR_NO_DATA;
     if (b->size != KERNEL_BITMAP_DESC_SIZE) return AA_ERR_DESC_SIZE;
-    if (b->flags & 0x200) return AA_ERR_REFUSED;
+    if (b->flags & kRefusedBitmapFlag) return AA_ERR_REFUSED;
     return 1;
 }
 
@@ -276,10 +279,10 @@ int AntiAliasBitmap(BitmapDescription* bitmap, unsigned threshold, int mode, int
     const int saved = KernelBitmapSetAttribute(bitmap, 1);
     if (mode == 0) {
         r = AA_ERR_ARGUMENT;
-    } else if (mode == 1) {
+    } else if (mode == AA_MODE_PROGRESS_ONLY) {
         AntiAliasProgressOnly(bitmap);
         r = 1;
-    } else if (mode == 3) {
+    } else if (mode == AA_MODE_MEAN) {
         r = AntiAliasMeanPass(bitmap, threshold, kernelIndex);
     } else {
         r = AntiAliasBoxPass(bitmap, threshold, mode, kernelIndex);

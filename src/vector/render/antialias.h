@@ -12,6 +12,10 @@ constexpr int AA_ERR_NO_BITMAP = -814;
 constexpr int AA_ERR_DESC_SIZE = -789;
 constexpr int AA_ERR_REFUSED = -1360;
 constexpr int AA_KERNEL_COUNT = 14;
+// Smoothing modes: 0 is refused, 1 only reports progress, 3 takes local
+// means, any other n smooths with an n x n box.
+constexpr int AA_MODE_PROGRESS_ONLY = 1;
+constexpr int AA_MODE_MEAN = 3;
 
 int AntiAliasBitmap(BitmapDescription* bitmap, unsigned threshold, int mode, int kernelIndex);
 // Reports 0 and 100 percent to the thread's status callback; no pixel changes.

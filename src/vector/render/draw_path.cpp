@@ -7,6 +7,7 @@
 #include "vector/render/dash.h"
 #include "vector/render/render.h"
 #include "vector/types/pointlist.h"
+#include "vector/view.h"
 
 namespace {
 

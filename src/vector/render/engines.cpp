@@ -10,9 +10,9 @@
 #include "platform/kernel32_modules.h"
 #include "platform/kernel_raster.h"
 #include "vector/document.h"
+#include "vector/ops.h"
 #include "vector/render/antialias.h"
 #include "vector/render/render.h"
-#include "vector/types/ops.h"
 
 namespace {
 
@@ -21,7 +21,6 @@ std::once_flag g_builtinOnce;
 std::mutex g_libraryMutex;  // library loading may race with a second document's free
 
 constexpr const char* kLibraryNames[VEC_ENGINE_COUNT] = {nullptr, "KIVOVGL.DLL", "KIVOVDX.DLL", nullptr};
-constexpr int32_t kDocChanged = 0x1;
 
 void FillBuiltin() {
     g_table.create[0] = GdiEngineCreate;
@@ -32,6 +31,7 @@ void FillBuiltin() {
     g_table.getDC[0] = GdiEngineGetDC;
     g_table.releaseDC[0] = GdiEngineReleaseDC;
     g_table.loaded[0] = 1;
+    VecDocSetEngineRelease(VecEngineFree);
 }
 
 template <typename Fn>
@@ -100,8 +100,6 @@ void VecEnginesLoad(int loadLibraries) {
     for (int index = 1; index <= 2; ++index) LoadLibraryEntry(index);
 }
 
-void VecEngineTableInit() { VecEnginesLoad(0); }
-
 int VecEngineFree(VectorDocument* doc) {
     if (!doc) return FLT_ERR_BAD_ARGUMENT;
     VecEnginesLoad(0);
@@ -129,10 +127,11 @@ int VecObjectEmit(VecEmitContext* ctx, const VecObjectHeader* record) {
     if (!record || record->type < 1 || record->type >= VEC_OBJ_TYPE_COUNT) return VEC_ERR_BAD_TYPE;
     // The header opens the stored record the operation works on.
     auto* stored = reinterpret_cast<VecObjectRecord*>(const_cast<VecObjectHeader*>(record));
-    return VecOps().emitTransformed[record->type](ctx, stored);
+    return VecOps(record->type).emitTransformed(ctx, stored);
 }
 
 void* GdiEngineCreate(HWND window, int, int flags, int* status) {
+    VecEnginesLoad(0);  // so that the document can free what is made here
     auto* engine = static_cast<GdiEngine*>(KernelMemAlloc(sizeof(GdiEngine)));
     if (!engine) {
         if (status) *status = -1;
@@ -189,9 +188,9 @@ int GdiEnginePaint(HDC target, VectorDocument* doc, int mode) {
     }
 
     int result = 1;
-    if ((doc->stateFlags & kDocChanged) || !buffered) {
+    if ((doc->stateFlags & VEC_STATE_CHANGED) || !buffered) {
         result = VecDocRender(drawDC, doc, mode);
-        doc->stateFlags &= ~kDocChanged;
+        doc->stateFlags &= ~VEC_STATE_CHANGED;
     }
 
     if (buffered) {

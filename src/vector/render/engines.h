@@ -45,10 +45,9 @@ constexpr int32_t GDI_ENGINE_BACK_BUFFER = 0x1;
 
 // The process-wide table; entries are filled by VecEnginesLoad.
 const VecEngineTable& VecEngines();
-// Fills entry 0, and with loadLibraries the two engine libraries.
+// Fills entry 0, and with loadLibraries the two engine libraries. The first
+// call also tells the document how its engine instance is freed.
 void VecEnginesLoad(int loadLibraries);
-// Fills the table's built-in entry (document initialisation).
-void VecEngineTableInit();
 // Frees the document's engine instance; a document without one frees as 1.
 int VecEngineFree(VectorDocument* doc);
 

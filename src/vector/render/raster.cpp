@@ -9,6 +9,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel_raster.h"
 #include "vector/document.h"
+#include "vector/transform.h"
+#include "vector/view.h"
 
 namespace {
 

@@ -10,13 +10,17 @@
 #include "base/codes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user32_draw.h"
+#include "vector/containers.h"
 #include "vector/document.h"
-#include "vector/render/readback.h"
-#include "vector/types/ops.h"
+#include "vector/ops.h"
+#include "vector/pool.h"
+#include "vector/readback.h"
+#include "vector/render/draw.h"
+#include "vector/transform.h"
+#include "vector/view.h"
 
 namespace {
 
-constexpr int kNoCullFlag = 0x8;
 constexpr uint32_t kMaxPenWidth = 1u << 20;
 
 void SelectBack(HDC dc, HGDIOBJ saved, HGDIOBJ own) {
@@ -62,27 +66,9 @@ bool VecPenIsStyledWide(const VecPen* pen) {
     return style >= 1 && style <= 4 && pen->width > 1;
 }
 
-void VecRenderSetup(VecRenderContext* ctx, int begin, int erase) {
+void VecRenderBegin(VecRenderContext* ctx, int erase) {
     HDC dc = ctx->dc;
     VectorDocument* doc = ctx->doc;
-    if (!begin) {
-        VecSlotArrayFree(&ctx->points.points);
-        // The caller's objects go back even when none of ours replaced them.
-        SelectBack(dc, ctx->savedPen, ctx->pen);
-        SelectBack(dc, ctx->savedBrush, ctx->brush);
-        SelectBack(dc, ctx->savedFont, ctx->font);
-        ctx->pen = 0;
-        ctx->brush = 0;
-        ctx->font = 0;
-        SetBkColor(dc, ctx->savedBkColor);
-        SetTextColor(dc, ctx->savedTextColor);
-        SetBkMode(dc, ctx->savedBkMode);
-        SetROP2(dc, ctx->savedRop2);
-        SelectClipRgn(dc, ctx->savedClip);
-        if (ctx->savedClip) DeleteObject(ctx->savedClip);
-        ctx->savedClip = 0;
-        return;
-    }
     ctx->cloneDepth = 0;
     VecDocBuildTransform(&ctx->transform, doc);
     VecTransformBuildInverse(&ctx->transform);
@@ -136,6 +122,25 @@ void VecRenderSetup(VecRenderContext* ctx, int begin, int erase) {
     }
 }
 
+void VecRenderEnd(VecRenderContext* ctx) {
+    HDC dc = ctx->dc;
+    VecSlotArrayFree(&ctx->points.points);
+    // The caller's objects go back even when none of ours replaced them.
+    SelectBack(dc, ctx->savedPen, ctx->pen);
+    SelectBack(dc, ctx->savedBrush, ctx->brush);
+    SelectBack(dc, ctx->savedFont, ctx->font);
+    ctx->pen = 0;
+    ctx->brush = 0;
+    ctx->font = 0;
+    SetBkColor(dc, ctx->savedBkColor);
+    SetTextColor(dc, ctx->savedTextColor);
+    SetBkMode(dc, ctx->savedBkMode);
+    SetROP2(dc, ctx->savedRop2);
+    SelectClipRgn(dc, ctx->savedClip);
+    if (ctx->savedClip) DeleteObject(ctx->savedClip);
+    ctx->savedClip = 0;
+}
+
 int VecRenderPass(VecRenderContext* ctx, int selectedPass) {
     VectorDocument* doc = ctx->doc;
     ctx->usePen = ctx->useBrush = 1;
@@ -161,10 +166,10 @@ int VecDocRender(HDC dc, VectorDocument* doc, int erase) {
     VecRenderContext ctx{};
     ctx.dc = dc;
     ctx.doc = doc;
-    VecRenderSetup(&ctx, 1, erase);
+    VecRenderBegin(&ctx, erase);
     int result = VecRenderPass(&ctx, 0);
     if (result == 1) result = VecRenderPass(&ctx, 1);
-    VecRenderSetup(&ctx, 0, 0);
+    VecRenderEnd(&ctx);
     return result;
 }
 
@@ -178,7 +183,7 @@ int VecDrawObject(VecRenderContext* ctx, VecObjectRecord* record) {
     VecDrawSetRop2(ctx, &record->header);
     const int type = record->header.type;
     if (!VecTypeValid(type)) return VEC_ERR_BAD_TYPE;
-    return VecOps().draw[type](ctx, record);
+    return VecDrawColumn[type](ctx, record);
 }
 
 int VecDrawCullOrDot(VecRenderContext* ctx, const VecObjectRecord* record, int penIndex) {
@@ -199,7 +204,7 @@ int VecDrawCullOrDot(VecRenderContext* ctx, const VecObjectRecord* record, int p
     RECT box{minX, minY, maxX, maxY};
     if (box.right == box.left && box.left < INT32_MAX) box.right = box.left + 1;
     if (box.bottom == box.top && box.top < INT32_MAX) box.bottom = box.top + 1;
-    if (!(ctx->doc->stateFlags & kNoCullFlag)) {
+    if (!(ctx->doc->stateFlags & VEC_STATE_NO_CULL)) {
         const RECT viewport = ctx->doc->viewport;
         RECT overlap;
         if (!IntersectRect(&overlap, &box, &viewport)) return 1;
@@ -241,9 +246,10 @@ void VecDrawSelectPen(VecRenderContext* ctx, const VecPen* pen, int selected, co
     }
     if (selected && selection) {
         const VecPen& sel = selection->pen;
-        if (selection->flags & 1) d.style = sel.extended ? (static_cast<uint32_t>(sel.style) & 0xF) : sel.style;
-        if (selection->flags & 2) d.width = static_cast<uint32_t>(sel.width);
-        if (selection->flags & 4) d.color = sel.color;
+        if (selection->flags & VEC_SELECT_PEN_STYLE)
+            d.style = sel.extended ? (static_cast<uint32_t>(sel.style) & 0xF) : sel.style;
+        if (selection->flags & VEC_SELECT_PEN_WIDTH) d.width = static_cast<uint32_t>(sel.width);
+        if (selection->flags & VEC_SELECT_PEN_COLOUR) d.color = sel.color;
     }
     d.color = VecPaletteNearestColour(d.color, ctx->paletteColours, ctx->paletteCount);
     if (static_cast<int32_t>(d.width) < 0) d.width = 0;  // a negative width is no width
@@ -280,15 +286,14 @@ void VecDrawSelectBrush(VecRenderContext* ctx, const VecBrush* brush, int select
         return;
     LOGBRUSH d;
     VecBrushToLogBrush(brush, &d);
-    const int mode = ctx->doc->renderMode;
-    if (mode != 2 && mode != 3) {
+    if (!VecRenderModeFills(ctx->doc->renderMode)) {
         d.lbStyle = BS_HOLLOW;
     } else if (selected && selection) {
-        if ((selection->flags & 8) && d.lbStyle != BS_HOLLOW) {
+        if ((selection->flags & VEC_SELECT_BRUSH_STYLE) && d.lbStyle != BS_HOLLOW) {
             d.lbStyle = selection->brush.gdi.lbStyle;
             d.lbHatch = selection->brush.gdi.lbHatch;
         }
-        if (selection->flags & 16) d.lbColor = selection->brush.gdi.lbColor;
+        if (selection->flags & VEC_SELECT_BRUSH_COLOUR) d.lbColor = selection->brush.gdi.lbColor;
     }
     d.lbColor = VecPaletteNearestColour(d.lbColor, ctx->paletteColours, ctx->paletteCount);
     if (ctx->brush && std::memcmp(&d, &ctx->brushDesc, sizeof d) == 0) return;

@@ -58,7 +58,11 @@ inline int VecRenderPointCount(const VecRenderContext* ctx) { return ctx->points
 
 // Draws the whole document into the device context; erase first when asked.
 int VecDocRender(HDC dc, VectorDocument* doc, int erase);
-void VecRenderSetup(VecRenderContext* ctx, int begin, int erase);
+// Readies the device context and the context's transform, view and point
+// buffer, erasing the viewport when asked; VecRenderEnd gives the caller's
+// objects, colours, modes and clip back.
+void VecRenderBegin(VecRenderContext* ctx, int erase);
+void VecRenderEnd(VecRenderContext* ctx);
 int VecRenderPass(VecRenderContext* ctx, int selectedPass);
 int VecDrawObject(VecRenderContext* ctx, VecObjectRecord* record);
 void VecDrawSetRop2(VecRenderContext* ctx, const VecObjectHeader* record);

@@ -1,15 +1,21 @@
-// Clone and stock-shape objects. A clone stores no geometry of its own: its
-// bounds, its transform and its explosion all go through the group it names.
+// Clone objects (type 17). A clone stores no geometry of its own: its bounds,
+// its transform and its explosion all go through the group it names.
 #include "vector/types/clone.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <cstddef>
+#include <initializer_list>
 
-#include "platform/kernel32_modules.h"
+#include "vector/containers.h"
 #include "vector/document.h"
-#include "vector/render/path.h"
-#include "vector/types/ops.h"
+#include "vector/events.h"
+#include "vector/objects.h"
+#include "vector/ops.h"
+#include "vector/pool.h"
+#include "vector/transform.h"
+#include "vector/types/record_steps.h"
+#include "vector/types/table.h"
+#include "vector/view.h"
 
 namespace {
 
@@ -34,7 +40,7 @@ int TakePlacement(const VecCloneDesc* desc, VecCloneTypePart* part) {
     return 1;
 }
 
-int CloneUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
+int VecCloneUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
     const VecCloneTypePart part = VecClonePartOf(r);
     VecTransform t;
     const int result = VecCloneBuildTransform(doc, part, &t);
@@ -46,7 +52,7 @@ int CloneUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
     return VecObjectTransformBounds(&t, r);
 }
 
-int CloneStore(VectorDocument* doc, VecContainer* c, const void* description, VecObjectHeader* out, int slot) {
+int VecCloneStore(VectorDocument* doc, VecContainer* c, const void* description, VecObjectHeader* out, int slot) {
     auto* desc = static_cast<VecCloneDesc*>(const_cast<void*>(description));
     VecCloneTypePart part{};
     part.groupIndex = desc->group.index;
@@ -54,31 +60,26 @@ int CloneStore(VectorDocument* doc, VecContainer* c, const void* description, Ve
     int result = TakePlacement(desc, &part);
     if (result != 1) return result;
     VecObjectRecord rec;
-    std::memset(&rec, 0, sizeof rec);
-    std::memcpy(&rec.header, desc, sizeof rec.header);
-    rec.header.layer = c->kind == VEC_CONTAINER_LAYER ? c->index : -1;
-    rec.header.group = c->kind == VEC_CONTAINER_LAYER ? -1 : c->index;
+    VecRecordBegin(&rec, c, desc);
     const VecVertex position = desc->position;
     result = VecPoolAddSet(doc, 1, &position, &part.pointIndex, &desc->pen, &part.penIndex, &desc->brush,
                            &part.brushIndex, nullptr, nullptr, nullptr, nullptr);
     if (result != 1) return result;
     SetPart(&rec, part);
     const int length = static_cast<int>(sizeof rec);
-    const int placed = slot < 0 ? VecSlotArrayAppend(&c->objects, &rec, length)
-                                : VecSlotArraySet(&c->objects, &rec, length, slot);
+    const int placed = VecRecordPlace(c, rec, length, slot);
     if (placed < 0) {
         VecPoolReleaseSet(doc, 1, &part.pointIndex, part.penIndex, part.brushIndex, -1, -1, 0);
         return placed;
     }
-    auto* stored = static_cast<VecObjectRecord*>(VecSlotArrayGet(&c->objects, placed));
-    stored->header.slot = placed;
-    CloneUpdateBounds(doc, stored);
+    VecObjectRecord* stored = VecRecordPlaced(c, placed);
+    VecCloneUpdateBounds(doc, stored);
     if (out) *out = stored->header;
     return 1;
 }
 
 // A clone owns no points; with a callback it hands over its group's objects.
-int ClonePoints(VecObjectRecord* r, int* count, int32_t** indexes, VectorDocument* doc, void* callback, void* user) {
+int VecClonePoints(VecObjectRecord* r, int* count, int32_t** indexes, VectorDocument* doc, void* callback, void* user) {
     *count = 0;
     *indexes = nullptr;
     if (!callback) return 1;
@@ -94,7 +95,7 @@ int ClonePoints(VecObjectRecord* r, int* count, int32_t** indexes, VectorDocumen
     return result;
 }
 
-int CloneGetData(VectorDocument* doc, VecObjectRecord* r, void* description) {
+int VecCloneGetData(VectorDocument* doc, VecObjectRecord* r, void* description) {
     auto* desc = static_cast<VecCloneDesc*>(description);
     const VecCloneTypePart part = VecClonePartOf(r);
     if (!VecGroupAt(doc, part.groupIndex)) return VEC_ERR_NO_GROUP;
@@ -112,7 +113,7 @@ int CloneGetData(VectorDocument* doc, VecObjectRecord* r, void* description) {
 }
 
 // A clone that sits in a group may not name that group.
-int CloneSetData(VectorDocument* doc, VecObjectRecord* r, const void* description) {
+int VecCloneSetData(VectorDocument* doc, VecObjectRecord* r, const void* description) {
     auto* desc = static_cast<VecCloneDesc*>(const_cast<void*>(description));
     const VecObjectHeader header = r->header;
     VecCloneTypePart part = VecClonePartOf(r);
@@ -130,21 +131,21 @@ int CloneSetData(VectorDocument* doc, VecObjectRecord* r, const void* descriptio
     r = VecObjectResolve(doc, &header, 0, nullptr);
     if (!r) return VEC_ERR_NO_OBJECT;
     SetPart(r, placed);
-    CloneUpdateBounds(doc, r);
+    VecCloneUpdateBounds(doc, r);
     return result;
 }
 
-int CloneRelease(VectorDocument* doc, VecObjectRecord* r) {
+int VecCloneRelease(VectorDocument* doc, VecObjectRecord* r) {
     VecCloneTypePart part = VecClonePartOf(r);
     return VecPoolReleaseSet(doc, 1, &part.pointIndex, part.penIndex, part.brushIndex, -1, -1, 0);
 }
 
-int CloneTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, int) {
+int VecCloneTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, int) {
     const VecObjectHeader header = r->header;
     return VecCloneExplodeInto(doc, &header, r, t, 0, 0);
 }
 
-int CloneExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
+int VecCloneExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
     int result = 1;
     const VecObjectRecord* r = VecObjectResolve(doc, header, 1, &result);
     if (!r) return result;
@@ -158,10 +159,10 @@ int CloneAttrs(void* description, VecPen* pen, VecBrush* brush, bool set) {
     if (brush) set ? void(desc->brush = *brush) : void(*brush = desc->brush);
     return 1;
 }
-int CloneSetAttrs(void* d, VecPen* pen, VecBrush* brush, VecFont*) { return CloneAttrs(d, pen, brush, true); }
-int CloneGetAttrs(void* d, VecPen* pen, VecBrush* brush, VecFont*) { return CloneAttrs(d, pen, brush, false); }
+int VecCloneSetAttrs(void* d, VecPen* pen, VecBrush* brush, VecFont*) { return CloneAttrs(d, pen, brush, true); }
+int VecCloneGetAttrs(void* d, VecPen* pen, VecBrush* brush, VecFont*) { return CloneAttrs(d, pen, brush, false); }
 
-int CloneCopyData(void* out, const void* in) {
+int VecCloneCopyData(void* out, const void* in) {
     std::memcpy(out, in, sizeof(VecCloneDesc));
     return 1;
 }
@@ -210,16 +211,15 @@ int PlaceCopy(VectorDocument* doc, VecObjectHeader* copy, const VecTransform* t)
     copy->type = r->header.type;
     int count = 0;
     int32_t* indexes = nullptr;
-    result = VecOps().points[copy->type](r, &count, &indexes, doc, nullptr, nullptr);
+    result = VecOps(copy->type).points(r, &count, &indexes, doc, nullptr, nullptr);
     if (result != 1) return result;
-    for (int i = 0; i < count && indexes; ++i)
-        if (VecVertex* v = VecPoolPointAt(doc, indexes[i])) VecTransformApply(t, v, v);
-    return VecOps().updateBounds[copy->type](doc, r);
+    VecMovePoolPoints(doc, t, indexes ? count : 0, indexes);
+    return VecOps(copy->type).updateBounds(doc, r);
 }
 
 int ExplodeCopy(VectorDocument* doc, VecObjectHeader* copy, int explodeNestedClones, int flags) {
     if (VecDeferredContains(doc, copy)) return 1;  // a clone copy has already gone
-    if (flags & 0x400) return VecObjectExplodeOne(doc, copy, flags);
+    if (flags & VEC_EXPLODE_ALL) return VecObjectExplodeOne(doc, copy, flags);
     if (explodeNestedClones && copy->type == VEC_OBJ_CLONE) return VecObjectExplodeOne(doc, copy, 1);
     return 1;
 }
@@ -286,106 +286,6 @@ int ExplodeMembers(VectorDocument* doc, const VecObjectRecord* clone, const VecT
     return result;
 }
 
-// ---- stock shapes ---------------------------------------------------------------
-
-struct StockLibrary {
-    HMODULE module = 0;
-    bool loaded = false;
-    VecStockGetCountFn count = nullptr;
-    VecStockGetPointCountFn pointCount = nullptr;
-    VecStockGetPolyPointFn polyPoint = nullptr;
-};
-
-int OpenStockLibrary(const VecStockDesc* desc, StockLibrary* lib) {
-    lib->module = desc->library;
-    if (!lib->module) {
-        // No name must not mean the running program.
-        const char* name = desc->libraryName;
-        if (!name || !*name) return VEC_ERR_NO_STOCK_LIBRARY;
-        lib->module = LoadLibraryA(name);
-        if (!lib->module) return VEC_ERR_NO_STOCK_LIBRARY;
-        lib->loaded = true;
-    }
-    lib->count = reinterpret_cast<VecStockGetCountFn>(GetProcAddress(lib->module, "K_VecStockGetCount"));
-    lib->pointCount = reinterpret_cast<VecStockGetPointCountFn>(GetProcAddress(lib->module, "K_VecStockGetPointCount"));
-    lib->polyPoint = reinterpret_cast<VecStockGetPolyPointFn>(GetProcAddress(lib->module, "K_VecStockGetPolyPoint"));
-    return lib->count && lib->pointCount && lib->polyPoint ? 1 : VEC_ERR_NO_STOCK_LIBRARY;
-}
-
-// The library's points, fitted from the square -1..1 into the box.
-int StockPoints(const VecStockDesc* desc, const StockLibrary& lib, VecPathList* list) {
-    const int count = lib.pointCount(desc->shapeIndex);
-    if (count < 1) return FLT_ERR_NO_MEMORY;
-    int result = VecPathListAlloc(count, list);
-    if (result != 1) return result;
-    if (lib.polyPoint(desc->shapeIndex, list) != 1 || list->count != count) {
-        list->count = count;
-        VecPathListFree(list);
-        return FLT_ERR_NO_MEMORY;
-    }
-    const VecVertex a = desc->corner1, b = desc->corner2;
-    for (int i = 0; i < count; ++i) {
-        VecVertex& p = list->points[i];
-        const VecVertex fitted{p.x * (b.x - a.x) / 2 + (a.x + b.x) / 2, p.y * (b.y - a.y) / 2 + (a.y + b.y) / 2,
-                               p.z + (a.z + b.z) / 2, 0};
-        if (!Finite(fitted)) {
-            VecPathListFree(list);
-            return FLT_ERR_NO_MEMORY;
-        }
-        p = fitted;
-    }
-    return 1;
-}
-
-int StockStoreWith(VectorDocument* doc, VecContainer* c, const VecStockDesc* desc, const StockLibrary& lib,
-                   VecObjectHeader* out, int slot) {
-    if (desc->shapeIndex < 0 || desc->shapeIndex >= lib.count()) return VEC_ERR_BAD_TYPE;
-    const VecVertex a = desc->corner1, b = desc->corner2;
-    if (!Finite(a) || !Finite(b) || b.x - a.x == 0 || b.y - a.y == 0 || b.z != a.z) return FLT_ERR_BAD_ARGUMENT;
-    VecPathList list;
-    VecPathListInit(&list);
-    int result = StockPoints(desc, lib, &list);
-    if (result != 1) return result;
-    VecPathDesc path;
-    std::memset(&path, 0, sizeof path);
-    path.header = desc->header;
-    path.header.size = sizeof(VecPathDesc);
-    path.header.type = VEC_OBJ_PATH;
-    path.points = list.points;
-    path.count = list.count;
-    path.types = list.types;
-    path.pen = desc->pen;
-    path.brush = desc->brush;
-    result = VecObjectStore(doc, c, VEC_OBJ_PATH, &path, out, slot, nullptr);
-    VecPathListFree(&list);
-    return result;
-}
-
-int StockStore(VectorDocument* doc, VecContainer* c, const void* description, VecObjectHeader* out, int slot) {
-    const auto* desc = static_cast<const VecStockDesc*>(description);
-    StockLibrary lib;
-    int result = OpenStockLibrary(desc, &lib);
-    if (result == 1) result = StockStoreWith(doc, c, desc, lib, out, slot);
-    if (lib.loaded) FreeLibrary(lib.module);
-    return result;
-}
-
-int StockNoPoints(VecObjectRecord*, int* count, int32_t** indexes, VectorDocument*, void*, void*) {
-    *count = 0;
-    *indexes = nullptr;
-    return 1;
-}
-
-int StockHitTest(VectorDocument*, const VecView*, const VecTransform*, const double*, VecSlotArray*, int, int,
-                 VecObjectRecord*) {
-    return 0;
-}
-
-int StockCopyData(void* out, const void* in) {
-    std::memcpy(out, in, sizeof(VecStockDesc));
-    return 1;
-}
-
 }  // namespace
 
 int VecCloneBuildTransform(VectorDocument* doc, const VecCloneTypePart& part, VecTransform* out) {
@@ -421,27 +321,21 @@ int VecCloneExplodeInto(VectorDocument* doc, const VecObjectHeader* cloneHeader,
     return VecDeferredAdd(doc, &header, 1, 0);
 }
 
-void VecCloneTypesRegister(VecObjectOps& o) {
-    const int c = VEC_OBJ_CLONE;
-    o.points[c] = ClonePoints;
-    o.store[c] = CloneStore;
-    o.updateBounds[c] = CloneUpdateBounds;
-    o.getData[c] = CloneGetData;
-    o.setData[c] = CloneSetData;
-    o.freeData[c] = VecOpNothing;
-    o.explode[c] = CloneExplode;
-    o.validate[c] = VecOpSucceed;
-    o.copyData[c] = CloneCopyData;
-    o.transform[c] = CloneTransform;
-    o.release[c] = CloneRelease;
-    o.setAttrs[c] = CloneSetAttrs;
-    o.getAttrs[c] = CloneGetAttrs;
-
-    const int s = VEC_OBJ_STOCK;
-    o.points[s] = StockNoPoints;
-    o.hitTest[s] = StockHitTest;
-    o.store[s] = StockStore;
-    o.copyData[s] = StockCopyData;
-    o.updateBounds[s] = VecOpNothing;
-    o.freeData[s] = VecOpNothing;
-}
+const VecObjectOps VecCloneOps = {
+    .points = VecClonePoints,
+    .hitTest = VecOpSucceed,
+    .store = VecCloneStore,
+    .updateBounds = VecCloneUpdateBounds,
+    .getData = VecCloneGetData,
+    .setData = VecCloneSetData,
+    .freeData = VecOpNothing,
+    .explode = VecCloneExplode,
+    .validate = VecOpSucceed,
+    .copyData = VecCloneCopyData,
+    .transform = VecCloneTransform,
+    .release = VecCloneRelease,
+    .setAttrs = VecCloneSetAttrs,
+    .getAttrs = VecCloneGetAttrs,
+    .emitTransformed = VecOpSucceed,
+    .write = VecOpSucceed,
+};

@@ -1,12 +1,9 @@
-// Clone (17) objects, placed instances of a group, and stock shapes (16),
-// descriptions that a shape library turns into path objects.
+// Clone objects (type 17): placed instances of a group.
 #pragma once
 #include <cstdint>
 #include <cstring>
 
 #include "vector/records.h"
-
-struct VecObjectOps;
 
 enum : int32_t {
     VEC_CLONE_OWN_PEN = 1,
@@ -18,8 +15,6 @@ enum : int32_t {
 // Clones inside clones are followed at most this deep; the reader nests
 // groups far less deeply, so only a cycle reaches it.
 constexpr int VEC_CLONE_MAX_DEPTH = 1024;
-
-enum : int { VEC_ERR_NO_STOCK_LIBRARY = -512 };
 
 #pragma pack(push, 1)
 struct VecCloneTypePart {  // 76
@@ -52,10 +47,3 @@ int VecCloneExplodeInto(VectorDocument* doc, const VecObjectHeader* cloneHeader,
 
 // Walks the group's live objects for the clone's Points callback.
 using VecCloneMemberCallback = int (*)(VectorDocument* doc, VecObjectRecord* member, void* user);
-
-// Names of the stock-shape library's functions.
-using VecStockGetCountFn = int (*)();
-using VecStockGetPointCountFn = int (*)(int shapeIndex);
-using VecStockGetPolyPointFn = int (*)(int shapeIndex, VecPathList* list);
-
-void VecCloneTypesRegister(VecObjectOps& ops);

@@ -1,17 +1,22 @@
-// Curved objects. The record keeps the numbers that define the shape and an
-// outline built from them; every change of centre, radii or angles rebuilds the
-// outline, and a transform either keeps the shape (moving the outline with it)
-// or replaces the object by a path.
+// The one implementation behind the curved objects. The record keeps the
+// numbers that define the shape and an outline built from them; every change
+// of centre, radii or angles rebuilds the outline, and a transform either
+// keeps the shape (moving the outline with it) or replaces the object by a
+// path.
 #include "vector/types/curved.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
+#include <utility>
 
-#include "vector/document.h"
-#include "vector/render/path.h"
-#include "vector/types/ops.h"
+#include "vector/events.h"
+#include "vector/objects.h"
+#include "vector/pool.h"
+#include "vector/transform.h"
+#include "vector/types/path_lists.h"
+#include "vector/types/record_steps.h"
+#include "vector/view.h"
 
 namespace {
 
@@ -202,13 +207,15 @@ void FreeOutline(VecPathList* outline) {
     KernelMemFree(outline);
 }
 
-int CurvedUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
+}  // namespace
+
+int VecCurvedUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
     const CurvedFields f = ReadFields(r);
     if (!f.outline) return FLT_ERR_BAD_ARGUMENT;
     return VecObjectBoundsFromPoints(doc, r, f.outline->count, nullptr, f.outline->points);
 }
 
-int CurvedStore(VectorDocument* doc, VecContainer* c, const void* description, VecObjectHeader* out, int slot) {
+int VecCurvedStore(VectorDocument* doc, VecContainer* c, const void* description, VecObjectHeader* out, int slot) {
     void* desc = const_cast<void*>(description);
     const int type = TypeOf(desc);
     const DescLayout l = LayoutOf(type);
@@ -219,10 +226,7 @@ int CurvedStore(VectorDocument* doc, VecContainer* c, const void* description, V
     if (!f.outline) return FLT_ERR_NO_MEMORY;
     VecPathListInit(f.outline);
     VecObjectRecord rec;
-    std::memset(&rec, 0, sizeof rec);
-    std::memcpy(&rec.header, desc, sizeof rec.header);
-    rec.header.layer = c->kind == VEC_CONTAINER_LAYER ? c->index : -1;
-    rec.header.group = c->kind == VEC_CONTAINER_LAYER ? -1 : c->index;
+    VecRecordBegin(&rec, c, desc);
     int result = VecPoolAddSet(doc, 1, &centre, &f.point, PenOf(desc), &f.pen, BrushOf(desc, l), &f.brush, nullptr,
                                nullptr, nullptr, nullptr);
     if (result != 1) {
@@ -233,28 +237,20 @@ int CurvedStore(VectorDocument* doc, VecContainer* c, const void* description, V
     int placed = result;
     if (result == 1) {
         const int length = WriteFields(&rec, f);
-        placed = slot < 0 ? VecSlotArrayAppend(&c->objects, &rec, length)
-                          : VecSlotArraySet(&c->objects, &rec, length, slot);
+        placed = VecRecordPlace(c, rec, length, slot);
     }
     if (placed < 0) {
         FreeOutline(f.outline);
         VecPoolReleaseSet(doc, 1, &f.point, f.pen, f.brush, -1, -1, 0);
         return placed;
     }
-    auto* stored = static_cast<VecObjectRecord*>(VecSlotArrayGet(&c->objects, placed));
-    stored->header.slot = placed;
-    CurvedUpdateBounds(doc, stored);
+    VecObjectRecord* stored = VecRecordPlaced(c, placed);
+    VecCurvedUpdateBounds(doc, stored);
     if (out) *out = stored->header;
     return 1;
 }
 
-int CurvedPoints(VecObjectRecord* r, int* count, int32_t** indexes, VectorDocument*, void*, void*) {
-    *count = 1;
-    *indexes = reinterpret_cast<int32_t*>(r->typePart);  // the centre is the first word
-    return 1;
-}
-
-int CurvedGetData(VectorDocument* doc, VecObjectRecord* r, void* desc) {
+int VecCurvedGetData(VectorDocument* doc, VecObjectRecord* r, void* desc) {
     const int type = r->header.type;
     const DescLayout l = LayoutOf(type);
     const CurvedFields f = ReadFields(r);
@@ -273,7 +269,7 @@ int CurvedGetData(VectorDocument* doc, VecObjectRecord* r, void* desc) {
 
 // Only a changed centre, radius or angle rebuilds the outline. A failed
 // rebuild leaves the new numbers with an empty outline and the old bounds.
-int CurvedSetData(VectorDocument* doc, VecObjectRecord* r, const void* description) {
+int VecCurvedSetData(VectorDocument* doc, VecObjectRecord* r, const void* description) {
     void* desc = const_cast<void*>(description);
     const int type = r->header.type;
     const DescLayout l = LayoutOf(type);
@@ -317,11 +313,11 @@ int CurvedSetData(VectorDocument* doc, VecObjectRecord* r, const void* descripti
     result = VecPoolReplacePen(doc, PenOf(desc), &f.pen);
     if (result == 1 && l.brush >= 0) result = VecPoolReplaceBrush(doc, BrushOf(desc, l), &f.brush);
     WriteFields(r, f);
-    CurvedUpdateBounds(doc, r);
+    VecCurvedUpdateBounds(doc, r);
     return result;
 }
 
-int CurvedRelease(VectorDocument* doc, VecObjectRecord* r) {
+int VecCurvedRelease(VectorDocument* doc, VecObjectRecord* r) {
     CurvedFields f = ReadFields(r);
     const int result = VecPoolReleaseSet(doc, 1, &f.point, f.pen, f.brush, -1, -1, 0);
     FreeOutline(f.outline);
@@ -329,6 +325,8 @@ int CurvedRelease(VectorDocument* doc, VecObjectRecord* r) {
     WriteFields(r, f);
     return result;
 }
+
+namespace {
 
 bool Uniform(const VecTransform* t) { return t->scale.x == t->scale.y && t->scale.y == t->scale.z; }
 
@@ -361,7 +359,9 @@ int ReplaceByPath(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r
     return path ? VecObjectTransformBounds(t, path) : 1;
 }
 
-int CurvedTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, int movePoints) {
+}  // namespace
+
+int VecCurvedTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, int movePoints) {
     const int type = r->header.type;
     CurvedFields f = ReadFields(r);
     if (!f.outline) return FLT_ERR_BAD_ARGUMENT;
@@ -373,29 +373,27 @@ int CurvedTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord*
     if (type == VEC_OBJ_ELLIPSE && (t->rotation.z == 90 || t->rotation.z == 270)) std::swap(f.radiusX, f.radiusY);
     if (HasAngles(type) && t->rotation.z != 0) VecAnglePlusRotationZ(t, &f.start);
     WriteFields(r, f);
-    return CurvedUpdateBounds(doc, r);
+    return VecCurvedUpdateBounds(doc, r);
 }
 
-int CurvedSetAttrs(void* desc, VecPen* pen, VecBrush* brush, VecFont*) {
+int VecCurvedSetAttrs(void* desc, VecPen* pen, VecBrush* brush, VecFont*) {
     const DescLayout l = LayoutOf(TypeOf(desc));
     if (pen) *PenOf(desc) = *pen;
     if (brush && l.brush >= 0) *BrushOf(desc, l) = *brush;
     return 1;
 }
 
-int CurvedGetAttrs(void* desc, VecPen* pen, VecBrush* brush, VecFont*) {
+int VecCurvedGetAttrs(void* desc, VecPen* pen, VecBrush* brush, VecFont*) {
     const DescLayout l = LayoutOf(TypeOf(desc));
     if (pen) *pen = *PenOf(desc);
     if (brush && l.brush >= 0) *brush = *BrushOf(desc, l);
     return 1;
 }
 
-int CurvedCopyData(void* out, const void* in) {
+int VecCurvedCopyData(void* out, const void* in) {
     std::memcpy(out, in, LayoutOf(TypeOf(in)).size);
     return 1;
 }
-
-}  // namespace
 
 double VecFoldSweep(double sweep) {
     if (!std::isfinite(sweep)) return 0.0;
@@ -413,21 +411,4 @@ double VecFoldSweep(double sweep) {
 VecPathList* VecCurvedOutline(const VecObjectRecord* record) {
     if (!record || !VecIsCurvedType(record->header.type)) return nullptr;
     return ReadFields(record).outline;
-}
-
-void VecCurvedTypesRegister(VecObjectOps& o) {
-    for (int t : {VEC_OBJ_ELLIPSE, VEC_OBJ_CIRCLE, VEC_OBJ_ARC, VEC_OBJ_ELLIPSE_ARC, VEC_OBJ_PIE, VEC_OBJ_CHORD}) {
-        o.points[t] = CurvedPoints;
-        o.store[t] = CurvedStore;
-        o.updateBounds[t] = CurvedUpdateBounds;
-        o.getData[t] = CurvedGetData;
-        o.setData[t] = CurvedSetData;
-        o.freeData[t] = VecOpNothing;
-        o.validate[t] = VecOpSucceed;
-        o.copyData[t] = CurvedCopyData;
-        o.transform[t] = CurvedTransform;
-        o.release[t] = CurvedRelease;
-        o.setAttrs[t] = CurvedSetAttrs;
-        o.getAttrs[t] = CurvedGetAttrs;
-    }
 }

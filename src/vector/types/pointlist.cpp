@@ -1,14 +1,18 @@
-// Polyline, polybezier, path and spline objects. The four share one set of
-// handlers over a common view of their type parts and descriptions.
+// The one implementation behind the polyline (4), polybezier (5), path (13)
+// and spline (19) objects, over a common view of their type parts and
+// descriptions.
 #include "vector/types/pointlist.h"
 
 #include <cmath>
 #include <cstddef>
-#include <initializer_list>
+#include <cstring>
 
-#include "vector/document.h"
-#include "vector/render/path.h"
-#include "vector/types/ops.h"
+#include "vector/objects.h"
+#include "vector/ops.h"
+#include "vector/pool.h"
+#include "vector/transform.h"
+#include "vector/types/path_lists.h"
+#include "vector/types/record_steps.h"
 
 namespace {
 
@@ -99,13 +103,6 @@ T* AllocArray(int n) {
     return n > 0 ? static_cast<T*>(KernelMemAlloc(static_cast<size_t>(n) * sizeof(T))) : nullptr;
 }
 
-void BeginRecord(VecObjectRecord* rec, const VecContainer* c, const void* desc) {
-    std::memset(rec, 0, sizeof *rec);
-    std::memcpy(&rec->header, desc, sizeof rec->header);
-    rec->header.layer = c->kind == VEC_CONTAINER_LAYER ? c->index : -1;
-    rec->header.group = c->kind == VEC_CONTAINER_LAYER ? -1 : c->index;
-}
-
 // Points from outside must be numbers, or NaN would reach bounds and drawing.
 bool PointsFinite(const VecVertex* points, int count) {
     if (!points) return count <= 0;
@@ -116,13 +113,27 @@ bool PointsFinite(const VecVertex* points, int count) {
     return true;
 }
 
-int ListStore(VectorDocument* doc, VecContainer* c, const void* description, VecObjectHeader* out, int slot) {
+}  // namespace
+
+bool VecPathTypesValid(const uint8_t* types, int count) {
+    for (int i = 0; i < count; ++i) {
+        const uint8_t t = i == 0 ? uint8_t{VEC_PT_MOVETO} : types[i];
+        if (t < 2 || t > 6) return false;
+        if (t == 4 || t == 5) {
+            if (count - i < 3) return false;
+            i += 2;
+        }
+    }
+    return true;
+}
+
+int VecListStore(VectorDocument* doc, VecContainer* c, const void* description, VecObjectHeader* out, int slot) {
     void* desc = const_cast<void*>(description);
     const int type = TypeOf(desc);
     const DescLayout l = LayoutOf(type);
     if (!PointsFinite(Get<VecVertex*>(desc, l.points), Get<int32_t>(desc, l.count))) return FLT_ERR_BAD_ARGUMENT;
     VecObjectRecord rec;
-    BeginRecord(&rec, c, desc);
+    VecRecordBegin(&rec, c, desc);
     ListFields f;
     f.count = Get<int32_t>(desc, l.count);
     f.flags = Get<int32_t>(desc, l.flags);
@@ -146,56 +157,31 @@ int ListStore(VectorDocument* doc, VecContainer* c, const void* description, Vec
     }
     f.brush = l.brush >= 0 ? brush : -1;
     const int length = WriteFields(&rec, f);
-    const int placed = slot < 0 ? VecSlotArrayAppend(&c->objects, &rec, length)
-                                : VecSlotArraySet(&c->objects, &rec, length, slot);
+    const int placed = VecRecordPlace(c, rec, length, slot);
     if (placed < 0) {
         VecPoolReleaseSet(doc, f.count, f.indexes, f.pen, f.brush, -1, -1, 1);
         KernelMemFree(f.types);
         return placed;
     }
-    auto* stored = static_cast<VecObjectRecord*>(VecSlotArrayGet(&c->objects, placed));
-    stored->header.slot = placed;
-    VecOps().updateBounds[type](doc, stored);
+    VecObjectRecord* stored = VecRecordPlaced(c, placed);
+    VecOps(type).updateBounds(doc, stored);
     if (out) *out = stored->header;
     return 1;
 }
 
-int ListPoints(VecObjectRecord* r, int* count, int32_t** indexes, VectorDocument*, void*, void*) {
+int VecListPoints(VecObjectRecord* r, int* count, int32_t** indexes, VectorDocument*, void*, void*) {
     const ListFields f = ReadFields(r);
     *count = f.count;
     *indexes = f.indexes;
     return 1;
 }
 
-int ListUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
+int VecListUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
     const ListFields f = ReadFields(r);
     return VecObjectBoundsFromPoints(doc, r, f.count, f.indexes, nullptr);
 }
 
-// A spline's box is that of its sampled curve, which can pass outside the
-// box of its control points.
-int SplineUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
-    const ListFields f = ReadFields(r);
-    VecSplineDesc desc;
-    std::memset(&desc, 0, sizeof desc);
-    desc.header.type = VEC_OBJ_SPLINE;
-    desc.count = f.count;
-    desc.flags = f.flags;
-    desc.points = AllocArray<VecVertex>(f.count);
-    if (f.count > 0 && !desc.points) return FLT_ERR_NO_MEMORY;
-    int result = VecPoolGetPoints(doc, f.count, f.indexes, desc.points);
-    VecPathList path;
-    VecPathListInit(&path);
-    if (result == 1) result = VecObjectBuildPath(&desc, &path);
-    if (result == 1) result = VecObjectBoundsFromPoints(doc, r, path.count, nullptr, path.points);
-    // A curve too long to sample still gets the box of its control points.
-    else VecObjectBoundsFromPoints(doc, r, f.count, f.indexes, nullptr);
-    VecPathListFree(&path);
-    KernelMemFree(desc.points);
-    return result;
-}
-
-int ListFreeData(void* description) {
+int VecListFreeData(void* description) {
     const DescLayout l = LayoutOf(TypeOf(description));
     if (Get<int32_t>(description, l.count) >= 1) {
         KernelMemFree(Get<VecVertex*>(description, l.points));
@@ -208,7 +194,7 @@ int ListFreeData(void* description) {
 
 // A list without points (and a path without types) reads back as count 0
 // with null arrays.
-int ListGetData(VectorDocument* doc, VecObjectRecord* r, void* description) {
+int VecListGetData(VectorDocument* doc, VecObjectRecord* r, void* description) {
     const int type = r->header.type;
     const DescLayout l = LayoutOf(type);
     const ListFields f = ReadFields(r);
@@ -237,23 +223,9 @@ int ListGetData(VectorDocument* doc, VecObjectRecord* r, void* description) {
     return 1;
 }
 
-// The type walk of the path check, without touching the caller's bytes: the
-// first entry always counts as a move to.
-bool PathTypesValid(const uint8_t* types, int count) {
-    for (int i = 0; i < count; ++i) {
-        const uint8_t t = i == 0 ? uint8_t{VEC_PT_MOVETO} : types[i];
-        if (t < 2 || t > 6) return false;
-        if (t == 4 || t == 5) {
-            if (count - i < 3) return false;
-            i += 2;
-        }
-    }
-    return true;
-}
-
 // The stored index list holds exactly the stored count; a description with
 // another count, or with path types that would not walk, changes nothing.
-int ListSetData(VectorDocument* doc, VecObjectRecord* r, const void* description) {
+int VecListSetData(VectorDocument* doc, VecObjectRecord* r, const void* description) {
     const int type = r->header.type;
     const DescLayout l = LayoutOf(type);
     ListFields f = ReadFields(r);
@@ -261,7 +233,7 @@ int ListSetData(VectorDocument* doc, VecObjectRecord* r, const void* description
     const uint8_t* types = Get<uint8_t*>(description, l.types);
     if (Get<int32_t>(description, l.count) != f.count || (f.count > 0 && !points) || !PointsFinite(points, f.count))
         return FLT_ERR_BAD_ARGUMENT;
-    if (IsPath(type) && f.count > 0 && (!types || !f.types || !PathTypesValid(types, f.count)))
+    if (IsPath(type) && f.count > 0 && (!types || !f.types || !VecPathTypesValid(types, f.count)))
         return FLT_ERR_BAD_ARGUMENT;
     const VecObjectHeader header = r->header;
     f.flags = Get<int32_t>(description, l.flags);
@@ -276,21 +248,20 @@ int ListSetData(VectorDocument* doc, VecObjectRecord* r, const void* description
     r = VecObjectResolve(doc, &header, 0, nullptr);
     if (!r) return VEC_ERR_NO_OBJECT;
     WriteFields(r, f);
-    const int bounds = VecOps().updateBounds[type](doc, r);
+    const int bounds = VecOps(type).updateBounds(doc, r);
     return result == 1 ? bounds : result;
 }
 
 // Under movePoints the points are at their final place, so the exact bounds
 // are computed from them; otherwise the caller moves them and the box follows.
-int ListTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, int movePoints) {
+int VecListTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, int movePoints) {
     if (!movePoints) return VecObjectTransformBounds(t, r);
     const ListFields f = ReadFields(r);
-    for (int i = 0; i < f.count; ++i)
-        if (VecVertex* v = VecPoolPointAt(doc, f.indexes[i])) VecTransformApply(t, v, v);
-    return VecOps().updateBounds[r->header.type](doc, r);
+    VecMovePoolPoints(doc, t, f.count, f.indexes);
+    return VecOps(r->header.type).updateBounds(doc, r);
 }
 
-int ListRelease(VectorDocument* doc, VecObjectRecord* r) {
+int VecListRelease(VectorDocument* doc, VecObjectRecord* r) {
     const ListFields f = ReadFields(r);
     const int result = VecPoolReleaseSet(doc, f.count, f.indexes, f.pen, f.brush, -1, -1, 1);
     KernelMemFree(f.types);
@@ -302,21 +273,21 @@ int ListRelease(VectorDocument* doc, VecObjectRecord* r) {
     return result;
 }
 
-int ListSetAttrs(void* description, VecPen* pen, VecBrush* brush, VecFont*) {
+int VecListSetAttrs(void* description, VecPen* pen, VecBrush* brush, VecFont*) {
     const DescLayout l = LayoutOf(TypeOf(description));
     if (pen) *At<VecPen>(description, l.pen) = *pen;
     if (brush && l.brush >= 0) *At<VecBrush>(description, l.brush) = *brush;
     return 1;
 }
 
-int ListGetAttrs(void* description, VecPen* pen, VecBrush* brush, VecFont*) {
+int VecListGetAttrs(void* description, VecPen* pen, VecBrush* brush, VecFont*) {
     const DescLayout l = LayoutOf(TypeOf(description));
     if (pen) *pen = *At<VecPen>(description, l.pen);
     if (brush && l.brush >= 0) *brush = *At<VecBrush>(description, l.brush);
     return 1;
 }
 
-int ListCopyData(void* out, const void* in) {
+int VecListCopyData(void* out, const void* in) {
     const DescLayout l = LayoutOf(TypeOf(in));
     std::memcpy(out, in, l.size);
     const int count = Get<int32_t>(in, l.count);
@@ -338,23 +309,4 @@ int ListCopyData(void* out, const void* in) {
     Put(out, l.types, sourceTypes ? types : nullptr);
     if (!sourceTypes) KernelMemFree(types);
     return 1;
-}
-
-}  // namespace
-
-void VecPointListTypesRegister(VecObjectOps& o) {
-    for (int t : {VEC_OBJ_POLYLINE, VEC_OBJ_POLYBEZIER, VEC_OBJ_PATH, VEC_OBJ_SPLINE}) {
-        o.points[t] = ListPoints;
-        o.store[t] = ListStore;
-        o.updateBounds[t] = ListUpdateBounds;
-        o.getData[t] = ListGetData;
-        o.setData[t] = ListSetData;
-        o.freeData[t] = ListFreeData;
-        o.copyData[t] = ListCopyData;
-        o.transform[t] = ListTransform;
-        o.release[t] = ListRelease;
-        o.setAttrs[t] = ListSetAttrs;
-        o.getAttrs[t] = ListGetAttrs;
-    }
-    o.updateBounds[VEC_OBJ_SPLINE] = SplineUpdateBounds;
 }

@@ -7,7 +7,7 @@
 #include "platform/kernel.h"
 #include "vector/document.h"
 #include "vector/objects.h"
-#include "vector/render/path.h"
+#include "vector/types/path_lists.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "platform/kernel.h"
 #include "platform/test_hooks.h"
 #include "../converted.h"
+#include "vector/objects.h"
 
 namespace {
 

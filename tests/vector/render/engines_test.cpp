@@ -7,8 +7,10 @@
 #include "platform/kernel32_modules.h"
 #include "platform/test_hooks.h"
 #include "vector/document.h"
+#include "vector/objects.h"
 #include "vector/render/engines.h"
 #include "vector/render/render_fixture.h"
+#include "vector/transform.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/kernel.h"
 #include "platform/test_hooks.h"
 #include "support/packed.h"
+#include "vector/objects.h"
 #include "vector/render/fill.h"
 #include "vector/render/render_fixture.h"
 

@@ -6,9 +6,11 @@
 
 #include "platform/test_hooks.h"
 #include "support/packed.h"
+#include "vector/containers.h"
+#include "vector/objects.h"
 #include "vector/render/render_fixture.h"
+#include "vector/render/spline_draw.h"
 #include "vector/types/clone.h"
-#include "vector/types/spline_draw.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include "platform/kernel_raster.h"
 #include "vector/render/raster.h"
 #include "vector/render/render_fixture.h"
+#include "vector/transform.h"
+#include "vector/view.h"
 
 namespace {
 

@@ -8,7 +8,10 @@
 #include "filter/kivosvg.h"
 #include "filter/rows.h"
 #include "platform/test_hooks.h"
+#include "vector/containers.h"
+#include "vector/objects.h"
 #include "vector/render/render_fixture.h"
+#include "vector/transform.h"
 
 namespace {
 

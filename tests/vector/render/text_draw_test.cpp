@@ -7,7 +7,9 @@
 
 #include "render_fixture.h"
 #include "support/packed.h"
+#include "vector/objects.h"
 #include "vector/pool.h"
+#include "vector/render/draw_text.h"
 #include "vector/types/text.h"
 
 namespace {

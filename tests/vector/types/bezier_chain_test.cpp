@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "support/packed.h"
+#include "vector/objects.h"
+#include "vector/ops.h"
+#include "vector/render/draw_bezier_chain.h"
 #include "vector/render/render_fixture.h"
 #include "vector/transform.h"
 #include "vector/types/bezier_chain.h"

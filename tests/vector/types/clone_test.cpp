@@ -4,8 +4,14 @@
 
 #include "platform/kernel32_modules.h"
 #include "support/packed.h"
+#include "vector/containers.h"
+#include "vector/events.h"
+#include "vector/objects.h"
+#include "vector/ops.h"
+#include "vector/transform.h"
 #include "vector/types/clone.h"
 #include "vector/vector_fixture.h"
+#include "vector/view.h"
 
 namespace {
 
@@ -257,8 +263,8 @@ TEST_F(CloneDoc, PointsOwnsNoneButWalksTheGroupForACallback) {
     int count = -1;
     int32_t* indexes = reinterpret_cast<int32_t*>(1);
     std::vector<int> seen;
-    EXPECT_EQ(Copy(VecOps().points[VEC_OBJ_CLONE](Record(h), &count, &indexes, &doc,
-                                                  reinterpret_cast<void*>(&CountMember), &seen)),
+    EXPECT_EQ(Copy(VecOps(VEC_OBJ_CLONE).points(Record(h), &count, &indexes, &doc,
+                                                reinterpret_cast<void*>(&CountMember), &seen)),
               7);
     EXPECT_EQ(Copy(count), 0);
     EXPECT_EQ(Copy(indexes), nullptr);

@@ -4,9 +4,13 @@
 #include <vector>
 
 #include "support/packed.h"
-#include "vector/render/path.h"
+#include "vector/objects.h"
+#include "vector/ops.h"
+#include "vector/transform.h"
 #include "vector/types/curved.h"
+#include "vector/types/path_lists.h"
 #include "vector/vector_fixture.h"
+#include "vector/view.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "platform/test_hooks.h"
 #include "support/packed.h"
-#include "vector/render/path.h"
-#include "vector/render/readback.h"
+#include "vector/readback.h"
+#include "vector/types/path_lists.h"
 #include "vector/types/pointlist.h"
 
 namespace {

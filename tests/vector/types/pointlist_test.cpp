@@ -3,9 +3,12 @@
 #include <vector>
 
 #include "support/packed.h"
-#include "vector/render/path.h"
+#include "vector/objects.h"
+#include "vector/pool.h"
+#include "vector/types/path_lists.h"
 #include "vector/types/pointlist.h"
 #include "vector/vector_fixture.h"
+#include "vector/view.h"
 
 namespace {
 

@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "support/packed.h"
+#include "vector/objects.h"
 #include "vector/pool.h"
-#include "vector/render/path.h"
 #include "vector/transform.h"
+#include "vector/types/path_lists.h"
 #include "vector/types/text.h"
 #include "vector/vector_fixture.h"
 

@@ -1,6 +1,6 @@
 // The spline draw entry points: sample the curve, then draw the samples as a
 // polyline, dashed when the pen asks for it.
-#include "vector/types/spline_draw.h"
+#include "vector/render/spline_draw.h"
 
 #include <cstring>
 

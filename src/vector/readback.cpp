@@ -1,4 +1,4 @@
-#include "vector/render/readback.h"
+#include "vector/readback.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // Path list builders. Curves are flattened once, when an object is stored, with
 // fixed sample counts, so drawing only projects points.
-#include "vector/render/path.h"
+#include "vector/types/path_lists.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "vector/render/depth.h"
+#include "vector/depth.h"
 
 #include "platform/kernel_raster.h"
 

@@ -1,8 +1,9 @@
-// The per-type operation table and its dispatchers.
+// The per-type operation table: the row of handlers every object type fills,
+// and the dispatchers that pick a handler by type. The rows themselves are
+// the object types' (vector/types); the Draw column is the renderer's.
 #pragma once
 #include "vector/records.h"
 
-struct VecRenderContext;
 struct VecEmitContext;
 
 using VecPointsOp = int (*)(VecObjectRecord* record, int* count, int32_t** indexes, VectorDocument* doc,
@@ -22,36 +23,36 @@ using VecTransformOp = int (*)(VectorDocument* doc, const VecTransform* t, VecOb
 using VecAttrsOp = int (*)(void* description, VecPen* pen, VecBrush* brush, VecFont* font);
 using VecEmitOp = int (*)(VecEmitContext* ctx, VecObjectRecord* record);
 using VecWriteOp = int (*)(void* stream, VecObjectRecord* record);
-using VecDrawOp = int (*)(VecRenderContext* ctx, VecObjectRecord* record);
 
+// One object type's handlers, in slot order.
 struct VecObjectOps {
-    VecPointsOp points[VEC_OBJ_TYPE_COUNT];
-    VecHitTestOp hitTest[VEC_OBJ_TYPE_COUNT];
-    VecStoreOp store[VEC_OBJ_TYPE_COUNT];
-    VecRecordOp updateBounds[VEC_OBJ_TYPE_COUNT];
-    VecDataOp getData[VEC_OBJ_TYPE_COUNT];
-    VecConstDataOp setData[VEC_OBJ_TYPE_COUNT];
-    VecFreeDataOp freeData[VEC_OBJ_TYPE_COUNT];
-    VecExplodeOp explode[VEC_OBJ_TYPE_COUNT];
-    VecValidateOp validate[VEC_OBJ_TYPE_COUNT];
-    VecCopyDataOp copyData[VEC_OBJ_TYPE_COUNT];
-    VecTransformOp transform[VEC_OBJ_TYPE_COUNT];
-    VecRecordOp release[VEC_OBJ_TYPE_COUNT];
-    VecAttrsOp setAttrs[VEC_OBJ_TYPE_COUNT];
-    VecAttrsOp getAttrs[VEC_OBJ_TYPE_COUNT];
-    VecEmitOp emitTransformed[VEC_OBJ_TYPE_COUNT];
-    VecWriteOp write[VEC_OBJ_TYPE_COUNT];
-    VecDrawOp draw[VEC_OBJ_TYPE_COUNT];
+    VecPointsOp points;
+    VecHitTestOp hitTest;
+    VecStoreOp store;
+    VecRecordOp updateBounds;
+    VecDataOp getData;
+    VecConstDataOp setData;
+    VecFreeDataOp freeData;
+    VecExplodeOp explode;
+    VecValidateOp validate;
+    VecCopyDataOp copyData;
+    VecTransformOp transform;
+    VecRecordOp release;
+    VecAttrsOp setAttrs;
+    VecAttrsOp getAttrs;
+    VecEmitOp emitTransformed;
+    VecWriteOp write;
 };
 
+// Fills the table once, on the first document.
 void VecObjectOpsInit();
-const VecObjectOps& VecOps();
+// The row of a type in 1..19; callers check the type first.
+const VecObjectOps& VecOps(int type);
 inline bool VecTypeValid(int type) { return type >= 1 && type < VEC_OBJ_TYPE_COUNT; }
 
 int VecObjectValidate(int type, void* description);
+int VecObjectTransform(VectorDocument* doc, const VecTransform* t, const VecObjectHeader* header, int movePoints);
 int VecObjectExplodeOne(VectorDocument* doc, const VecObjectHeader* header, int flags);
-// The stored length of a record of the type (common part plus type part).
-int VecObjectRecordLength(int type);
 
 // Trivial handlers. VecOpSucceed answers 1; VecOpNothing fills slots whose
 // result nobody reads.

@@ -7,7 +7,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel.h"
-#include "vector/render/path.h"
+#include "vector/types/path_lists.h"
 #include "vector/types/text.h"
 #include "vector/view.h"
 
@@ -19,15 +19,16 @@ std::recursive_mutex g_dcMutex;
 
 // Draws every line into a path; carriage returns are dropped from a line.
 int PathLines(HDC dc, const char* text, int textFlags) {
-    UINT align = (textFlags & 3) == 1 ? TA_RIGHT : (textFlags & 3) == 2 ? TA_CENTER : TA_LEFT;
-    const int vertical = textFlags & 0xC;
+    const int across = textFlags & (VEC_TEXT_RIGHT | VEC_TEXT_CENTRE);
+    UINT align = across == VEC_TEXT_RIGHT ? TA_RIGHT : across == VEC_TEXT_CENTRE ? TA_CENTER : TA_LEFT;
+    const int vertical = textFlags & (VEC_TEXT_BOTTOM | VEC_TEXT_MIDDLE);
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
     int offset = 0;
-    if (vertical == 4 || vertical == 8) align |= TA_BOTTOM;
-    if (vertical == 8) offset = tm.tmDescent;
+    if (vertical == VEC_TEXT_BOTTOM || vertical == VEC_TEXT_MIDDLE) align |= TA_BOTTOM;
+    if (vertical == VEC_TEXT_MIDDLE) offset = tm.tmDescent;
     int shift = 0;
-    if (textFlags & 0x100) shift = (align & TA_BOTTOM) ? 15 : -15;
+    if (textFlags & VEC_TEXT_TALL) shift = (align & TA_BOTTOM) ? 15 : -15;
     SetTextAlign(dc, align);
     if (!BeginPath(dc)) return FLT_ERR_NO_MEMORY;
     LOGFONTA selected{};
@@ -153,7 +154,7 @@ int VecTextBuildOutline(VecPathList* list, const VecTextDesc* desc) {
         scale = 100 / desc->height;
         designWidth = VecTextFontSize(desc->width * scale);
     }
-    const int h = (desc->flags & 0x100) ? -VecSaturateToInt(designHeight * 1.3333333333333333) : designHeight;
+    const int h = (desc->flags & VEC_TEXT_TALL) ? -VecSaturateToInt(designHeight * 1.3333333333333333) : designHeight;
     VecTextDcLock lock;
     HDC dc = VecTextMeasureDc();
     if (!dc) return FLT_ERR_NO_MEMORY;

@@ -1,0 +1,49 @@
+// Circle objects (type 8): a centre and a radius, with a pen and a brush.
+#include "vector/ops.h"
+#include "vector/types/curved.h"
+#include "vector/types/ellipse.h"
+#include "vector/types/table.h"
+#include "vector/types/vertex.h"
+
+namespace {
+
+int VecCircleStore(VectorDocument* doc, VecContainer* c, const void* desc, VecObjectHeader* out, int slot) {
+    return VecCurvedStore(doc, c, desc, out, slot);
+}
+
+int VecCircleUpdateBounds(VectorDocument* doc, VecObjectRecord* r) { return VecCurvedUpdateBounds(doc, r); }
+
+int VecCircleGetData(VectorDocument* doc, VecObjectRecord* r, void* desc) { return VecCurvedGetData(doc, r, desc); }
+
+int VecCircleSetData(VectorDocument* doc, VecObjectRecord* r, const void* desc) {
+    return VecCurvedSetData(doc, r, desc);
+}
+
+int VecCircleCopyData(void* out, const void* in) { return VecCurvedCopyData(out, in); }
+
+int VecCircleTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, int movePoints) {
+    return VecCurvedTransform(doc, t, r, movePoints);
+}
+
+int VecCircleRelease(VectorDocument* doc, VecObjectRecord* r) { return VecCurvedRelease(doc, r); }
+
+}  // namespace
+
+const VecObjectOps VecCircleOps = {
+    .points = VecVertexPoints,
+    .hitTest = VecOpSucceed,
+    .store = VecCircleStore,
+    .updateBounds = VecCircleUpdateBounds,
+    .getData = VecCircleGetData,
+    .setData = VecCircleSetData,
+    .freeData = VecOpNothing,
+    .explode = VecOpSucceed,
+    .validate = VecOpSucceed,
+    .copyData = VecCircleCopyData,
+    .transform = VecCircleTransform,
+    .release = VecCircleRelease,
+    .setAttrs = VecEllipseSetAttrs,
+    .getAttrs = VecEllipseGetAttrs,
+    .emitTransformed = VecOpSucceed,
+    .write = VecOpSucceed,
+};

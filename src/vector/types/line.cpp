@@ -1,0 +1,79 @@
+#include "vector/types/line.h"
+
+#include <cstring>
+
+#include "vector/hit_test.h"
+#include "vector/ops.h"
+#include "vector/pool.h"
+#include "vector/types/fixed_points.h"
+#include "vector/types/table.h"
+
+int VecLinePoints(VecObjectRecord* r, int* count, int32_t** indexes, VectorDocument*, void*, void*) {
+    return VecFixedPoints(VEC_FIXED_LINE, r, count, indexes);
+}
+
+int VecLineUpdateBounds(VectorDocument* doc, VecObjectRecord* r) { return VecFixedUpdateBounds(VEC_FIXED_LINE, doc, r); }
+
+namespace {
+
+int VecLineHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
+                   VecSlotArray*, int, int, VecObjectRecord* r) {
+    VecLinePart part;
+    std::memcpy(&part, r->typePart, sizeof part);
+    VecVertex a, b;
+    if (VecPoolGetPoint(doc, part.pointIndexes[0], &a) != 1 || VecPoolGetPoint(doc, part.pointIndexes[1], &b) != 1)
+        return 0;
+    return VecHitTestSegment(doc, view, t, point, &a, &b, nullptr, nullptr);
+}
+
+int VecLineStore(VectorDocument* doc, VecContainer* c, const void* desc, VecObjectHeader* out, int slot) {
+    return VecFixedStore(VEC_FIXED_LINE, doc, c, desc, out, slot);
+}
+
+int VecLineGetData(VectorDocument* doc, VecObjectRecord* r, void* desc) {
+    return VecFixedGetData(VEC_FIXED_LINE, doc, r, desc);
+}
+
+int VecLineSetData(VectorDocument* doc, VecObjectRecord* r, const void* desc) {
+    return VecFixedSetData(VEC_FIXED_LINE, doc, r, desc);
+}
+
+int VecLineCopyData(void* out, const void* in) {
+    std::memcpy(out, in, sizeof(VecLineDesc));
+    return 1;
+}
+
+int VecLineTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, int movePoints) {
+    return VecFixedTransform(VEC_FIXED_LINE, doc, t, r, movePoints);
+}
+
+int VecLineRelease(VectorDocument* doc, VecObjectRecord* r) { return VecFixedRelease(VEC_FIXED_LINE, doc, r); }
+
+int VecLineSetAttrs(void* desc, VecPen* pen, VecBrush* brush, VecFont*) {
+    return VecFixedSetAttrs(VEC_FIXED_LINE, desc, pen, brush);
+}
+
+int VecLineGetAttrs(void* desc, VecPen* pen, VecBrush* brush, VecFont*) {
+    return VecFixedGetAttrs(VEC_FIXED_LINE, desc, pen, brush);
+}
+
+}  // namespace
+
+const VecObjectOps VecLineOps = {
+    .points = VecLinePoints,
+    .hitTest = VecLineHitTest,
+    .store = VecLineStore,
+    .updateBounds = VecLineUpdateBounds,
+    .getData = VecLineGetData,
+    .setData = VecLineSetData,
+    .freeData = VecOpNothing,
+    .explode = VecOpSucceed,
+    .validate = VecOpSucceed,
+    .copyData = VecLineCopyData,
+    .transform = VecLineTransform,
+    .release = VecLineRelease,
+    .setAttrs = VecLineSetAttrs,
+    .getAttrs = VecLineGetAttrs,
+    .emitTransformed = VecOpSucceed,
+    .write = VecOpSucceed,
+};

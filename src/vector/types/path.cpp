@@ -1,0 +1,62 @@
+// Path objects (type 13): a PolyDraw point list with one type byte per
+// point, a pen and a brush; the form of every outline the conversion makes.
+#include "vector/ops.h"
+#include "vector/types/path_lists.h"
+#include "vector/types/pointlist.h"
+#include "vector/types/polyline.h"
+#include "vector/types/table.h"
+
+namespace {
+
+int VecPathStore(VectorDocument* doc, VecContainer* c, const void* desc, VecObjectHeader* out, int slot) {
+    return VecListStore(doc, c, desc, out, slot);
+}
+
+int VecPathGetData(VectorDocument* doc, VecObjectRecord* r, void* desc) { return VecListGetData(doc, r, desc); }
+
+int VecPathSetData(VectorDocument* doc, VecObjectRecord* r, const void* desc) { return VecListSetData(doc, r, desc); }
+
+int VecPathFreeData(void* desc) { return VecListFreeData(desc); }
+
+// The first point always moves to, in the caller's description too.
+int VecPathValidate(void* d) {
+    auto* desc = static_cast<VecPathDesc*>(d);
+    if (desc->count < 0) return FLT_ERR_BAD_ARGUMENT;
+    if (desc->count == 0) return 1;
+    if (!desc->types || !desc->points) return FLT_ERR_BAD_ARGUMENT;
+    desc->types[0] = VEC_PT_MOVETO;
+    return VecPathTypesValid(desc->types, desc->count) ? 1 : FLT_ERR_BAD_ARGUMENT;
+}
+
+int VecPathCopyData(void* out, const void* in) { return VecListCopyData(out, in); }
+
+int VecPathRelease(VectorDocument* doc, VecObjectRecord* r) { return VecListRelease(doc, r); }
+
+int VecPathSetAttrs(void* desc, VecPen* pen, VecBrush* brush, VecFont* font) {
+    return VecListSetAttrs(desc, pen, brush, font);
+}
+
+int VecPathGetAttrs(void* desc, VecPen* pen, VecBrush* brush, VecFont* font) {
+    return VecListGetAttrs(desc, pen, brush, font);
+}
+
+}  // namespace
+
+const VecObjectOps VecPathOps = {
+    .points = VecPolylinePoints,
+    .hitTest = VecOpSucceed,
+    .store = VecPathStore,
+    .updateBounds = VecPolylineUpdateBounds,
+    .getData = VecPathGetData,
+    .setData = VecPathSetData,
+    .freeData = VecPathFreeData,
+    .explode = VecOpSucceed,
+    .validate = VecPathValidate,
+    .copyData = VecPathCopyData,
+    .transform = VecPolylineTransform,
+    .release = VecPathRelease,
+    .setAttrs = VecPathSetAttrs,
+    .getAttrs = VecPathGetAttrs,
+    .emitTransformed = VecOpSucceed,
+    .write = VecOpSucceed,
+};

@@ -1,0 +1,76 @@
+// Spline objects (type 19): a curve through its control points (natural
+// cubic) or guided by them (quadratic clamped B-spline), with a pen.
+#include <cstring>
+
+#include "vector/objects.h"
+#include "vector/ops.h"
+#include "vector/pool.h"
+#include "vector/types/path_lists.h"
+#include "vector/types/pointlist.h"
+#include "vector/types/polyline.h"
+#include "vector/types/table.h"
+
+namespace {
+
+int VecSplineStore(VectorDocument* doc, VecContainer* c, const void* desc, VecObjectHeader* out, int slot) {
+    return VecListStore(doc, c, desc, out, slot);
+}
+
+// A spline's box is that of its sampled curve, which can pass outside the
+// box of its control points.
+int VecSplineUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
+    VecSplinePart part;
+    std::memcpy(&part, r->typePart, sizeof part);
+    VecSplineDesc desc;
+    std::memset(&desc, 0, sizeof desc);
+    desc.header.type = VEC_OBJ_SPLINE;
+    desc.count = part.pointCount;
+    desc.flags = part.splineFlags;
+    desc.points = part.pointCount > 0
+                      ? static_cast<VecVertex*>(KernelMemAlloc(static_cast<size_t>(part.pointCount) * sizeof(VecVertex)))
+                      : nullptr;
+    if (part.pointCount > 0 && !desc.points) return FLT_ERR_NO_MEMORY;
+    int result = VecPoolGetPoints(doc, part.pointCount, part.pointIndexes, desc.points);
+    VecPathList path;
+    VecPathListInit(&path);
+    if (result == 1) result = VecObjectBuildPath(&desc, &path);
+    if (result == 1) result = VecObjectBoundsFromPoints(doc, r, path.count, nullptr, path.points);
+    // A curve too long to sample still gets the box of its control points.
+    else VecObjectBoundsFromPoints(doc, r, part.pointCount, part.pointIndexes, nullptr);
+    VecPathListFree(&path);
+    KernelMemFree(desc.points);
+    return result;
+}
+
+int VecSplineGetData(VectorDocument* doc, VecObjectRecord* r, void* desc) { return VecListGetData(doc, r, desc); }
+
+int VecSplineSetData(VectorDocument* doc, VecObjectRecord* r, const void* desc) {
+    return VecListSetData(doc, r, desc);
+}
+
+int VecSplineValidate(void* d) {
+    auto* desc = static_cast<VecSplineDesc*>(d);
+    if (desc->count < 3 || !desc->points) return FLT_ERR_BAD_ARGUMENT;
+    return 1;
+}
+
+}  // namespace
+
+const VecObjectOps VecSplineOps = {
+    .points = VecPolylinePoints,
+    .hitTest = VecOpSucceed,
+    .store = VecSplineStore,
+    .updateBounds = VecSplineUpdateBounds,
+    .getData = VecSplineGetData,
+    .setData = VecSplineSetData,
+    .freeData = VecPolylineFreeData,
+    .explode = VecOpSucceed,
+    .validate = VecSplineValidate,
+    .copyData = VecPolylineCopyData,
+    .transform = VecPolylineTransform,
+    .release = VecPolylineRelease,
+    .setAttrs = VecPolylineSetAttrs,
+    .getAttrs = VecPolylineGetAttrs,
+    .emitTransformed = VecOpSucceed,
+    .write = VecOpSucceed,
+};
