@@ -1,0 +1,38 @@
+// Pictures drawn as their authors meant: each row an SVG text, a render size
+// and what must hold in the rows. Structure and geometry here; paints,
+// strokes and text have rows of their own beside this file.
+#include <gtest/gtest.h>
+
+#include "pictures/picture.h"
+
+namespace {
+
+const PictureRow kRows[] = {
+    // What already held, and must stay.
+    {.name = "Shapes",
+     .svg = PictureFramed("<rect x='10' y='10' width='30' height='20' fill='red'/>"
+                          "<circle cx='70' cy='30' r='15' fill='blue'/>"
+                          "<polygon points='10,60 40,60 40,90 10,90' fill='lime'/>"),
+     .boxes = {{10, 10, 40, 30, kPictureRed}, {10, 60, 40, 90, kPictureLime}},
+     .probes = {{70, 30, kPictureBlue}, {70, 17, kPictureBlue}, {70, 13, kPictureWhite}, {84, 30, kPictureBlue},
+                {87, 30, kPictureWhite}, {58, 18, kPictureWhite}}},
+    {.name = "NestedGroupTransforms",
+     .svg = PictureFramed("<g transform='translate(10,10)'><g transform='scale(2)'>"
+                          "<rect width='20' height='10' fill='blue'/></g></g>"),
+     .boxes = {{10, 10, 50, 30, kPictureBlue}}},
+    {.name = "ClipAtTopLevel",
+     .svg = PictureFramed("<clipPath id='c'><rect x='25' y='25' width='50' height='50'/></clipPath>"
+                          "<rect width='100' height='100' fill='red' clip-path='url(#c)'/>"),
+     .boxes = {{25, 25, 75, 75, kPictureRed}}},
+    {.name = "StrokeWidth",
+     .svg = PictureFramed("<line x1='50' y1='10' x2='50' y2='90' stroke='blue' stroke-width='10'/>"),
+     .probes = {{46, 50, kPictureBlue}, {53, 50, kPictureBlue}, {43, 50, kPictureWhite}, {57, 50, kPictureWhite}}},
+};
+
+class GeometryPictures : public ::testing::TestWithParam<PictureRow> {};
+
+TEST_P(GeometryPictures, DrawAsMeant) { ExpectPicture(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, GeometryPictures, ::testing::ValuesIn(kRows), PictureRowName);
+
+}  // namespace
