@@ -82,13 +82,15 @@ int Zone(const PictureBox& box, int x, int y) {
 }
 
 void CheckBox(const Picture& p, const PictureBox& box, std::ostringstream& out) {
-    int missing = 0, stray = 0;
+    const bool whole = box.fill == PictureFill::Whole;
+    int missing = 0, present = 0, stray = 0;
     std::string first;
     for (int y = 0; y < p.height; ++y) {
         for (int x = 0; x < p.width; ++x) {
             const int zone = Zone(box, x, y);
             const bool same = p.At(x, y) == box.colour;
-            if ((zone == 1 && same) || (zone == -1 && !same) || zone == 0) continue;
+            if (zone != -1 && same) ++present;
+            if ((zone == 1 && (same || !whole)) || (zone == -1 && !same) || zone == 0) continue;
             (zone == 1 ? missing : stray) += 1;
             if (first.empty()) {
                 std::ostringstream at;
@@ -97,10 +99,12 @@ void CheckBox(const Picture& p, const PictureBox& box, std::ostringstream& out) 
             }
         }
     }
+    if (!whole && present == 0) missing = 1;
     if (missing || stray)
         out << "box " << box.left << "," << box.top << " to " << box.right << "," << box.bottom << " of "
-            << box.colour << ": " << missing << " pixels inside lack the colour, " << stray
-            << " outside have it" << first << "\n";
+            << box.colour << ": " << (whole ? missing : 0) << " pixels inside lack the colour"
+            << (!whole && present == 0 ? " (none has it)" : "") << ", " << stray << " outside have it" << first
+            << "\n";
 }
 
 }  // namespace

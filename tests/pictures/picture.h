@@ -40,12 +40,17 @@ struct Picture {
 // extent fitted into it); inline images are decoded by the host's loader.
 Picture RenderPicture(const std::string& svg, int width, int height);
 
-// [left, right) x [top, bottom) is filled with the colour, and no pixel of
-// that colour lies outside it; the pixels on the box's edge, one inside and
-// one outside, may be either.
+// Whole: every pixel of the box has the colour; Some: at least one has it
+// (ink, such as text, inside the box).
+enum class PictureFill { Whole, Some };
+
+// [left, right) x [top, bottom) holds the colour as fill says, and no pixel
+// of that colour lies outside it; the pixels on the box's edge, one inside
+// and one outside, may be either.
 struct PictureBox {
     int left, top, right, bottom;
     PictureColour colour;
+    PictureFill fill = PictureFill::Whole;
 };
 
 // The pixel at (x, y) has the colour, each channel within the tolerance.
