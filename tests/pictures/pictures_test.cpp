@@ -27,6 +27,11 @@ const PictureRow kRows[] = {
     {.name = "StrokeWidth",
      .svg = PictureFramed("<line x1='50' y1='10' x2='50' y2='90' stroke='blue' stroke-width='10'/>"),
      .probes = {{46, 50, kPictureBlue}, {53, 50, kPictureBlue}, {43, 50, kPictureWhite}, {57, 50, kPictureWhite}}},
+
+    // Pairs after a moveto are linetos, relative after "m".
+    {.name = "ImplicitLinetos",
+     .svg = PictureFramed("<path d='M10 10 40 10 40 40 z' fill='red'/><path d='m60 10 30 0 0 30 z' fill='blue'/>"),
+     .probes = {{35, 15, kPictureRed}, {15, 35, kPictureWhite}, {85, 15, kPictureBlue}, {65, 35, kPictureWhite}}},
 };
 
 class GeometryPictures : public ::testing::TestWithParam<PictureRow> {};
