@@ -32,6 +32,12 @@ const PictureRow kRows[] = {
     {.name = "ImplicitLinetos",
      .svg = PictureFramed("<path d='M10 10 40 10 40 40 z' fill='red'/><path d='m60 10 30 0 0 30 z' fill='blue'/>"),
      .probes = {{35, 15, kPictureRed}, {15, 35, kPictureWhite}, {85, 15, kPictureBlue}, {65, 35, kPictureWhite}}},
+    // "inherit", a style's color declaration and an unknown language read.
+    {.name = "Values",
+     .svg = PictureFramed("<g display='inherit'><rect x='10' y='10' width='30' height='30' fill='red'/></g>"
+                          "<rect x='60' y='10' width='30' height='30' style='fill:blue;color:#000000'/>"
+                          "<text xml:lang='fr'></text>"),
+     .boxes = {{10, 10, 40, 40, kPictureRed}, {60, 10, 90, 40, kPictureBlue}}},
 };
 
 class GeometryPictures : public ::testing::TestWithParam<PictureRow> {};
