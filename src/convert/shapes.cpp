@@ -17,6 +17,7 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kPenNull = 5;
 constexpr int kAlphaRaster = 0x20;
+constexpr int kPolygonMinPoints = 3;
 
 void InitHeader(VecObjectHeader* header, int type, int size, const SvgConvertContext* cx) {
     VecObjectHeaderInit(header);
@@ -397,7 +398,8 @@ int SvgConvertPolyline(SvgConvertContext* cx, int index, int count, const SvgPoi
 
 int SvgConvertPolygon(SvgConvertContext* cx, int index, int count, const SvgPoint* points,
                       const SvgTransform* list, VecObjectHeader* out) {
-    if (count <= 0 || !points) return 1;
+    // Fewer points enclose nothing: the element draws nothing, as SVG has it.
+    if (count < kPolygonMinPoints || !points) return 1;
     const int result = CopyPoints(cx, count, points);
     if (result != 1) return result;
     VecPolygonDesc desc{};

@@ -141,8 +141,10 @@ TEST(ConvertShapes, HiddenPathsGetTheNullPenAndKeepTheirCap) {
 }
 
 TEST(ConvertShapes, PolylinesFilledBecomePolygons) {
+    // A polygon of two points encloses nothing and is left out.
     Converted c(Svg("<polyline points='0,0 5,0 5,5'/><polyline points='0,0 5,0 5,5' fill='none'/>"
-                    "<polyline points='0,0 5,0'/><polygon points='0,0 5,0 5,5' fill='none'/>"));
+                    "<polyline points='0,0 5,0'/><polygon points='0,0 5,0 5,5' fill='none'/>"
+                    "<polygon points='0,0 5,5'/>"));
     ASSERT_EQ(Copy(c.result), 1);
     auto objects = c.objects();
     ASSERT_EQ(Copy(objects.size()), 4u);

@@ -38,6 +38,12 @@ const PictureRow kRows[] = {
                           "<rect x='60' y='10' width='30' height='30' style='fill:blue;color:#000000'/>"
                           "<text xml:lang='fr'></text>"),
      .boxes = {{10, 10, 40, 40, kPictureRed}, {60, 10, 90, 40, kPictureBlue}}},
+    // Too few points and a pattern without a size are skipped, not refused.
+    {.name = "Refusals",
+     .svg = PictureFramed("<polygon points='10,10 50,50' fill='red'/><pattern id='p'/>"
+                          "<rect x='60' y='60' width='30' height='30' fill='blue'/>"),
+     .boxes = {{60, 60, 90, 90, kPictureBlue}},
+     .probes = {{30, 30, kPictureWhite}}},
 };
 
 class GeometryPictures : public ::testing::TestWithParam<PictureRow> {};
