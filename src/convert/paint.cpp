@@ -98,6 +98,28 @@ bool ResolveGradient(SvgConvertContext* cx, const char* id) {
 
 void TransformVertex(VecVertex* v, double x, double y, double z) { *v = {x, y, z, 0}; }
 
+// A percentage of the svg's own size is no size at all.
+int PixelsOrZero(SvgLength length, int vertical) {
+    if (length.percent) return 0;
+    SvgConvertLengthToPixels(&length, vertical, 0, 0, 0, 0);
+    return TruncToInt(length.value);
+}
+
+// Percentages resolve against the root viewport: the viewBox's size, else
+// the svg's width and height in pixels.
+void SetPercentBases(SvgConvertContext* cx, const SvgSvgData* svg) {
+    if (svg->viewBox.width > 0 && svg->viewBox.height > 0) {
+        cx->percentBaseWidth = TruncToInt(svg->viewBox.width);
+        cx->percentBaseHeight = TruncToInt(svg->viewBox.height);
+    } else {
+        cx->percentBaseWidth = PixelsOrZero(svg->width, 0);
+        cx->percentBaseHeight = PixelsOrZero(svg->height, 1);
+    }
+    // A saturated base is no base.
+    if (cx->percentBaseWidth < 0) cx->percentBaseWidth = 0;
+    if (cx->percentBaseHeight < 0) cx->percentBaseHeight = 0;
+}
+
 }  // namespace
 
 const char* SvgGradientHref(const SvgElementRecord* record) { return SvgGradientRecordHref(record); }
@@ -289,8 +311,7 @@ int SvgConvertFindClipObject(SvgConvertContext* cx, const SvgPropertyBlock* bloc
 
 int SvgConvertBeginViewport(SvgConvertContext* cx, const SvgSvgData* svg) {
     cx->yOrigin = 0;
-    cx->percentBaseWidth = 0;
-    cx->percentBaseHeight = 0;
+    if (cx->percentBaseWidth < 0) SetPercentBases(cx, svg);
     cx->viewportX = TruncToInt(svg->x.value);
     cx->viewportY = TruncToInt(svg->y.value);
     cx->viewportWidth = TruncToInt(svg->width.value);

@@ -28,6 +28,8 @@ void InitHeader(VecObjectHeader* header, int type, int size, const SvgConvertCon
 
 VecVertex Stored(const SvgConvertContext* cx, double x, double y) { return {x, cx->yOrigin - y, 0, 0}; }
 
+// directional: a length along one axis, whose percentage is of that axis;
+// any other (a circle's radius) is of the viewport's diagonal over sqrt(2).
 void ToPixels(SvgConvertContext* cx, SvgLength* length, int vertical, int directional) {
     SvgConvertLengthToPixels(length, vertical, directional, cx->fontSizePx, cx->percentBaseWidth,
                              cx->percentBaseHeight);
@@ -303,10 +305,10 @@ int SvgConvertArcToBeziers(SvgConvertContext* cx, SvgPathBuilder* b, const SvgPo
 int SvgConvertRect(SvgConvertContext* cx, int index, SvgRectData* r, VecObjectHeader* out) {
     ToPixels(cx, &r->x, 0, 1);
     ToPixels(cx, &r->y, 1, 1);
-    ToPixels(cx, &r->width, 0, 0);
-    ToPixels(cx, &r->height, 1, 0);
-    ToPixels(cx, &r->rx, 0, 0);
-    ToPixels(cx, &r->ry, 1, 0);
+    ToPixels(cx, &r->width, 0, 1);
+    ToPixels(cx, &r->height, 1, 1);
+    ToPixels(cx, &r->rx, 0, 1);
+    ToPixels(cx, &r->ry, 1, 1);
     const double x = r->x.value, y = r->y.value, w = r->width.value, h = r->height.value;
     const double rx = r->rx.value, ry = r->ry.value;
     if (rx == 0 && ry == 0) {
@@ -358,8 +360,8 @@ int SvgConvertCircle(SvgConvertContext* cx, int index, SvgCircleData* c, VecObje
 int SvgConvertEllipse(SvgConvertContext* cx, int index, SvgEllipseData* e, VecObjectHeader* out) {
     ToPixels(cx, &e->cx, 0, 1);
     ToPixels(cx, &e->cy, 1, 1);
-    ToPixels(cx, &e->rx, 0, 0);
-    ToPixels(cx, &e->ry, 1, 0);
+    ToPixels(cx, &e->rx, 0, 1);
+    ToPixels(cx, &e->ry, 1, 1);
     VecEllipseDesc desc{};
     InitHeader(&desc.header, VEC_OBJ_ELLIPSE, sizeof(desc), cx);
     desc.centre = Stored(cx, e->cx.value, e->cy.value);
@@ -435,8 +437,8 @@ int SvgConvertImage(SvgConvertContext* cx, int index, SvgImageData* image, VecOb
     cx->imageWidthPercent = image->width.percent ? 1 : 0;
     ToPixels(cx, &image->x, 0, 1);
     ToPixels(cx, &image->y, 1, 1);
-    ToPixels(cx, &image->width, 0, 0);
-    ToPixels(cx, &image->height, 1, 0);
+    ToPixels(cx, &image->width, 0, 1);
+    ToPixels(cx, &image->height, 1, 1);
     VecRasterDesc desc{};
     InitHeader(&desc.header, VEC_OBJ_RASTER, sizeof(desc), cx);
     desc.corner1 = Stored(cx, image->x.value, image->y.value);

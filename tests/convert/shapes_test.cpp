@@ -48,6 +48,35 @@ TEST(ConvertShapes, CirclesEllipsesAndLines) {
     EXPECT_EQ(Copy(line.end.y), -4);
 }
 
+TEST(ConvertShapes, PercentagesOfTheRootViewport) {
+    struct Case {
+        const char* root;
+        double width, height;  // the bases the percentages meet
+    } cases[] = {
+        {"viewBox='0 0 200 100' width='50' height='50'", 200, 100},
+        {"width='200' height='100'", 200, 100},
+        {"width='2in' height='1in'", 192, 96},
+        {"width='100%' height='100'", 0, 100},
+    };
+    for (const Case& k : cases) {
+        Converted c(std::string("<svg ") + k.root + "><rect x='50%' y='25%' width='25%' height='50%'/>"
+                    "<circle r='10%'/><svg width='10' height='10' viewBox='0 0 1 1'><rect width='50%' height='1'/></svg></svg>");
+        ASSERT_EQ(Copy(c.result), 1) << k.root;
+        auto objects = c.objects();
+        ASSERT_EQ(Copy(objects.size()), 3u) << k.root;
+        auto rect = c.data<VecRectDesc>(objects[0]);
+        EXPECT_DOUBLE_EQ(Copy(rect.corner1.x), k.width / 2) << k.root;
+        EXPECT_DOUBLE_EQ(Copy(rect.corner1.y), -k.height / 4) << k.root;
+        EXPECT_DOUBLE_EQ(Copy(rect.corner2.x), k.width * 0.75) << k.root;
+        EXPECT_DOUBLE_EQ(Copy(rect.corner2.y), -k.height * 0.75) << k.root;
+        // A radius is neither across nor down: of the diagonal over sqrt(2).
+        auto circle = c.data<VecCircleDesc>(objects[1]);
+        EXPECT_NEAR(Copy(circle.radius), 0.1 * std::hypot(k.width, k.height) / std::sqrt(2.0), 1e-9) << k.root;
+        // An inner svg leaves the root's viewport in force.
+        EXPECT_DOUBLE_EQ(Copy(c.data<VecRectDesc>(objects[2]).corner2.x), k.width / 2) << k.root;
+    }
+}
+
 TEST(ConvertShapes, PathSegmentsAndTheFillCopy) {
     Converted c(Svg("<path d='M 10 10 l 5 0 h 5 v 5' fill='none'/><path d='M 10 10 l 5 0 h 5 v 5'/>"));
     ASSERT_EQ(Copy(c.result), 1);

@@ -38,6 +38,12 @@ const PictureRow kRows[] = {
                           "<rect x='60' y='10' width='30' height='30' style='fill:blue;color:#000000'/>"
                           "<text xml:lang='fr'></text>"),
      .boxes = {{10, 10, 40, 40, kPictureRed}, {60, 10, 90, 40, kPictureBlue}}},
+    // Percentages of the viewBox.
+    {.name = "Percentages",
+     .svg = PictureFramed("<rect x='50%' y='25%' width='25%' height='50%' fill='red'/>", 200, 100,
+                          "viewBox='0 0 200 100'"),
+     .width = 200,
+     .boxes = {{100, 25, 150, 75, kPictureRed}}},
     // Too few points and a pattern without a size are skipped, not refused.
     {.name = "Refusals",
      .svg = PictureFramed("<polygon points='10,10 50,50' fill='red'/><pattern id='p'/>"
