@@ -98,12 +98,17 @@ void SvgGroupStackPop(SvgGroupStackNode** top, int* active);
 // Adds an object to the current group (or the active layer inside a link
 // or outside groups) and records it for the element.
 int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int elementIndex, VecObjectHeader* out);
-// Placement through the group matrix and the element's matrix steps.
+// Placement through the group matrix and the element's transform list, its
+// steps acting about the user-space origin, the last one first.
 int SvgConvertAddTransformedObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
                                    int elementIndex, VecObjectHeader* out);
-// Either of the two adds, by the placement rule.
+// Either of the two adds: mapped when the group's matrix and the element's
+// together move anything, else as described.
 int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
                           int elementIndex, VecObjectHeader* out);
+// The same with the element's matrix already composed.
+int SvgConvertPlaceObjectBy(SvgConvertContext* cx, int type, void* description, const SvgMatrix* element,
+                            int elementIndex, VecObjectHeader* out);
 // The clip-path objects for an element whose properties name a clip: 1
 // (also when no clipPath has the id), 8 when a copy cannot be made, or the
 // failure of an add.
@@ -124,7 +129,6 @@ void SvgHatchFromPatternId(SvgConvertContext* cx, const SvgPaint* fill, int none
 COLORREF SvgStopColor(SvgConvertContext* cx, const SvgPropertyBlock* stop);
 int SvgConvertFindClipObject(SvgConvertContext* cx, const SvgPropertyBlock* block);
 int SvgConvertBeginViewport(SvgConvertContext* cx, const SvgSvgData* svg);
-int SvgConvertApplyTransforms(SvgConvertContext* cx, VecObjectHeader* object, const SvgTransform* list);
 // The href of a gradient record, or null.
 const char* SvgGradientHref(const SvgElementRecord* record);
 

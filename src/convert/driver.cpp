@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "convert/baked.h"
 #include "convert/clip.h"
 #include "convert/context.h"
 #include "convert/text.h"
@@ -123,21 +124,6 @@ int Prologue(SvgConvertContext* cx, const SvgPropertyBlock* block) {
     return SvgConvertFindClipObject(cx, block);
 }
 
-const SvgTransform* TransformOf(SvgElementRecord* record) {
-    switch (record->type) {
-        case SVG_ELEMENT_PATH: return SvgAreaOf<SvgPathElementData>(record)->transform;
-        case SVG_ELEMENT_RECT: return SvgAreaOf<SvgRectData>(record)->transform;
-        case SVG_ELEMENT_CIRCLE: return SvgAreaOf<SvgCircleData>(record)->transform;
-        case SVG_ELEMENT_ELLIPSE: return SvgAreaOf<SvgEllipseData>(record)->transform;
-        case SVG_ELEMENT_LINE: return SvgAreaOf<SvgLineData>(record)->transform;
-        case SVG_ELEMENT_POLYLINE:
-        case SVG_ELEMENT_POLYGON: return SvgAreaOf<SvgPolyData>(record)->transform;
-        case SVG_ELEMENT_IMAGE: return SvgAreaOf<SvgImageData>(record)->transform;
-        case SVG_ELEMENT_USE: return SvgAreaOf<SvgUseData>(record)->transform;
-        default: return nullptr;
-    }
-}
-
 int ConvertPolyline(SvgConvertContext* cx, int index, SvgPolyData* poly, VecObjectHeader* out) {
     LOGBRUSH brush;
     VecBrushToLogBrush(&cx->brush, &brush);
@@ -161,14 +147,6 @@ int ConvertShape(SvgConvertContext* cx, int index, SvgElementRecord* record, Vec
         }
         default: return 1;
     }
-}
-
-// The element's own translate, scale and rotate steps, on every object it added.
-int ApplyElementTransforms(SvgConvertContext* cx, const SvgTransform* list) {
-    int result = 1;
-    for (int k = 0; k < cx->elementObjectCount && result == 1; ++k)
-        result = SvgConvertApplyTransforms(cx, &cx->elementObjects[k], list);
-    return result;
 }
 
 void NameGroup(SvgConvertContext* cx) {
@@ -304,10 +282,7 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
         }
         case SVG_ELEMENT_G: return ConvertGroup(cx, index, lastRecord, record);
         case SVG_ELEMENT_A: return OpenLink(cx, links, lastRecord, record);
-        case SVG_ELEMENT_USE: {
-            int result = SvgConvertUse(cx, index, SvgAreaOf<SvgUseData>(record), &out);
-            return result == 1 ? ApplyElementTransforms(cx, TransformOf(record)) : result;
-        }
+        case SVG_ELEMENT_USE: return SvgConvertUse(cx, index, SvgAreaOf<SvgUseData>(record), &out);
         case SVG_ELEMENT_IMAGE: case SVG_ELEMENT_PATH: case SVG_ELEMENT_RECT: case SVG_ELEMENT_CIRCLE:
         case SVG_ELEMENT_ELLIPSE: case SVG_ELEMENT_LINE: case SVG_ELEMENT_POLYLINE: case SVG_ELEMENT_POLYGON: {
             int result = Prologue(cx, block);
@@ -317,8 +292,7 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
                 if (result != 1) return result;
                 cx->clipPending = 1;
             }
-            result = ConvertShape(cx, index, record, &out);
-            return result == 1 ? ApplyElementTransforms(cx, TransformOf(record)) : result;
+            return ConvertShape(cx, index, record, &out);
         }
         case SVG_ELEMENT_TEXT: return SvgConvertText(cx, index, cx->reader, &out);
         default:
@@ -430,8 +404,13 @@ bool SvgTransformStepMatrix(const SvgTransform* step, SvgMatrix* out) {
         case SVG_TRANSFORM_TRANSLATE: *out = {1, 0, 0, 1, v[0], v[1]}; return true;
         case SVG_TRANSFORM_SCALE: *out = {v[0], 0, 0, v[1], 0, 0}; return true;
         case SVG_TRANSFORM_ROTATE: {
-            const double r = v[0] * 0.017453292519943295;
-            *out = {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
+            // Whole turns go first, so that a large angle keeps its precision.
+            const double degrees = std::isfinite(v[0]) ? std::fmod(v[0], 360.0) : 0;
+            const double r = degrees * 0.017453292519943295;
+            const double cs = std::cos(r), sn = std::sin(r);
+            // About the centre (cx, cy): translate(cx, cy) rotate(a) translate(-cx, -cy).
+            const double cx = v[1], cy = v[2];
+            *out = {cs, sn, -sn, cs, cx - cs * cx + sn * cy, cy - sn * cx - cs * cy};
             return true;
         }
         case SVG_TRANSFORM_MATRIX: *out = {v[0], v[1], v[2], v[3], v[4], v[5]}; return true;
@@ -486,12 +465,20 @@ int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int 
 
 int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
                           int elementIndex, VecObjectHeader* out) {
+    SvgMatrix element;
+    const SvgMatrix identity{1, 0, 0, 1, 0, 0};
+    SvgConvertComposeTransforms(list, &element, &identity);
+    return SvgConvertPlaceObjectBy(cx, type, description, &element, elementIndex, out);
+}
+
+int SvgConvertPlaceObjectBy(SvgConvertContext* cx, int type, void* description, const SvgMatrix* element,
+                            int elementIndex, VecObjectHeader* out) {
     // Geometry that overflowed cannot be drawn or measured: it is left out.
     if (!GeometryFinite(type, description)) return 1;
-    const bool groupMatrix = cx->groupActive && cx->currentGroup && !SvgMatrixIsIdentity(&cx->currentGroup->matrix);
-    if (groupMatrix || (list && list->kind == SVG_TRANSFORM_MATRIX))
-        return SvgConvertAddTransformedObject(cx, type, description, list, elementIndex, out);
-    return SvgConvertAddObject(cx, type, description, elementIndex, out);
+    SvgMatrix m;
+    SvgBakedMatrix(cx, element, &m);
+    if (SvgMatrixIsIdentity(&m)) return SvgConvertAddObject(cx, type, description, elementIndex, out);
+    return SvgConvertAddMappedObject(cx, type, description, m, elementIndex, out);
 }
 
 const SvgObjectMapEntry* SvgConvertFindMapEntry(const SvgConvertContext* cx, int elementIndex) {

@@ -1,5 +1,5 @@
 // Lengths to pixels, pens from stroke properties, brushes from fill
-// properties, colours, the svg viewport and an element's own transforms.
+// properties, colours and the svg viewport.
 #include <cmath>
 #include <cstring>
 
@@ -11,7 +11,6 @@
 #include "svg/gradient_readers.h"
 #include "vector/containers.h"
 #include "vector/document.h"
-#include "vector/view.h"
 
 namespace {
 
@@ -95,8 +94,6 @@ bool ResolveGradient(SvgConvertContext* cx, const char* id) {
     else cx->radialGradient = 1;
     return true;
 }
-
-void TransformVertex(VecVertex* v, double x, double y, double z) { *v = {x, y, z, 0}; }
 
 // A percentage of the svg's own size is no size at all.
 int PixelsOrZero(SvgLength length, int vertical) {
@@ -324,30 +321,4 @@ int SvgConvertBeginViewport(SvgConvertContext* cx, const SvgSvgData* svg) {
     int result = VecLayerAdd(cx->document, &layer, &handle, VEC_NAME_AUTO_NUMBER);
     if (result == 1) result = VecLayerSetActive(cx->document, &handle);
     return result;
-}
-
-int SvgConvertApplyTransforms(SvgConvertContext* cx, VecObjectHeader* object, const SvgTransform* list) {
-    for (const SvgTransform* step = list; step; step = step->next) {
-        const double* v = step->values;
-        VecVertex vector;
-        int result = 1;
-        switch (step->kind) {
-            case SVG_TRANSFORM_SCALE:
-                TransformVertex(&vector, v[0], v[1], 1.0);
-                result = VecScale(cx->document, &vector, object, nullptr, 1);
-                break;
-            case SVG_TRANSFORM_TRANSLATE:
-                TransformVertex(&vector, v[0], cx->yOrigin - v[1], 0);
-                result = VecTranslate(cx->document, &vector, object, 1);
-                break;
-            case SVG_TRANSFORM_ROTATE:
-                TransformVertex(&vector, 0, 0, -v[0]);
-                result = VecRotate(cx->document, &vector, object, nullptr, 1);
-                break;
-            default:
-                break;  // skews count for nothing; matrices are baked at the add
-        }
-        if (result != 1) return result;
-    }
-    return 1;
 }

@@ -28,6 +28,15 @@ const PictureRow kRows[] = {
      .svg = PictureFramed("<line x1='50' y1='10' x2='50' y2='90' stroke='blue' stroke-width='10'/>"),
      .probes = {{46, 50, kPictureBlue}, {53, 50, kPictureBlue}, {43, 50, kPictureWhite}, {57, 50, kPictureWhite}}},
 
+    // Element transforms act about the user-space origin, the last step
+    // first; a rotation turns about its centre.
+    {.name = "ElementTransforms",
+     .svg = PictureFramed("<rect x='5' y='5' width='10' height='10' fill='red' transform='translate(30,0) scale(2)'/>"
+                          "<g transform='rotate(90 50 50)'><rect width='50' height='20' fill='blue'/></g>"),
+     .boxes = {{40, 10, 60, 30, kPictureRed}, {80, 0, 100, 50, kPictureBlue}}},
+    {.name = "TextTransform",
+     .svg = PictureFramed("<text x='10' y='20' font-size='20' fill='black' transform='translate(40,40)'>T</text>"),
+     .boxes = {{45, 40, 70, 62, kPictureBlack, PictureFill::Some}}},
     // Pairs after a moveto are linetos, relative after "m".
     {.name = "ImplicitLinetos",
      .svg = PictureFramed("<path d='M10 10 40 10 40 40 z' fill='red'/><path d='m60 10 30 0 0 30 z' fill='blue'/>"),
