@@ -24,6 +24,8 @@ struct SvgGroupStackNode {
     VecContainerHandle group;
     SvgMatrix matrix;
     SvgGroupStackNode* next;
+    int hidden;        // the g's display is none: nothing below it is drawn
+    int drawnMembers;  // members that are neither hidden nor clip paths
 };
 
 // Where an element's object went: slots are per container, so the
@@ -98,6 +100,9 @@ void SvgGroupStackPop(SvgGroupStackNode** top, int* active);
 // Adds an object to the current group (or the active layer inside a link
 // or outside groups) and records it for the element.
 int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int elementIndex, VecObjectHeader* out);
+// Adds an object where the element's objects go, without recording it: the
+// clip objects of an element stand beside it.
+int SvgConvertAddBesideElement(SvgConvertContext* cx, int type, const void* description, VecObjectHeader* out);
 // Placement through the group matrix and the element's transform list, its
 // steps acting about the user-space origin, the last one first.
 int SvgConvertAddTransformedObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,

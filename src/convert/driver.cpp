@@ -168,7 +168,9 @@ int ConvertGroup(SvgConvertContext* cx, int index, int lastRecord, SvgElementRec
         TakeGroupFromTop(cx);
         return FLT_ERR_NO_MEMORY;
     }
-    (void)index;
+    SvgPropertyBlock* block = nullptr;
+    SvgPropertyBlockOf(cx->reader, index, &block);
+    (*top)->hidden = block && block->display == SVG_DISPLAY_NONE;
     // Numbered in order, the first try is free: appending numbers to a name
     // that is taken costs a search of every group per number tried.
     NameGroup(cx);
@@ -231,11 +233,16 @@ int CloseGroups(SvgConvertContext* cx, int index) {
         clone.group = (*top)->group;
         clone.cloneFlags = kCloneFlags;
         clone.scale = {1, 1, 1, 0};
+        // A group that draws nothing is placed hidden, so that its place
+        // takes no part in the extent.
+        const bool hidden = (*top)->hidden || (*top)->drawnMembers == 0;
+        if (hidden) clone.header.flags |= VEC_OBJ_FLAG_HIDDEN;
         VecObjectHeader out{};
-        const SvgGroupStackNode* enclosing = (*top)->next;
+        SvgGroupStackNode* enclosing = (*top)->next;
         const int result = enclosing ? VecGroupAddObject(cx->document, &enclosing->group, VEC_OBJ_CLONE, &clone, &out)
                                      : VecObjectAdd(cx->document, nullptr, VEC_OBJ_CLONE, &clone, &out);
         if (result != 1) return result;
+        if (enclosing && !hidden) ++enclosing->drawnMembers;
         SvgGroupStackPop(top, &cx->reader->groupActive);
         TakeGroupFromTop(cx);
     }
@@ -262,7 +269,7 @@ int ResetClip(SvgConvertContext* cx) {
     empty.brush.size = sizeof(VecBrush);
     empty.brush.gdi.lbStyle = 1;
     VecObjectHeader out{};
-    return VecObjectAdd(cx->document, nullptr, VEC_OBJ_PATH, &empty, &out);
+    return SvgConvertAddBesideElement(cx, VEC_OBJ_PATH, &empty, &out);
 }
 
 int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRecord) {
@@ -301,27 +308,22 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
     }
 }
 
-// A record below defs or clipPath inside an open group is not drawn.
-bool SkippedInGroup(const SvgConvertContext* cx, const SvgElementRecord* record) {
-    return cx->reader->groupActive && record->display != 1 && record->type != SVG_ELEMENT_DEFS &&
-           record->type != SVG_ELEMENT_CLIP_PATH;
-}
-
 int Walk(SvgConvertContext* cx, LinkState* links) {
     std::vector<int> ends;
     int result = SubtreeEnds(cx->reader, &ends);
     for (int i = 0; i < cx->reader->recordCount && result == 1; ++i) {
-        SvgElementRecord* record = &cx->reader->records[i];
+        // Content that is not drawn in place (below defs, clipPath and the
+        // like) is converted hidden wherever it stands: clips and uses find it.
+        const SvgElementRecord* record = &cx->reader->records[i];
         cx->elementObjectCount = 0;
-        if (!SkippedInGroup(cx, record)) {
-            const bool linked = IsLinkCapable(record->type) && !links->open.empty();
-            result = ConvertRecord(cx, links, i, ends[i]);
-            if (result == 1 && linked) result = AttachLinks(cx, *links);
-            if (result != 1) break;
-        }
+        const bool linked = IsLinkCapable(record->type) && !links->open.empty();
+        result = ConvertRecord(cx, links, i, ends[i]);
+        if (result == 1 && linked) result = AttachLinks(cx, *links);
+        if (result != 1) break;
+        // The clip ends beside the element, before its group or link closes.
+        result = ResetClip(cx);
         CloseLinks(cx, links, i);
-        result = CloseGroups(cx, i);
-        if (result == 1) result = ResetClip(cx);
+        if (result == 1) result = CloseGroups(cx, i);
     }
     return result;
 }
@@ -450,12 +452,19 @@ void SvgGroupStackPop(SvgGroupStackNode** top, int* active) {
     if (!*top && active) *active = 0;
 }
 
+int SvgConvertAddBesideElement(SvgConvertContext* cx, int type, const void* description, VecObjectHeader* out) {
+    if (!cx->groupActive || cx->insideLink || !cx->currentGroup)
+        return VecObjectAdd(cx->document, nullptr, type, description, out);
+    const int result = VecGroupAddObject(cx->document, &cx->currentGroupHandle, type, description, out);
+    if (result == 1 && VecObjectCountsForBounds(static_cast<const VecObjectHeader*>(description)->flags))
+        ++cx->currentGroup->drawnMembers;
+    return result;
+}
+
 int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int elementIndex, VecObjectHeader* out) {
     auto* header = static_cast<VecObjectHeader*>(description);
     header->userValue = cx->clipObject;
-    int result = (!cx->groupActive || cx->insideLink)
-                     ? VecObjectAdd(cx->document, nullptr, type, description, out)
-                     : VecGroupAddObject(cx->document, &cx->currentGroupHandle, type, description, out);
+    int result = SvgConvertAddBesideElement(cx, type, description, out);
     if (result != 1) return result;
     if (cx->elementObjectCount < SVG_ELEMENT_OBJECT_MAX) cx->elementObjects[cx->elementObjectCount++] = *out;
     const SvgObjectMapEntry entry{elementIndex, out->layer, out->group, out->slot};

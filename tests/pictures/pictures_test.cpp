@@ -59,6 +59,21 @@ const PictureRow kRows[] = {
                           "<rect x='60' y='60' width='30' height='30' fill='blue'/>"),
      .boxes = {{60, 60, 90, 90, kPictureBlue}},
      .probes = {{30, 30, kPictureWhite}}},
+    // Hidden groups and members, and the content of symbols, patterns and
+    // markers, draw nothing in place.
+    {.name = "HiddenContent",
+     .svg = PictureFramed("<g display='none'><rect width='50' height='50' fill='red'/></g>"
+                          "<symbol><rect x='50' width='50' height='50' fill='red'/></symbol>"
+                          "<pattern id='p' width='10' height='10'><rect y='50' width='50' height='50' fill='red'/></pattern>"
+                          "<marker id='m'><rect x='50' y='50' width='50' height='50' fill='red'/></marker>"
+                          "<g><rect width='100' height='100' fill='red' visibility='hidden'/>"
+                          "<rect x='45' y='45' width='10' height='10' fill='blue'/></g>"),
+     .boxes = {{45, 45, 55, 55, kPictureBlue}},
+     .probes = {{25, 25, kPictureWhite}, {75, 25, kPictureWhite}, {25, 75, kPictureWhite}, {75, 75, kPictureWhite}}},
+    {.name = "ClipInGroup",
+     .svg = PictureFramed("<g><clipPath id='c'><rect x='25' y='25' width='50' height='50'/></clipPath>"
+                          "<rect width='100' height='100' fill='red' clip-path='url(#c)'/></g>"),
+     .boxes = {{25, 25, 75, 75, kPictureRed}}},
 };
 
 class GeometryPictures : public ::testing::TestWithParam<PictureRow> {};
