@@ -139,7 +139,7 @@ int AddRaster(SvgConvertContext* cx, VecRasterDesc* raster, const SvgMatrix& m, 
     mapped.corner1 = map(raster->corner1);
     mapped.corner2 = map(raster->corner2);
     int result = SvgConvertAddObject(cx, VEC_OBJ_RASTER, &mapped, elementIndex, out);
-    if (result != 1) return result;
+    if (result != 1 || out->type != VEC_OBJ_RASTER) return result;
     const int angle = SvgBakedRasterAngle(&m);
     if (angle == 0) return 1;
     const VecVertex turn{0, 0, static_cast<double>(angle), 0};

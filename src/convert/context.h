@@ -69,10 +69,12 @@ struct SvgConvertContext {
     VecGroupDesc groupDesc;
     int groupsMade;
     VecContainerHandle currentGroupHandle;
-    char* lastImageId;  // never recorded: a use never re-adds an image
+    // The last converted image with an id, which a use may draw again: the
+    // id (runtime heap), its description in its own user space holding a
+    // bitmap of its own, and its own transform.
+    char* lastImageId;
     VecRasterDesc lastImage;
-    int viewportX, viewportY, viewportWidth, viewportHeight;
-    int imageWidthPercent;
+    SvgMatrix lastImageMatrix;
     int fontSizePx;
     int percentBaseWidth;
     int percentBaseHeight;
@@ -98,7 +100,8 @@ int SvgGroupStackPush(SvgGroupStackNode** top, int lastRecord, const SvgTransfor
 void SvgGroupStackPop(SvgGroupStackNode** top, int* active);
 
 // Adds an object to the current group (or the active layer inside a link
-// or outside groups) and records it for the element.
+// or outside groups) and records it for the element. Geometry that is not
+// finite is left out: 1, with out of type 0.
 int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int elementIndex, VecObjectHeader* out);
 // Adds an object where the element's objects go, without recording it: the
 // clip objects of an element stand beside it.

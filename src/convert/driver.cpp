@@ -381,6 +381,10 @@ bool GeometryFinite(int type, const void* description) {
             auto* d = static_cast<const VecPathDesc*>(description);
             return AllFinite(d->points, d->count);
         }
+        case VEC_OBJ_TEXT: {
+            auto* d = static_cast<const VecTextDesc*>(description);
+            return Finite(d->anchor) && std::isfinite(d->height) && std::isfinite(d->width);
+        }
         default:
             return true;
     }
@@ -462,6 +466,12 @@ int SvgConvertAddBesideElement(SvgConvertContext* cx, int type, const void* desc
 }
 
 int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int elementIndex, VecObjectHeader* out) {
+    // A matrix can carry finite geometry out of range: such an object is left
+    // out, and out says so with type 0.
+    if (!GeometryFinite(type, description)) {
+        *out = VecObjectHeader{};
+        return 1;
+    }
     auto* header = static_cast<VecObjectHeader*>(description);
     header->userValue = cx->clipObject;
     int result = SvgConvertAddBesideElement(cx, type, description, out);
@@ -482,7 +492,8 @@ int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, co
 
 int SvgConvertPlaceObjectBy(SvgConvertContext* cx, int type, void* description, const SvgMatrix* element,
                             int elementIndex, VecObjectHeader* out) {
-    // Geometry that overflowed cannot be drawn or measured: it is left out.
+    // Geometry that overflowed cannot be drawn or measured: it is left out
+    // before any outline is built from it.
     if (!GeometryFinite(type, description)) return 1;
     SvgMatrix m;
     SvgBakedMatrix(cx, element, &m);

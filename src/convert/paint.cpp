@@ -309,10 +309,6 @@ int SvgConvertFindClipObject(SvgConvertContext* cx, const SvgPropertyBlock* bloc
 int SvgConvertBeginViewport(SvgConvertContext* cx, const SvgSvgData* svg) {
     cx->yOrigin = 0;
     if (cx->percentBaseWidth < 0) SetPercentBases(cx, svg);
-    cx->viewportX = TruncToInt(svg->x.value);
-    cx->viewportY = TruncToInt(svg->y.value);
-    cx->viewportWidth = TruncToInt(svg->width.value);
-    cx->viewportHeight = TruncToInt(svg->height.value);
     VecLayerDesc layer{};
     layer.size = sizeof(VecLayerDesc);
     std::strncpy(layer.name, SVG_DEFAULT_LAYER_NAME, sizeof(layer.name) - 1);

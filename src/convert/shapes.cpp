@@ -7,6 +7,8 @@
 #include "base/codes.h"
 #include "base/requests.h"
 #include "platform/kernel.h"
+#include "platform/runtime_heap.h"
+#include "svg/values.h"
 #include "vector/document.h"
 #include "vector/objects.h"
 
@@ -148,6 +150,31 @@ int AppendSegment(SvgConvertContext* cx, SvgPathBuilder* b, const SvgPathSegment
             break;
     }
     return result;
+}
+
+// Keeps the image for a use that names it (see SvgConvertContext).
+int RecordImage(SvgConvertContext* cx, const SvgImageData* image, const VecRasterDesc& desc) {
+    char* id = SvgCopyText(image->idCopy);
+    if (!id) return FLT_ERR_NO_MEMORY;
+    VecRasterDesc kept = desc;
+    kept.bitmap.desc = BitmapDescription{};
+    const int result = KernelBitmapCopy(&kept.bitmap.desc, &desc.bitmap.desc, KERNEL_BITMAP_DESC_SIZE);
+    if (result != 1) {
+        RuntimeFree(id);
+        return result;
+    }
+    RuntimeFree(cx->lastImageId);
+    KernelBitmapFree(&cx->lastImage.bitmap.desc);
+    cx->lastImageId = id;
+    cx->lastImage = kept;
+    const SvgMatrix identity{1, 0, 0, 1, 0, 0};
+    SvgConvertComposeTransforms(image->transform, &cx->lastImageMatrix, &identity);
+    return 1;
+}
+
+bool UseHidden(const SvgConvertContext* cx, const SvgUseData* use) {
+    return !cx->display || use->properties.display == SVG_DISPLAY_NONE ||
+           use->properties.visibility == SVG_VISIBILITY_HIDDEN;
 }
 
 int AddFillCopy(SvgConvertContext* cx, int index, const VecPathDesc* path, const SvgTransform* list) {
@@ -434,7 +461,6 @@ int SvgConvertPath(SvgConvertContext* cx, int index, SvgPathElementData* path, V
 }
 
 int SvgConvertImage(SvgConvertContext* cx, int index, SvgImageData* image, VecObjectHeader* out) {
-    cx->imageWidthPercent = image->width.percent ? 1 : 0;
     ToPixels(cx, &image->x, 0, 1);
     ToPixels(cx, &image->y, 1, 1);
     ToPixels(cx, &image->width, 0, 1);
@@ -464,16 +490,26 @@ int SvgConvertImage(SvgConvertContext* cx, int index, SvgImageData* image, VecOb
     }
     if (desc.bitmap.desc.bitsPerPixel == 32) desc.header.flags |= kAlphaRaster;
     if (result == 1) result = SvgConvertPlaceObject(cx, VEC_OBJ_RASTER, &desc, image->transform, index, out);
+    if (result == 1 && image->idCopy) result = RecordImage(cx, image, desc);
     KernelBitmapFree(&desc.bitmap.desc);
     return result;
 }
 
 int SvgConvertUse(SvgConvertContext* cx, int index, SvgUseData* use, VecObjectHeader* out) {
     if (!use->href || !cx->lastImageId || std::strcmp(use->href, cx->lastImageId) != 0) return 1;
+    // The image again, as the use places it: its transform, then its x and y,
+    // then the image's own transform.
+    ToPixels(cx, &use->x, 0, 1);
+    ToPixels(cx, &use->y, 1, 1);
+    const SvgMatrix identity{1, 0, 0, 1, 0, 0};
+    const SvgMatrix at{1, 0, 0, 1, use->x.value, use->y.value};
+    SvgMatrix placed;
+    SvgConvertComposeTransforms(use->transform, &placed, &identity);
+    SvgMatrixMultiply(&placed, &placed, &at);
+    SvgMatrixMultiply(&placed, &placed, &cx->lastImageMatrix);
     VecRasterDesc desc = cx->lastImage;
-    if (cx->imageWidthPercent) {
-        desc.corner1 = {double(cx->viewportX), -double(cx->viewportY), 0, 0};
-        desc.corner2 = {double(cx->viewportX) + cx->viewportWidth, -(double(cx->viewportY) + cx->viewportHeight), 0, 0};
-    }
-    return SvgConvertAddObject(cx, VEC_OBJ_RASTER, &desc, index, out);
+    desc.header.flags &= ~VEC_OBJ_FLAG_HIDDEN;
+    if (UseHidden(cx, use)) desc.header.flags |= VEC_OBJ_FLAG_HIDDEN;
+    SvgConvertFindClipObject(cx, &use->properties);
+    return SvgConvertPlaceObjectBy(cx, VEC_OBJ_RASTER, &desc, &placed, index, out);
 }

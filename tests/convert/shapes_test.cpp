@@ -239,6 +239,30 @@ TEST(ConvertShapes, ImagesThroughTheCallersLoaders) {
     EXPECT_TRUE(none.objects().empty());
 }
 
+// A use draws the last image with an id again: placed by its transform, then
+// its x and y, then the image's own transform; hidden as the use is.
+TEST(ConvertShapes, AUseOfAnImageDrawsItAgain) {
+    FltInfoRequest info{};
+    info.fileLoader = FileLoader;
+    g_bitsPerPixel = 24;
+    Converted c(Svg("<defs><image id='i' width='10' height='5' xlink:href='good.png' transform='translate(1,0)'/>"
+                    "</defs><use xlink:href='#i' x='20' transform='scale(2)'/><use xlink:href='#other'/>"
+                    "<use xlink:href='#i' visibility='hidden'/>"),
+                &info);
+    ASSERT_EQ(Copy(c.result), 1);
+    auto objects = c.objects();
+    ASSERT_EQ(Copy(objects.size()), 3u);
+    EXPECT_TRUE(objects[0].flags & VEC_OBJ_FLAG_HIDDEN);  // below defs
+    ASSERT_EQ(Copy(objects[1].type), VEC_OBJ_RASTER);
+    EXPECT_FALSE(objects[1].flags & VEC_OBJ_FLAG_HIDDEN);
+    auto again = c.data<VecRasterDesc>(objects[1]);
+    EXPECT_DOUBLE_EQ(Copy(again.corner1.x), 42);
+    EXPECT_DOUBLE_EQ(Copy(again.corner1.y), 0);
+    EXPECT_DOUBLE_EQ(Copy(again.corner2.x), 62);
+    EXPECT_DOUBLE_EQ(Copy(again.corner2.y), -10);
+    EXPECT_TRUE(objects[2].flags & VEC_OBJ_FLAG_HIDDEN);
+}
+
 bool Finite(const VecVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Hostile input: each document converts or fails with a code, and no
@@ -255,6 +279,9 @@ TEST(ConvertShapes, BadInputNeverLeavesNonFinitePoints) {
         "<rect width='5' height='5' fill='notacolour' stroke='#123456789' stroke-width='1e300'/>",
         "<g id='u'><use xlink:href='#u'/></g><use id='v' xlink:href='#v'/>",
         "<polygon points='0,0 1e300,1e300 -1e300,5'/>",
+        "<rect width='5' height='5' transform='scale(1e300) translate(1e300)'/>",
+        "<path d='M0 0 L1 1' transform='rotate(1e300 1e300 -1e300)'/><circle r='1' transform='rotate(nan)'/>",
+        "<g transform='scale(1e308)'><circle r='1e308'/><text>a</text></g>",
     };
     for (const char* body : bodies) {
         Converted c(Svg(body));

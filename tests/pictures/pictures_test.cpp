@@ -74,6 +74,13 @@ const PictureRow kRows[] = {
      .svg = PictureFramed("<g><clipPath id='c'><rect x='25' y='25' width='50' height='50'/></clipPath>"
                           "<rect width='100' height='100' fill='red' clip-path='url(#c)'/></g>"),
      .boxes = {{25, 25, 75, 75, kPictureRed}}},
+    // A use of an image draws it again, where the use puts it.
+    {.name = "UseOfImage",
+     .svg = PictureFramed("<image id='i' x='10' y='10' width='20' height='20' "
+                          "xlink:href='data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGP4z8AARAwQCgAf7gP9i18U1AAAAABJRU5ErkJggg=='/>"
+                          "<use xlink:href='#i' transform='translate(50,50)'/>",
+                          100, 100, "xmlns:xlink='http://www.w3.org/1999/xlink'"),
+     .probes = {{20, 20, kPictureRed}, {70, 70, kPictureRed}, {45, 45, kPictureWhite}, {70, 20, kPictureWhite}}},
 };
 
 class GeometryPictures : public ::testing::TestWithParam<PictureRow> {};
