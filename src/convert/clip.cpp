@@ -70,26 +70,22 @@ int AddClipObject(SvgConvertContext* cx, const VecPathDesc& d) {
     return SvgConvertAddBesideElement(cx, VEC_OBJ_PATH, &d, &out);
 }
 
-// A closed figure through the points, as a clip outline.
-int FigureOutline(const VecVertex* points, int count, Outline* o) {
-    if (count < 3 || !points) return 0;
+// A copy of the points at z 0 as a clip outline, with their type bytes, or
+// as one figure of lines when types is null: 1, 0 for nothing to copy, 8
+// when a copy cannot be made.
+int CopyOutline(const VecVertex* points, const uint8_t* types, int count, Outline* o) {
+    if (count <= 0 || !points) return 0;
     if (!Allocate(o, count)) return kNoCopy;
     for (int i = 0; i < count; ++i) {
         o->points[i] = VecVertex{points[i].x, points[i].y, 0, 0};
-        o->types[i] = i == 0 ? kMoveTo : kLineTo;
+        o->types[i] = types ? types[i] : (i == 0 ? kMoveTo : kLineTo);
     }
     return 1;
 }
 
-// Points and type bytes as they stand, as a clip outline.
-int PathOutline(const VecVertex* points, const uint8_t* types, int count, Outline* o) {
-    if (count <= 0 || !points || !types) return 0;
-    if (!Allocate(o, count)) return kNoCopy;
-    for (int i = 0; i < count; ++i) {
-        o->points[i] = VecVertex{points[i].x, points[i].y, 0, 0};
-        o->types[i] = types[i];
-    }
-    return 1;
+// A closed figure through the points; fewer than three enclose nothing.
+int FigureOutline(const VecVertex* points, int count, Outline* o) {
+    return count < 3 ? 0 : CopyOutline(points, nullptr, count, o);
 }
 
 // The outline of a polygon or a path: baked rectangles, circles and
@@ -104,7 +100,7 @@ int PointListOutline(SvgConvertContext* cx, const VecObjectHeader& header, Outli
     } else if (header.type == VEC_OBJ_PATH) {
         VecPathDesc path{};
         if (VecObjectGetData(cx->document, &header, VEC_OBJ_PATH, &path) != 1) return 0;
-        result = PathOutline(path.points, path.types, path.count, o);
+        result = path.types ? CopyOutline(path.points, path.types, path.count, o) : 0;
         VecObjectFreeData(VEC_OBJ_PATH, &path);
     }
     return result;
@@ -147,14 +143,8 @@ int OutlineOf(SvgConvertContext* cx, const SvgObjectMapEntry& entry, Outline* o)
     if (VecObjectGetData(cx->document, &header, header.type, data) != 1) return 0;
     VecObjectFreeData(header.type, data);
     const VecPathList* path = VecObjectGetPath(cx->document, &header);
-    if (!path || path->count <= 0 || !path->points || !path->types) return 0;
-    if (!Allocate(o, path->count)) return kNoCopy;
-    for (int i = 0; i < path->count; ++i) {
-        o->points[i] = path->points[i];
-        o->points[i].z = 0;
-        o->types[i] = path->types[i];
-    }
-    return 1;
+    if (!path || !path->types) return 0;
+    return CopyOutline(path->points, path->types, path->count, o);
 }
 
 bool SameKey(const SvgClipCacheEntry& e, const SvgObjectMapEntry& m) {
