@@ -28,8 +28,10 @@ struct Mapper {
     }
 };
 
+// By the length the x axis takes, so that a turn leaves the width as it is.
 void ScalePen(VecPen* pen, const SvgMatrix& m) {
-    if (m.a > 0) pen->width = TruncToInt(pen->width * m.a);
+    const double factor = std::hypot(m.a, m.b);
+    if (factor > 0) pen->width = TruncToInt(pen->width * factor);
 }
 
 // Mapped points in a kernel block of the caller's to free; null for none.
@@ -99,7 +101,28 @@ int AddRectangle(SvgConvertContext* cx, const VecRectDesc& rect, const Mapper& m
     return SvgConvertAddObject(cx, VEC_OBJ_POLYGON, &polygon, elementIndex, out);
 }
 
-int AddText(SvgConvertContext* cx, VecTextDesc* text, const Mapper& map, int elementIndex, VecObjectHeader* out) {
+// A rotation with a uniform, unmirrored scale: what a text object can take
+// as an angle and a size.
+bool PlainTurn(const SvgMatrix& m) { return m.a == m.d && m.b == -m.c && (m.a != 0 || m.b != 0); }
+
+// The text keeps its characters: its anchor is mapped, its height scaled
+// and its escapement turned by the matrix's angle (counter-clockwise on the page).
+int AddTurnedText(SvgConvertContext* cx, const VecTextDesc* text, const SvgMatrix& m, const Mapper& map,
+                  int elementIndex, VecObjectHeader* out) {
+    VecTextDesc turned = *text;
+    turned.anchor = map(text->anchor);
+    const double scale = std::hypot(m.a, m.b);
+    turned.height = text->height * scale;
+    turned.width = text->width * scale;
+    const double degrees = -std::atan2(m.b, m.a) * kDegreesPerRadian;
+    const int tenths = (turned.font.font.lfEscapement + TruncToInt(std::round(degrees * 10))) % 3600;
+    turned.font.font.lfEscapement = tenths < 0 ? tenths + 3600 : tenths;
+    return SvgConvertAddObject(cx, VEC_OBJ_TEXT, &turned, elementIndex, out);
+}
+
+int AddText(SvgConvertContext* cx, VecTextDesc* text, const SvgMatrix& m, const Mapper& map, int elementIndex,
+            VecObjectHeader* out) {
+    if (PlainTurn(m)) return AddTurnedText(cx, text, m, map, elementIndex, out);
     VecBrush brush = text->brush;
     if (brush.gdi.lbStyle != 0) {
         brush = VecBrush{};
@@ -116,7 +139,7 @@ int AddRaster(SvgConvertContext* cx, VecRasterDesc* raster, const SvgMatrix& m, 
     mapped.corner1 = map(raster->corner1);
     mapped.corner2 = map(raster->corner2);
     int result = SvgConvertAddObject(cx, VEC_OBJ_RASTER, &mapped, elementIndex, out);
-    if (result != 1) return result;
+    if (result != 1 || out->type != VEC_OBJ_RASTER) return result;
     const int angle = SvgBakedRasterAngle(&m);
     if (angle == 0) return 1;
     const VecVertex turn{0, 0, static_cast<double>(angle), 0};
@@ -125,21 +148,10 @@ int AddRaster(SvgConvertContext* cx, VecRasterDesc* raster, const SvgMatrix& m, 
 
 }  // namespace
 
-void SvgBakedMatrix(const SvgConvertContext* cx, const SvgTransform* list, SvgMatrix* out) {
-    SvgMatrix steps;
-    SvgMatrixIdentity(&steps);
-    bool any = false;
-    for (const SvgTransform* step = list; step; step = step->next) {
-        if (step->kind != SVG_TRANSFORM_MATRIX) continue;
-        SvgMatrix m;
-        SvgTransformStepMatrix(step, &m);
-        SvgMatrixMultiply(&steps, &steps, &m);
-        any = true;
-    }
+void SvgBakedMatrix(const SvgConvertContext* cx, const SvgMatrix* element, SvgMatrix* out) {
     const SvgGroupStackNode* node = cx->groupActive ? cx->currentGroup : nullptr;
-    if (node && any) SvgMatrixMultiply(out, &node->matrix, &steps);
-    else if (node) *out = node->matrix;
-    else *out = steps;
+    if (node) SvgMatrixMultiply(out, &node->matrix, element);
+    else *out = *element;
 }
 
 int SvgBakedRasterAngle(const SvgMatrix* m) {
@@ -155,8 +167,16 @@ int SvgBakedRasterAngle(const SvgMatrix* m) {
 int SvgConvertAddTransformedObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
                                    int elementIndex, VecObjectHeader* out) {
     if (!cx || !description || !out) return FLT_ERR_BAD_ARGUMENT;
-    SvgMatrix m;
-    SvgBakedMatrix(cx, list, &m);
+    SvgMatrix element, m;
+    const SvgMatrix identity{1, 0, 0, 1, 0, 0};
+    SvgConvertComposeTransforms(list, &element, &identity);
+    SvgBakedMatrix(cx, &element, &m);
+    return SvgConvertAddMappedObject(cx, type, description, m, elementIndex, out);
+}
+
+int SvgConvertAddMappedObject(SvgConvertContext* cx, int type, void* description, const SvgMatrix& m,
+                              int elementIndex, VecObjectHeader* out) {
+    if (!cx || !description || !out) return FLT_ERR_BAD_ARGUMENT;
     const Mapper map{m, cx->yOrigin};
     switch (type) {
         case VEC_OBJ_LINE: {
@@ -198,7 +218,7 @@ int SvgConvertAddTransformedObject(SvgConvertContext* cx, int type, void* descri
             ScalePen(&pen, m);
             return AddOutline(cx, c, c->header, pen, c->brush, map, elementIndex, out);
         }
-        case VEC_OBJ_TEXT: return AddText(cx, static_cast<VecTextDesc*>(description), map, elementIndex, out);
+        case VEC_OBJ_TEXT: return AddText(cx, static_cast<VecTextDesc*>(description), m, map, elementIndex, out);
         case VEC_OBJ_RASTER:
             return AddRaster(cx, static_cast<VecRasterDesc*>(description), m, map, elementIndex, out);
         default: return 1;

@@ -63,46 +63,88 @@ VecPathDesc ClipDescription(VecVertex* points, uint8_t* types, int count) {
     return d;
 }
 
+// The clip stands beside the element: in its group when it has one, so that
+// it takes effect where the group's clone draws the element.
 int AddClipObject(SvgConvertContext* cx, const VecPathDesc& d) {
     VecObjectHeader out{};
-    return VecObjectAdd(cx->document, nullptr, VEC_OBJ_PATH, &d, &out);
+    return SvgConvertAddBesideElement(cx, VEC_OBJ_PATH, &d, &out);
+}
+
+// A copy of the points at z 0 as a clip outline, with their type bytes, or
+// as one figure of lines when types is null: 1, 0 for nothing to copy, 8
+// when a copy cannot be made.
+int CopyOutline(const VecVertex* points, const uint8_t* types, int count, Outline* o) {
+    if (count <= 0 || !points) return 0;
+    if (!Allocate(o, count)) return kNoCopy;
+    for (int i = 0; i < count; ++i) {
+        o->points[i] = VecVertex{points[i].x, points[i].y, 0, 0};
+        o->types[i] = types ? types[i] : (i == 0 ? kMoveTo : kLineTo);
+    }
+    return 1;
+}
+
+// A closed figure through the points; fewer than three enclose nothing.
+int FigureOutline(const VecVertex* points, int count, Outline* o) {
+    return count < 3 ? 0 : CopyOutline(points, nullptr, count, o);
+}
+
+// The outline of a polygon or a path: baked rectangles, circles and
+// ellipses become these, and clip as they did before. -1 for other types.
+int PointListOutline(SvgConvertContext* cx, const VecObjectHeader& header, Outline* o) {
+    int result = -1;
+    if (header.type == VEC_OBJ_POLYGON) {
+        VecPolygonDesc polygon{};
+        if (VecObjectGetData(cx->document, &header, VEC_OBJ_POLYGON, &polygon) != 1) return 0;
+        result = FigureOutline(polygon.points, polygon.count, o);
+        VecObjectFreeData(VEC_OBJ_POLYGON, &polygon);
+    } else if (header.type == VEC_OBJ_PATH) {
+        VecPathDesc path{};
+        if (VecObjectGetData(cx->document, &header, VEC_OBJ_PATH, &path) != 1) return 0;
+        result = path.types ? CopyOutline(path.points, path.types, path.count, o) : 0;
+        VecObjectFreeData(VEC_OBJ_PATH, &path);
+    }
+    return result;
+}
+
+// The header of the object at the map entry, searched in its own container.
+bool FindObject(SvgConvertContext* cx, const SvgObjectMapEntry& entry, VecObjectHeader* out) {
+    SvgObjectSearch search{entry.layer, entry.group, entry.slot, 0, {}};
+    if (entry.layer >= 0) {
+        VecDocEnumObjects(cx->document, SvgConvertFindObjectByIndex, &search, 0);
+    } else {
+        const VecContainerHandle group{static_cast<int32_t>(sizeof(VecContainerHandle)), entry.group};
+        VecGroupEnumObjects(cx->document, &group, SvgConvertFindObjectByIndex, &search, 0);
+    }
+    *out = search.out;
+    return search.found != 0;
 }
 
 // The outline of the object at the map entry: 1 with o filled, 0 when the
 // object gives none, 8 when a copy cannot be made.
 int OutlineOf(SvgConvertContext* cx, const SvgObjectMapEntry& entry, Outline* o) {
-    SvgObjectSearch search{entry.layer, entry.group, entry.slot, 0, {}};
-    VecDocEnumObjects(cx->document, SvgConvertFindObjectByIndex, &search, 0);
-    if (!search.found) return 0;
-    const VecObjectHeader& header = search.out;
+    VecObjectHeader header{};
+    if (!FindObject(cx, entry, &header)) return 0;
     if (header.type == VEC_OBJ_RECTANGLE) {
         VecRectDesc rect{};
         if (VecObjectGetData(cx->document, &header, VEC_OBJ_RECTANGLE, &rect) != 1) return 0;
         VecObjectFreeData(VEC_OBJ_RECTANGLE, &rect);
-        if (!Allocate(o, 5)) return kNoCopy;
-        const double x[5] = {rect.corner1.x, rect.corner2.x, rect.corner2.x, rect.corner1.x, rect.corner1.x};
-        const double y[5] = {rect.corner1.y, rect.corner1.y, rect.corner2.y, rect.corner2.y, rect.corner1.y};
-        for (int i = 0; i < 5; ++i) {
-            o->points[i] = VecVertex{x[i], y[i], 0, 0};
-            o->types[i] = i == 0 ? kMoveTo : kLineTo;
-        }
-        return 1;
+        const VecVertex corners[5] = {{rect.corner1.x, rect.corner1.y, 0, 0},
+                                      {rect.corner2.x, rect.corner1.y, 0, 0},
+                                      {rect.corner2.x, rect.corner2.y, 0, 0},
+                                      {rect.corner1.x, rect.corner2.y, 0, 0},
+                                      {rect.corner1.x, rect.corner1.y, 0, 0}};
+        return FigureOutline(corners, 5, o);
     }
-    // Only curved objects and text keep an outline of their own.
+    if (const int result = PointListOutline(cx, header, o); result >= 0) return result;
+    // Curved objects and text keep an outline of their own.
     alignas(8) unsigned char data[512] = {};
     static_assert(sizeof(VecTextDesc) <= sizeof(data) && sizeof(VecRectDesc) <= sizeof(data));
     if (header.type < 1 || header.type > VEC_OBJ_SPLINE) return 0;
     if (VecObjectGetData(cx->document, &header, header.type, data) != 1) return 0;
     VecObjectFreeData(header.type, data);
     const VecPathList* path = VecObjectGetPath(cx->document, &header);
-    if (!path || path->count <= 0 || !path->points || !path->types) return 0;
-    if (!Allocate(o, path->count)) return kNoCopy;
-    for (int i = 0; i < path->count; ++i) {
-        o->points[i] = path->points[i];
-        o->points[i].z = 0;
-        o->types[i] = path->types[i];
-    }
-    return 1;
+    if (!path || !path->types) return 0;
+    return CopyOutline(path->points, path->types, path->count, o);
 }
 
 bool SameKey(const SvgClipCacheEntry& e, const SvgObjectMapEntry& m) {

@@ -24,6 +24,8 @@ struct SvgGroupStackNode {
     VecContainerHandle group;
     SvgMatrix matrix;
     SvgGroupStackNode* next;
+    int hidden;        // the g's display is none: nothing below it is drawn
+    int drawnMembers;  // members that are neither hidden nor clip paths
 };
 
 // Where an element's object went: slots are per container, so the
@@ -67,10 +69,12 @@ struct SvgConvertContext {
     VecGroupDesc groupDesc;
     int groupsMade;
     VecContainerHandle currentGroupHandle;
-    char* lastImageId;  // never recorded: a use never re-adds an image
+    // The last converted image with an id, which a use may draw again: the
+    // id (runtime heap), its description in its own user space holding a
+    // bitmap of its own, and its own transform.
+    char* lastImageId;
     VecRasterDesc lastImage;
-    int viewportX, viewportY, viewportWidth, viewportHeight;
-    int imageWidthPercent;
+    SvgMatrix lastImageMatrix;
     int fontSizePx;
     int percentBaseWidth;
     int percentBaseHeight;
@@ -96,14 +100,23 @@ int SvgGroupStackPush(SvgGroupStackNode** top, int lastRecord, const SvgTransfor
 void SvgGroupStackPop(SvgGroupStackNode** top, int* active);
 
 // Adds an object to the current group (or the active layer inside a link
-// or outside groups) and records it for the element.
+// or outside groups) and records it for the element. Geometry that is not
+// finite is left out: 1, with out of type 0.
 int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int elementIndex, VecObjectHeader* out);
-// Placement through the group matrix and the element's matrix steps.
+// Adds an object where the element's objects go, without recording it: the
+// clip objects of an element stand beside it.
+int SvgConvertAddBesideElement(SvgConvertContext* cx, int type, const void* description, VecObjectHeader* out);
+// Placement through the group matrix and the element's transform list, its
+// steps acting about the user-space origin, the last one first.
 int SvgConvertAddTransformedObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
                                    int elementIndex, VecObjectHeader* out);
-// Either of the two adds, by the placement rule.
+// Either of the two adds: mapped when the group's matrix and the element's
+// together move anything, else as described.
 int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
                           int elementIndex, VecObjectHeader* out);
+// The same with the element's matrix already composed.
+int SvgConvertPlaceObjectBy(SvgConvertContext* cx, int type, void* description, const SvgMatrix* element,
+                            int elementIndex, VecObjectHeader* out);
 // The clip-path objects for an element whose properties name a clip: 1
 // (also when no clipPath has the id), 8 when a copy cannot be made, or the
 // failure of an add.
@@ -124,7 +137,6 @@ void SvgHatchFromPatternId(SvgConvertContext* cx, const SvgPaint* fill, int none
 COLORREF SvgStopColor(SvgConvertContext* cx, const SvgPropertyBlock* stop);
 int SvgConvertFindClipObject(SvgConvertContext* cx, const SvgPropertyBlock* block);
 int SvgConvertBeginViewport(SvgConvertContext* cx, const SvgSvgData* svg);
-int SvgConvertApplyTransforms(SvgConvertContext* cx, VecObjectHeader* object, const SvgTransform* list);
 // The href of a gradient record, or null.
 const char* SvgGradientHref(const SvgElementRecord* record);
 

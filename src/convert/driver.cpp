@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "convert/baked.h"
 #include "convert/clip.h"
 #include "convert/context.h"
 #include "convert/text.h"
@@ -123,21 +124,6 @@ int Prologue(SvgConvertContext* cx, const SvgPropertyBlock* block) {
     return SvgConvertFindClipObject(cx, block);
 }
 
-const SvgTransform* TransformOf(SvgElementRecord* record) {
-    switch (record->type) {
-        case SVG_ELEMENT_PATH: return SvgAreaOf<SvgPathElementData>(record)->transform;
-        case SVG_ELEMENT_RECT: return SvgAreaOf<SvgRectData>(record)->transform;
-        case SVG_ELEMENT_CIRCLE: return SvgAreaOf<SvgCircleData>(record)->transform;
-        case SVG_ELEMENT_ELLIPSE: return SvgAreaOf<SvgEllipseData>(record)->transform;
-        case SVG_ELEMENT_LINE: return SvgAreaOf<SvgLineData>(record)->transform;
-        case SVG_ELEMENT_POLYLINE:
-        case SVG_ELEMENT_POLYGON: return SvgAreaOf<SvgPolyData>(record)->transform;
-        case SVG_ELEMENT_IMAGE: return SvgAreaOf<SvgImageData>(record)->transform;
-        case SVG_ELEMENT_USE: return SvgAreaOf<SvgUseData>(record)->transform;
-        default: return nullptr;
-    }
-}
-
 int ConvertPolyline(SvgConvertContext* cx, int index, SvgPolyData* poly, VecObjectHeader* out) {
     LOGBRUSH brush;
     VecBrushToLogBrush(&cx->brush, &brush);
@@ -163,14 +149,6 @@ int ConvertShape(SvgConvertContext* cx, int index, SvgElementRecord* record, Vec
     }
 }
 
-// The element's own translate, scale and rotate steps, on every object it added.
-int ApplyElementTransforms(SvgConvertContext* cx, const SvgTransform* list) {
-    int result = 1;
-    for (int k = 0; k < cx->elementObjectCount && result == 1; ++k)
-        result = SvgConvertApplyTransforms(cx, &cx->elementObjects[k], list);
-    return result;
-}
-
 void NameGroup(SvgConvertContext* cx) {
     char* name = cx->groupDesc.name;
     const size_t size = sizeof(cx->groupDesc.name);
@@ -190,7 +168,9 @@ int ConvertGroup(SvgConvertContext* cx, int index, int lastRecord, SvgElementRec
         TakeGroupFromTop(cx);
         return FLT_ERR_NO_MEMORY;
     }
-    (void)index;
+    SvgPropertyBlock* block = nullptr;
+    SvgPropertyBlockOf(cx->reader, index, &block);
+    (*top)->hidden = block && block->display == SVG_DISPLAY_NONE;
     // Numbered in order, the first try is free: appending numbers to a name
     // that is taken costs a search of every group per number tried.
     NameGroup(cx);
@@ -253,11 +233,16 @@ int CloseGroups(SvgConvertContext* cx, int index) {
         clone.group = (*top)->group;
         clone.cloneFlags = kCloneFlags;
         clone.scale = {1, 1, 1, 0};
+        // A group that draws nothing is placed hidden, so that its place
+        // takes no part in the extent.
+        const bool hidden = (*top)->hidden || (*top)->drawnMembers == 0;
+        if (hidden) clone.header.flags |= VEC_OBJ_FLAG_HIDDEN;
         VecObjectHeader out{};
-        const SvgGroupStackNode* enclosing = (*top)->next;
+        SvgGroupStackNode* enclosing = (*top)->next;
         const int result = enclosing ? VecGroupAddObject(cx->document, &enclosing->group, VEC_OBJ_CLONE, &clone, &out)
                                      : VecObjectAdd(cx->document, nullptr, VEC_OBJ_CLONE, &clone, &out);
         if (result != 1) return result;
+        if (enclosing && !hidden) ++enclosing->drawnMembers;
         SvgGroupStackPop(top, &cx->reader->groupActive);
         TakeGroupFromTop(cx);
     }
@@ -284,7 +269,7 @@ int ResetClip(SvgConvertContext* cx) {
     empty.brush.size = sizeof(VecBrush);
     empty.brush.gdi.lbStyle = 1;
     VecObjectHeader out{};
-    return VecObjectAdd(cx->document, nullptr, VEC_OBJ_PATH, &empty, &out);
+    return SvgConvertAddBesideElement(cx, VEC_OBJ_PATH, &empty, &out);
 }
 
 int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRecord) {
@@ -304,10 +289,7 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
         }
         case SVG_ELEMENT_G: return ConvertGroup(cx, index, lastRecord, record);
         case SVG_ELEMENT_A: return OpenLink(cx, links, lastRecord, record);
-        case SVG_ELEMENT_USE: {
-            int result = SvgConvertUse(cx, index, SvgAreaOf<SvgUseData>(record), &out);
-            return result == 1 ? ApplyElementTransforms(cx, TransformOf(record)) : result;
-        }
+        case SVG_ELEMENT_USE: return SvgConvertUse(cx, index, SvgAreaOf<SvgUseData>(record), &out);
         case SVG_ELEMENT_IMAGE: case SVG_ELEMENT_PATH: case SVG_ELEMENT_RECT: case SVG_ELEMENT_CIRCLE:
         case SVG_ELEMENT_ELLIPSE: case SVG_ELEMENT_LINE: case SVG_ELEMENT_POLYLINE: case SVG_ELEMENT_POLYGON: {
             int result = Prologue(cx, block);
@@ -317,8 +299,7 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
                 if (result != 1) return result;
                 cx->clipPending = 1;
             }
-            result = ConvertShape(cx, index, record, &out);
-            return result == 1 ? ApplyElementTransforms(cx, TransformOf(record)) : result;
+            return ConvertShape(cx, index, record, &out);
         }
         case SVG_ELEMENT_TEXT: return SvgConvertText(cx, index, cx->reader, &out);
         default:
@@ -327,27 +308,22 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
     }
 }
 
-// A record below defs or clipPath inside an open group is not drawn.
-bool SkippedInGroup(const SvgConvertContext* cx, const SvgElementRecord* record) {
-    return cx->reader->groupActive && record->display != 1 && record->type != SVG_ELEMENT_DEFS &&
-           record->type != SVG_ELEMENT_CLIP_PATH;
-}
-
 int Walk(SvgConvertContext* cx, LinkState* links) {
     std::vector<int> ends;
     int result = SubtreeEnds(cx->reader, &ends);
     for (int i = 0; i < cx->reader->recordCount && result == 1; ++i) {
-        SvgElementRecord* record = &cx->reader->records[i];
+        // Content that is not drawn in place (below defs, clipPath and the
+        // like) is converted hidden wherever it stands: clips and uses find it.
+        const SvgElementRecord* record = &cx->reader->records[i];
         cx->elementObjectCount = 0;
-        if (!SkippedInGroup(cx, record)) {
-            const bool linked = IsLinkCapable(record->type) && !links->open.empty();
-            result = ConvertRecord(cx, links, i, ends[i]);
-            if (result == 1 && linked) result = AttachLinks(cx, *links);
-            if (result != 1) break;
-        }
+        const bool linked = IsLinkCapable(record->type) && !links->open.empty();
+        result = ConvertRecord(cx, links, i, ends[i]);
+        if (result == 1 && linked) result = AttachLinks(cx, *links);
+        if (result != 1) break;
+        // The clip ends beside the element, before its group or link closes.
+        result = ResetClip(cx);
         CloseLinks(cx, links, i);
-        result = CloseGroups(cx, i);
-        if (result == 1) result = ResetClip(cx);
+        if (result == 1) result = CloseGroups(cx, i);
     }
     return result;
 }
@@ -405,6 +381,10 @@ bool GeometryFinite(int type, const void* description) {
             auto* d = static_cast<const VecPathDesc*>(description);
             return AllFinite(d->points, d->count);
         }
+        case VEC_OBJ_TEXT: {
+            auto* d = static_cast<const VecTextDesc*>(description);
+            return Finite(d->anchor) && std::isfinite(d->height) && std::isfinite(d->width);
+        }
         default:
             return true;
     }
@@ -430,8 +410,13 @@ bool SvgTransformStepMatrix(const SvgTransform* step, SvgMatrix* out) {
         case SVG_TRANSFORM_TRANSLATE: *out = {1, 0, 0, 1, v[0], v[1]}; return true;
         case SVG_TRANSFORM_SCALE: *out = {v[0], 0, 0, v[1], 0, 0}; return true;
         case SVG_TRANSFORM_ROTATE: {
-            const double r = v[0] * 0.017453292519943295;
-            *out = {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
+            // Whole turns go first, so that a large angle keeps its precision.
+            const double degrees = std::isfinite(v[0]) ? std::fmod(v[0], 360.0) : 0;
+            const double r = degrees * 0.017453292519943295;
+            const double cs = std::cos(r), sn = std::sin(r);
+            // About the centre (cx, cy): translate(cx, cy) rotate(a) translate(-cx, -cy).
+            const double cx = v[1], cy = v[2];
+            *out = {cs, sn, -sn, cs, cx - cs * cx + sn * cy, cy - sn * cx - cs * cy};
             return true;
         }
         case SVG_TRANSFORM_MATRIX: *out = {v[0], v[1], v[2], v[3], v[4], v[5]}; return true;
@@ -471,12 +456,25 @@ void SvgGroupStackPop(SvgGroupStackNode** top, int* active) {
     if (!*top && active) *active = 0;
 }
 
+int SvgConvertAddBesideElement(SvgConvertContext* cx, int type, const void* description, VecObjectHeader* out) {
+    if (!cx->groupActive || cx->insideLink || !cx->currentGroup)
+        return VecObjectAdd(cx->document, nullptr, type, description, out);
+    const int result = VecGroupAddObject(cx->document, &cx->currentGroupHandle, type, description, out);
+    if (result == 1 && VecObjectCountsForBounds(static_cast<const VecObjectHeader*>(description)->flags))
+        ++cx->currentGroup->drawnMembers;
+    return result;
+}
+
 int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int elementIndex, VecObjectHeader* out) {
+    // A matrix can carry finite geometry out of range: such an object is left
+    // out, and out says so with type 0.
+    if (!GeometryFinite(type, description)) {
+        *out = VecObjectHeader{};
+        return 1;
+    }
     auto* header = static_cast<VecObjectHeader*>(description);
     header->userValue = cx->clipObject;
-    int result = (!cx->groupActive || cx->insideLink)
-                     ? VecObjectAdd(cx->document, nullptr, type, description, out)
-                     : VecGroupAddObject(cx->document, &cx->currentGroupHandle, type, description, out);
+    int result = SvgConvertAddBesideElement(cx, type, description, out);
     if (result != 1) return result;
     if (cx->elementObjectCount < SVG_ELEMENT_OBJECT_MAX) cx->elementObjects[cx->elementObjectCount++] = *out;
     const SvgObjectMapEntry entry{elementIndex, out->layer, out->group, out->slot};
@@ -486,12 +484,21 @@ int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int 
 
 int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
                           int elementIndex, VecObjectHeader* out) {
-    // Geometry that overflowed cannot be drawn or measured: it is left out.
+    SvgMatrix element;
+    const SvgMatrix identity{1, 0, 0, 1, 0, 0};
+    SvgConvertComposeTransforms(list, &element, &identity);
+    return SvgConvertPlaceObjectBy(cx, type, description, &element, elementIndex, out);
+}
+
+int SvgConvertPlaceObjectBy(SvgConvertContext* cx, int type, void* description, const SvgMatrix* element,
+                            int elementIndex, VecObjectHeader* out) {
+    // Geometry that overflowed cannot be drawn or measured: it is left out
+    // before any outline is built from it.
     if (!GeometryFinite(type, description)) return 1;
-    const bool groupMatrix = cx->groupActive && cx->currentGroup && !SvgMatrixIsIdentity(&cx->currentGroup->matrix);
-    if (groupMatrix || (list && list->kind == SVG_TRANSFORM_MATRIX))
-        return SvgConvertAddTransformedObject(cx, type, description, list, elementIndex, out);
-    return SvgConvertAddObject(cx, type, description, elementIndex, out);
+    SvgMatrix m;
+    SvgBakedMatrix(cx, element, &m);
+    if (SvgMatrixIsIdentity(&m)) return SvgConvertAddObject(cx, type, description, elementIndex, out);
+    return SvgConvertAddMappedObject(cx, type, description, m, elementIndex, out);
 }
 
 const SvgObjectMapEntry* SvgConvertFindMapEntry(const SvgConvertContext* cx, int elementIndex) {

@@ -1,5 +1,5 @@
 // Lengths to pixels, pens from stroke properties, brushes from fill
-// properties, colours, the svg viewport and an element's own transforms.
+// properties, colours and the svg viewport.
 #include <cmath>
 #include <cstring>
 
@@ -11,7 +11,6 @@
 #include "svg/gradient_readers.h"
 #include "vector/containers.h"
 #include "vector/document.h"
-#include "vector/view.h"
 
 namespace {
 
@@ -96,7 +95,27 @@ bool ResolveGradient(SvgConvertContext* cx, const char* id) {
     return true;
 }
 
-void TransformVertex(VecVertex* v, double x, double y, double z) { *v = {x, y, z, 0}; }
+// A percentage of the svg's own size is no size at all.
+int PixelsOrZero(SvgLength length, int vertical) {
+    if (length.percent) return 0;
+    SvgConvertLengthToPixels(&length, vertical, 0, 0, 0, 0);
+    return TruncToInt(length.value);
+}
+
+// Percentages resolve against the root viewport: the viewBox's size, else
+// the svg's width and height in pixels.
+void SetPercentBases(SvgConvertContext* cx, const SvgSvgData* svg) {
+    if (svg->viewBox.width > 0 && svg->viewBox.height > 0) {
+        cx->percentBaseWidth = TruncToInt(svg->viewBox.width);
+        cx->percentBaseHeight = TruncToInt(svg->viewBox.height);
+    } else {
+        cx->percentBaseWidth = PixelsOrZero(svg->width, 0);
+        cx->percentBaseHeight = PixelsOrZero(svg->height, 1);
+    }
+    // A saturated base is no base.
+    if (cx->percentBaseWidth < 0) cx->percentBaseWidth = 0;
+    if (cx->percentBaseHeight < 0) cx->percentBaseHeight = 0;
+}
 
 }  // namespace
 
@@ -289,12 +308,7 @@ int SvgConvertFindClipObject(SvgConvertContext* cx, const SvgPropertyBlock* bloc
 
 int SvgConvertBeginViewport(SvgConvertContext* cx, const SvgSvgData* svg) {
     cx->yOrigin = 0;
-    cx->percentBaseWidth = 0;
-    cx->percentBaseHeight = 0;
-    cx->viewportX = TruncToInt(svg->x.value);
-    cx->viewportY = TruncToInt(svg->y.value);
-    cx->viewportWidth = TruncToInt(svg->width.value);
-    cx->viewportHeight = TruncToInt(svg->height.value);
+    if (cx->percentBaseWidth < 0) SetPercentBases(cx, svg);
     VecLayerDesc layer{};
     layer.size = sizeof(VecLayerDesc);
     std::strncpy(layer.name, SVG_DEFAULT_LAYER_NAME, sizeof(layer.name) - 1);
@@ -303,30 +317,4 @@ int SvgConvertBeginViewport(SvgConvertContext* cx, const SvgSvgData* svg) {
     int result = VecLayerAdd(cx->document, &layer, &handle, VEC_NAME_AUTO_NUMBER);
     if (result == 1) result = VecLayerSetActive(cx->document, &handle);
     return result;
-}
-
-int SvgConvertApplyTransforms(SvgConvertContext* cx, VecObjectHeader* object, const SvgTransform* list) {
-    for (const SvgTransform* step = list; step; step = step->next) {
-        const double* v = step->values;
-        VecVertex vector;
-        int result = 1;
-        switch (step->kind) {
-            case SVG_TRANSFORM_SCALE:
-                TransformVertex(&vector, v[0], v[1], 1.0);
-                result = VecScale(cx->document, &vector, object, nullptr, 1);
-                break;
-            case SVG_TRANSFORM_TRANSLATE:
-                TransformVertex(&vector, v[0], cx->yOrigin - v[1], 0);
-                result = VecTranslate(cx->document, &vector, object, 1);
-                break;
-            case SVG_TRANSFORM_ROTATE:
-                TransformVertex(&vector, 0, 0, -v[0]);
-                result = VecRotate(cx->document, &vector, object, nullptr, 1);
-                break;
-            default:
-                break;  // skews count for nothing; matrices are baked at the add
-        }
-        if (result != 1) return result;
-    }
-    return 1;
 }

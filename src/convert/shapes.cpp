@@ -7,6 +7,8 @@
 #include "base/codes.h"
 #include "base/requests.h"
 #include "platform/kernel.h"
+#include "platform/runtime_heap.h"
+#include "svg/values.h"
 #include "vector/document.h"
 #include "vector/objects.h"
 
@@ -17,6 +19,7 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kPenNull = 5;
 constexpr int kAlphaRaster = 0x20;
+constexpr int kPolygonMinPoints = 3;
 
 void InitHeader(VecObjectHeader* header, int type, int size, const SvgConvertContext* cx) {
     VecObjectHeaderInit(header);
@@ -27,6 +30,8 @@ void InitHeader(VecObjectHeader* header, int type, int size, const SvgConvertCon
 
 VecVertex Stored(const SvgConvertContext* cx, double x, double y) { return {x, cx->yOrigin - y, 0, 0}; }
 
+// directional: a length along one axis, whose percentage is of that axis;
+// any other (a circle's radius) is of the viewport's diagonal over sqrt(2).
 void ToPixels(SvgConvertContext* cx, SvgLength* length, int vertical, int directional) {
     SvgConvertLengthToPixels(length, vertical, directional, cx->fontSizePx, cx->percentBaseWidth,
                              cx->percentBaseHeight);
@@ -145,6 +150,31 @@ int AppendSegment(SvgConvertContext* cx, SvgPathBuilder* b, const SvgPathSegment
             break;
     }
     return result;
+}
+
+// Keeps the image for a use that names it (see SvgConvertContext).
+int RecordImage(SvgConvertContext* cx, const SvgImageData* image, const VecRasterDesc& desc) {
+    char* id = SvgCopyText(image->idCopy);
+    if (!id) return FLT_ERR_NO_MEMORY;
+    VecRasterDesc kept = desc;
+    kept.bitmap.desc = BitmapDescription{};
+    const int result = KernelBitmapCopy(&kept.bitmap.desc, &desc.bitmap.desc, KERNEL_BITMAP_DESC_SIZE);
+    if (result != 1) {
+        RuntimeFree(id);
+        return result;
+    }
+    RuntimeFree(cx->lastImageId);
+    KernelBitmapFree(&cx->lastImage.bitmap.desc);
+    cx->lastImageId = id;
+    cx->lastImage = kept;
+    const SvgMatrix identity{1, 0, 0, 1, 0, 0};
+    SvgConvertComposeTransforms(image->transform, &cx->lastImageMatrix, &identity);
+    return 1;
+}
+
+bool UseHidden(const SvgConvertContext* cx, const SvgUseData* use) {
+    return !cx->display || use->properties.display == SVG_DISPLAY_NONE ||
+           use->properties.visibility == SVG_VISIBILITY_HIDDEN;
 }
 
 int AddFillCopy(SvgConvertContext* cx, int index, const VecPathDesc* path, const SvgTransform* list) {
@@ -302,10 +332,10 @@ int SvgConvertArcToBeziers(SvgConvertContext* cx, SvgPathBuilder* b, const SvgPo
 int SvgConvertRect(SvgConvertContext* cx, int index, SvgRectData* r, VecObjectHeader* out) {
     ToPixels(cx, &r->x, 0, 1);
     ToPixels(cx, &r->y, 1, 1);
-    ToPixels(cx, &r->width, 0, 0);
-    ToPixels(cx, &r->height, 1, 0);
-    ToPixels(cx, &r->rx, 0, 0);
-    ToPixels(cx, &r->ry, 1, 0);
+    ToPixels(cx, &r->width, 0, 1);
+    ToPixels(cx, &r->height, 1, 1);
+    ToPixels(cx, &r->rx, 0, 1);
+    ToPixels(cx, &r->ry, 1, 1);
     const double x = r->x.value, y = r->y.value, w = r->width.value, h = r->height.value;
     const double rx = r->rx.value, ry = r->ry.value;
     if (rx == 0 && ry == 0) {
@@ -357,8 +387,8 @@ int SvgConvertCircle(SvgConvertContext* cx, int index, SvgCircleData* c, VecObje
 int SvgConvertEllipse(SvgConvertContext* cx, int index, SvgEllipseData* e, VecObjectHeader* out) {
     ToPixels(cx, &e->cx, 0, 1);
     ToPixels(cx, &e->cy, 1, 1);
-    ToPixels(cx, &e->rx, 0, 0);
-    ToPixels(cx, &e->ry, 1, 0);
+    ToPixels(cx, &e->rx, 0, 1);
+    ToPixels(cx, &e->ry, 1, 1);
     VecEllipseDesc desc{};
     InitHeader(&desc.header, VEC_OBJ_ELLIPSE, sizeof(desc), cx);
     desc.centre = Stored(cx, e->cx.value, e->cy.value);
@@ -397,7 +427,8 @@ int SvgConvertPolyline(SvgConvertContext* cx, int index, int count, const SvgPoi
 
 int SvgConvertPolygon(SvgConvertContext* cx, int index, int count, const SvgPoint* points,
                       const SvgTransform* list, VecObjectHeader* out) {
-    if (count <= 0 || !points) return 1;
+    // Fewer points enclose nothing: the element draws nothing, as SVG has it.
+    if (count < kPolygonMinPoints || !points) return 1;
     const int result = CopyPoints(cx, count, points);
     if (result != 1) return result;
     VecPolygonDesc desc{};
@@ -430,11 +461,10 @@ int SvgConvertPath(SvgConvertContext* cx, int index, SvgPathElementData* path, V
 }
 
 int SvgConvertImage(SvgConvertContext* cx, int index, SvgImageData* image, VecObjectHeader* out) {
-    cx->imageWidthPercent = image->width.percent ? 1 : 0;
     ToPixels(cx, &image->x, 0, 1);
     ToPixels(cx, &image->y, 1, 1);
-    ToPixels(cx, &image->width, 0, 0);
-    ToPixels(cx, &image->height, 1, 0);
+    ToPixels(cx, &image->width, 0, 1);
+    ToPixels(cx, &image->height, 1, 1);
     VecRasterDesc desc{};
     InitHeader(&desc.header, VEC_OBJ_RASTER, sizeof(desc), cx);
     desc.corner1 = Stored(cx, image->x.value, image->y.value);
@@ -460,16 +490,26 @@ int SvgConvertImage(SvgConvertContext* cx, int index, SvgImageData* image, VecOb
     }
     if (desc.bitmap.desc.bitsPerPixel == 32) desc.header.flags |= kAlphaRaster;
     if (result == 1) result = SvgConvertPlaceObject(cx, VEC_OBJ_RASTER, &desc, image->transform, index, out);
+    if (result == 1 && image->idCopy) result = RecordImage(cx, image, desc);
     KernelBitmapFree(&desc.bitmap.desc);
     return result;
 }
 
 int SvgConvertUse(SvgConvertContext* cx, int index, SvgUseData* use, VecObjectHeader* out) {
     if (!use->href || !cx->lastImageId || std::strcmp(use->href, cx->lastImageId) != 0) return 1;
+    // The image again, as the use places it: its transform, then its x and y,
+    // then the image's own transform.
+    ToPixels(cx, &use->x, 0, 1);
+    ToPixels(cx, &use->y, 1, 1);
+    const SvgMatrix identity{1, 0, 0, 1, 0, 0};
+    const SvgMatrix at{1, 0, 0, 1, use->x.value, use->y.value};
+    SvgMatrix placed;
+    SvgConvertComposeTransforms(use->transform, &placed, &identity);
+    SvgMatrixMultiply(&placed, &placed, &at);
+    SvgMatrixMultiply(&placed, &placed, &cx->lastImageMatrix);
     VecRasterDesc desc = cx->lastImage;
-    if (cx->imageWidthPercent) {
-        desc.corner1 = {double(cx->viewportX), -double(cx->viewportY), 0, 0};
-        desc.corner2 = {double(cx->viewportX) + cx->viewportWidth, -(double(cx->viewportY) + cx->viewportHeight), 0, 0};
-    }
-    return SvgConvertAddObject(cx, VEC_OBJ_RASTER, &desc, index, out);
+    desc.header.flags &= ~VEC_OBJ_FLAG_HIDDEN;
+    if (UseHidden(cx, use)) desc.header.flags |= VEC_OBJ_FLAG_HIDDEN;
+    SvgConvertFindClipObject(cx, &use->properties);
+    return SvgConvertPlaceObjectBy(cx, VEC_OBJ_RASTER, &desc, &placed, index, out);
 }

@@ -245,7 +245,7 @@ struct RunPlacement {
     int kind;
     int recordIndex;
     const SvgPropertyBlock* block;
-    const SvgTransform* transform;  // the enclosing text's; unused for a tref
+    const SvgTransform* transform;  // the enclosing text's, for every run
     RunLists lists;
     bool xGiven, yGiven;
 };
@@ -254,9 +254,7 @@ int AddOne(SvgConvertContext* cx, const RunPlacement& run, VecTextDesc* desc, co
            SvgTextPosition* p, VecObjectHeader* out) {
     desc->text = KernelCopy(begin, length);
     if (!desc->text) return 8;
-    const int result = run.kind == SVG_ELEMENT_TREF
-                           ? SvgConvertAddObject(cx, VEC_OBJ_TEXT, desc, run.recordIndex, out)
-                           : SvgConvertPlaceObject(cx, VEC_OBJ_TEXT, desc, run.transform, run.recordIndex, out);
+    const int result = SvgConvertPlaceObject(cx, VEC_OBJ_TEXT, desc, run.transform, run.recordIndex, out);
     KernelMemFree(desc->text);
     desc->text = nullptr;
     if (result != 1) return result;

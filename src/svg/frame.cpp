@@ -7,6 +7,7 @@
 #include "base/codes.h"
 #include "platform/runtime_heap.h"
 #include "platform/xml/xml_tree.h"
+#include "svg/read_context.h"
 #include "svg/style.h"
 #include "svg/xml_text.h"
 
@@ -149,7 +150,9 @@ int SvgTryXml(SvgFrame& f, const char* name, const char* value, bool takeLang, b
     }
     if (takeLang && SvgNameIsNoCase(rest, "lang") && f.fields.xmlLang) {
         if ((result = f.Take(SVG_MARK_XML_LANG)) != 1) return result;
-        return SvgParseKeyword(value, kXmlLang, 3, f.fields.xmlLang);
+        // Languages beyond the table are kept as unknown, never refused.
+        if (SvgParseKeyword(value, kXmlLang, 3, f.fields.xmlLang) != 1) *f.fields.xmlLang = SVG_XML_LANG_UNKNOWN;
+        return 1;
     }
     if (takeSpace && SvgNameIsNoCase(rest, "space") && f.fields.xmlSpace) {
         if ((result = f.Take(SVG_MARK_XML_SPACE)) != 1) return result;

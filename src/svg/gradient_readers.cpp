@@ -207,10 +207,8 @@ int SvgReadPattern(SvgReadContext* context, XmlElement* element) {
     const int result = SvgFrameSetUpBlock(f, &a->properties, true);
     if (result != 1) return result;
     SvgFrameReadAttributes(f, PatternChain);
-    SvgFrameFinishStyled(f, "pattern");
-    SvgFrameRequire(f, MARK_WIDTH);
-    SvgFrameRequire(f, MARK_HEIGHT);
-    return f.result;
+    // Without a width or height the pattern is of size 0 and draws nothing.
+    return SvgFrameFinishStyled(f, "pattern");
 }
 
 void SvgReleaseLinearGradient(SvgElementRecord* record) { ReleaseGradient<SvgLinearGradientData>(record); }

@@ -293,6 +293,7 @@ int RunGroup(int group, Block* block, const char* name, const char* value, doubl
         const int bit = 1 << i;
         if (*seen & bit) return SVG_ERR_DUPLICATE_ATTRIBUTE;
         *seen |= bit;
+        if (SvgIsInherit(value)) return 1;
         return g.attributes[i].set ? g.attributes[i].set(block, value, version) : 1;
     }
     return SVG_ERR_UNKNOWN_ATTRIBUTE;
@@ -338,6 +339,8 @@ SvgPropertySetter SvgPropertySetterOf(const char* name) {
             if (SvgEqualsNoCase(name, group.attributes[i].name)) return group.attributes[i].set;
     return nullptr;
 }
+
+bool SvgIsInherit(const char* value) { return value && Is(value, "inherit"); }
 
 namespace {
 int TakeMark(int mark, int* seen) {

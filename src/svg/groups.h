@@ -47,6 +47,10 @@ int SvgSetViewportAttribute(SvgPropertyBlock* block, const char* name, const cha
 int SvgSetPresentationAttribute(SvgPropertyBlock* block, const char* name, const char* value, double version,
                                 int seen[SVG_GROUP_COUNT], unsigned groups);
 
+// "inherit", which every property takes: a block starts as its parent's, so
+// the value it holds is the inherited one and stays.
+bool SvgIsInherit(const char* value);
+
 // Set-once wrappers: -774 when mark is already set in seen (mark 0 never is).
 int SvgSetStringOnce(const char* value, char** target, int mark, int* seen, int trim);
 int SvgSetUrlRefOnce(const char* value, char** target, int mark, int* seen);

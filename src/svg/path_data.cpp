@@ -193,7 +193,12 @@ int SvgParsePathData(const char* d, SvgPathSegmentList* list) {
         const double value = SvgDecimalPrefix(d + number.start, d + number.lastDigit + 1);
         number = NumberScan();
         if (command == kNoCommand || command == kAfterSkip) return FLT_ERR_BAD_ARGUMENT;
-        if (++place > GroupSize(command)) place = 1;
+        if (++place > GroupSize(command)) {
+            place = 1;
+            // Pairs after a moveto's first are linetos, relative after "m".
+            if (command == 'M') command = 'L';
+            else if (command == 'm') command = 'l';
+        }
         if (place == 1 && !Append(list)) return OutOfMemory(list);
         Fill(&list->segments[list->count - 1], command, place, value);
     }

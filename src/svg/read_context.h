@@ -21,6 +21,8 @@ constexpr double SVG_DEFAULT_VERSION = 1.1;
 // xml:space keyword indexes: the context's rootXmlSpace and every area's xmlSpace.
 constexpr int SVG_XML_SPACE_DEFAULT = 0;
 constexpr int SVG_XML_SPACE_PRESERVE = 1;
+// An xml:lang outside the table (en, en-GB, en-US).
+constexpr int SVG_XML_LANG_UNKNOWN = -1;
 
 enum SvgElementType : int {
     SVG_ELEMENT_SVG = 0,

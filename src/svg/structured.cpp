@@ -224,8 +224,10 @@ int SvgParseTransformList(const char* text, SvgTransform** head) {
             const int place = arguments++;
             switch (last->kind) {
                 case SVG_TRANSFORM_TRANSLATE:
-                case SVG_TRANSFORM_ROTATE:
                     if (place < 2) last->values[place] = v;
+                    break;
+                case SVG_TRANSFORM_ROTATE:  // the angle and the centre
+                    if (place < 3) last->values[place] = v;
                     break;
                 case SVG_TRANSFORM_SCALE:
                     if (place == 0) last->values[0] = last->values[1] = v;

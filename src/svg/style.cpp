@@ -179,6 +179,7 @@ const StyleProperty kStyleProperties[] = {
     {"bottom", Handling::Edge},
     {"left", Handling::Edge},
     {"color-rendering", Handling::Attribute},
+    {"color", Handling::Attribute},
 };
 
 const char* const kIgnoredCss[] = {
@@ -250,12 +251,13 @@ const StyleEntry* FindStyleEntry(const char* name) {
 }
 
 int ApplyStyleEntry(const StyleEntry& entry, SvgPropertyBlock* block, const char* value, double version) {
+    if (entry.handling == Handling::Ignored) return 1;
+    if (entry.handling == Handling::Version11 && version != 1.1) return SVG_ERR_UNKNOWN_ATTRIBUTE;
+    if (SvgIsInherit(value)) return 1;
     switch (entry.handling) {
         case Handling::Ignored:
-            return 1;
         case Handling::Version11:
-            if (version != 1.1) return SVG_ERR_UNKNOWN_ATTRIBUTE;
-            return entry.setter(block, value, version);
+            break;
         case Handling::Font: {
             int index;
             if (SvgParseKeyword(value, kSystemFonts, 6, &index) == 1) {

@@ -418,6 +418,7 @@ void VecGroupRefreshBounds(VectorDocument* doc, int groupIndex) {
     for (int s = 0; s < g->objects.used; ++s) {
         if (!VecSlotArrayIsLive(&g->objects, s)) continue;
         const auto* r = static_cast<const VecObjectRecord*>(VecSlotArrayGet(&g->objects, s));
+        if (!VecObjectCountsForBounds(r->header.flags)) continue;
         if (first) {
             g->boundsMin = r->boundsMin;
             g->boundsMax = r->boundsMax;

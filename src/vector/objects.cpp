@@ -31,6 +31,17 @@ void UniteBounds(VecVertex* min, VecVertex* max, const VecObjectRecord* r, bool 
     VecVertexMax(max, max, &r->boundsMax);
 }
 
+// True when a live object other than the one at slot counts for the
+// container's bounds. Members that count come early in practice, so the
+// search is short.
+bool OthersCount(VecContainer* c, int slot) {
+    for (int s = 0; s < c->objects.used; ++s) {
+        if (s == slot || !VecSlotArrayIsLive(&c->objects, s)) continue;
+        if (VecObjectCountsForBounds(RecordAt(c, s)->header.flags)) return true;
+    }
+    return false;
+}
+
 // True when a clone of `target` placed into group `into` would make a group
 // reach itself through the clones it holds.
 bool CloneMakesCycle(VectorDocument* doc, int into, int target) {
@@ -306,9 +317,9 @@ int VecGroupAddObject(VectorDocument* doc, const VecContainerHandle* groupHandle
         group = VecGroupAt(doc, index);
         int resolved;
         const VecObjectRecord* r = VecObjectResolve(doc, &stored, 0, &resolved);
-        if (group && r) {
+        if (group && r && VecObjectCountsForBounds(r->header.flags)) {
             VecVertex min = group->boundsMin, max = group->boundsMax;
-            UniteBounds(&min, &max, r, group->objects.live == 1);
+            UniteBounds(&min, &max, r, !OthersCount(group, stored.slot));
             group->boundsMin = min;
             group->boundsMax = max;
             group->centre = {(min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2, group->centre.extra};

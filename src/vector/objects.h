@@ -41,6 +41,12 @@ struct VecEnumQuery {
     int32_t partial;
 };
 
+// Only objects that are drawn count for a group's bounds and the extent:
+// hidden objects and clip paths do not.
+inline bool VecObjectCountsForBounds(int32_t flags) {
+    return !(flags & (VEC_OBJ_FLAG_HIDDEN | VEC_OBJ_FLAG_CLIP_PATH));
+}
+
 int VecObjectHeaderInit(VecObjectHeader* header);
 
 int VecObjectAdd(VectorDocument* doc, const VecContainerHandle* layer, int type, const void* description,

@@ -31,14 +31,14 @@ TEST(ConvertDriver, NestedGroupsArePlacedThroughClones) {
 }
 
 // A group closes after the last record of its subtree, whatever lies below
-// its children; defs and clipPath contents are not drawn while it is open.
+// its children; defs and clipPath contents are its hidden members.
 TEST(ConvertDriver, GroupsCloseAfterTheirWholeSubtree) {
     struct Case {
         const char* body;
         size_t inGroup;
     } cases[] = {
-        {"<g><defs><rect width='1' height='1'/></defs><rect width='2' height='2'/></g>", 1},
-        {"<g><clipPath id='c'><path d='M0 0 L1 1'/></clipPath><rect width='2' height='2'/></g>", 1},
+        {"<g><defs><rect width='1' height='1'/></defs><rect width='2' height='2'/></g>", 2},
+        {"<g><clipPath id='c'><path d='M0 0 L1 1'/></clipPath><rect width='2' height='2'/></g>", 3},
         {"<g><rect width='1' height='1'><title>t</title></rect><rect width='2' height='2'/></g>", 2},
         {"<g><switch><rect width='1' height='1'/></switch><rect width='2' height='2'/></g>", 2},
         {"<g><g/><rect width='2' height='2'/></g>", 2},
@@ -53,6 +53,7 @@ TEST(ConvertDriver, GroupsCloseAfterTheirWholeSubtree) {
         }
         ASSERT_FALSE(group.empty()) << k.body;
         EXPECT_EQ(Copy(group.back().type), VEC_OBJ_RECTANGLE) << k.body;
+        EXPECT_FALSE(group.back().flags & VEC_OBJ_FLAG_HIDDEN) << k.body;
         auto layer = c.objects();
         ASSERT_FALSE(layer.empty()) << k.body;
         EXPECT_EQ(Copy(layer.back().type), VEC_OBJ_CIRCLE) << k.body;
@@ -196,18 +197,43 @@ TEST(ConvertDriver, ClippedElementsNameTheirClipAndResetItAfterwards) {
     c.RegisterId(c.record(SVG_ELEMENT_CLIP_PATH), "c");
     ASSERT_EQ(c.Convert(), 1);
     auto objects = c.objects();
-    ASSERT_EQ(objects.size(), 5u);
+    ASSERT_EQ(objects.size(), 6u);
     // The clip path's own objects are not drawn; the fill copy comes first.
     EXPECT_TRUE(objects[0].flags & VEC_OBJ_FLAG_HIDDEN);
     EXPECT_TRUE(objects[1].flags & VEC_OBJ_FLAG_HIDDEN);
-    EXPECT_EQ(Copy(objects[2].userValue), Copy(objects[0].slot));
-    EXPECT_EQ(Copy(objects[3].flags), VEC_OBJ_FLAG_CLIP_PATH);
-    PathData reset(&c.doc, objects[3]);
+    EXPECT_EQ(Copy(objects[2].flags), VEC_OBJ_FLAG_CLIP_PATH);
+    EXPECT_EQ(Copy(objects[3].userValue), Copy(objects[0].slot));
+    EXPECT_EQ(Copy(objects[4].flags), VEC_OBJ_FLAG_CLIP_PATH);
+    PathData reset(&c.doc, objects[4]);
     EXPECT_EQ(Copy(reset.desc.count), 0);
-    EXPECT_EQ(Copy(objects[4].userValue), -1);
+    EXPECT_EQ(Copy(objects[5].userValue), -1);
     VecRenderOptions options{};
     VecDocGetRenderOptions(&c.doc, &options);
     EXPECT_EQ(Copy(options.clipCombineMode), 5);
+}
+
+// A group that draws nothing, because its g is not displayed or all it holds
+// is hidden, is placed hidden; one that draws through an inner group is not.
+TEST(ConvertDriver, GroupsThatDrawNothingArePlacedHidden) {
+    struct Case {
+        const char* body;
+        bool hidden;
+    } cases[] = {
+        {"<g display='none'><rect width='1' height='1' display='inline'/></g>", true},
+        {"<g><defs><rect width='1' height='1'/></defs></g>", true},
+        {"<g><rect width='1' height='1' visibility='hidden'/></g>", true},
+        {"<g/>", true},
+        {"<g><rect width='1' height='1'/></g>", false},
+        {"<g><g><rect width='1' height='1'/></g></g>", false},
+    };
+    for (const Case& k : cases) {
+        Converted c(Svg(k.body));
+        ASSERT_EQ(Copy(c.result), 1) << k.body;
+        const auto layer = c.objects();
+        ASSERT_EQ(layer.size(), 1u) << k.body;
+        ASSERT_EQ(Copy(layer[0].type), VEC_OBJ_CLONE) << k.body;
+        EXPECT_EQ((layer[0].flags & VEC_OBJ_FLAG_HIDDEN) != 0, k.hidden) << k.body;
+    }
 }
 
 TEST(ConvertDriver, HiddenElementsAreFlagged) {

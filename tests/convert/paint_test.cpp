@@ -172,24 +172,4 @@ TEST(ConvertPaint, EachSvgElementOpensItsOwnLayer) {
     EXPECT_STREQ(VecLayerAt(&c.doc, 0)->name, "0");
 }
 
-TEST(ConvertPaint, OwnTransformsMoveEveryObjectOfTheElement) {
-    Converted c(Svg("<rect x='0' y='0' width='10' height='10' transform='translate(5,7)'/>"
-                    "<path d='M0 0 L10 0 L10 10' fill='red' transform='translate(5,7)'/>"));
-    ASSERT_EQ(Copy(c.result), 1);
-    auto objects = c.objects();
-    ASSERT_EQ(Copy(objects.size()), 3u);
-    auto rect = c.data<VecRectDesc>(objects[0]);
-    EXPECT_DOUBLE_EQ(rect.corner1.x, 5);
-    EXPECT_DOUBLE_EQ(rect.corner1.y, -7);
-    PathData fill(&c.doc, objects[1]), path(&c.doc, objects[2]);
-    ASSERT_EQ(Copy(fill.desc.count), 3);
-    ASSERT_EQ(Copy(path.desc.count), 3);
-    for (int k = 0; k < 3; ++k) {
-        EXPECT_DOUBLE_EQ(fill.desc.points[k].x, path.desc.points[k].x);
-        EXPECT_DOUBLE_EQ(fill.desc.points[k].y, path.desc.points[k].y);
-    }
-    EXPECT_DOUBLE_EQ(path.desc.points[0].x, 5);
-    EXPECT_DOUBLE_EQ(path.desc.points[0].y, -7);
-}
-
 }  // namespace

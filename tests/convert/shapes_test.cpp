@@ -48,6 +48,35 @@ TEST(ConvertShapes, CirclesEllipsesAndLines) {
     EXPECT_EQ(Copy(line.end.y), -4);
 }
 
+TEST(ConvertShapes, PercentagesOfTheRootViewport) {
+    struct Case {
+        const char* root;
+        double width, height;  // the bases the percentages meet
+    } cases[] = {
+        {"viewBox='0 0 200 100' width='50' height='50'", 200, 100},
+        {"width='200' height='100'", 200, 100},
+        {"width='2in' height='1in'", 192, 96},
+        {"width='100%' height='100'", 0, 100},
+    };
+    for (const Case& k : cases) {
+        Converted c(std::string("<svg ") + k.root + "><rect x='50%' y='25%' width='25%' height='50%'/>"
+                    "<circle r='10%'/><svg width='10' height='10' viewBox='0 0 1 1'><rect width='50%' height='1'/></svg></svg>");
+        ASSERT_EQ(Copy(c.result), 1) << k.root;
+        auto objects = c.objects();
+        ASSERT_EQ(Copy(objects.size()), 3u) << k.root;
+        auto rect = c.data<VecRectDesc>(objects[0]);
+        EXPECT_DOUBLE_EQ(Copy(rect.corner1.x), k.width / 2) << k.root;
+        EXPECT_DOUBLE_EQ(Copy(rect.corner1.y), -k.height / 4) << k.root;
+        EXPECT_DOUBLE_EQ(Copy(rect.corner2.x), k.width * 0.75) << k.root;
+        EXPECT_DOUBLE_EQ(Copy(rect.corner2.y), -k.height * 0.75) << k.root;
+        // A radius is neither across nor down: of the diagonal over sqrt(2).
+        auto circle = c.data<VecCircleDesc>(objects[1]);
+        EXPECT_NEAR(Copy(circle.radius), 0.1 * std::hypot(k.width, k.height) / std::sqrt(2.0), 1e-9) << k.root;
+        // An inner svg leaves the root's viewport in force.
+        EXPECT_DOUBLE_EQ(Copy(c.data<VecRectDesc>(objects[2]).corner2.x), k.width / 2) << k.root;
+    }
+}
+
 TEST(ConvertShapes, PathSegmentsAndTheFillCopy) {
     Converted c(Svg("<path d='M 10 10 l 5 0 h 5 v 5' fill='none'/><path d='M 10 10 l 5 0 h 5 v 5'/>"));
     ASSERT_EQ(Copy(c.result), 1);
@@ -141,8 +170,10 @@ TEST(ConvertShapes, HiddenPathsGetTheNullPenAndKeepTheirCap) {
 }
 
 TEST(ConvertShapes, PolylinesFilledBecomePolygons) {
+    // A polygon of two points encloses nothing and is left out.
     Converted c(Svg("<polyline points='0,0 5,0 5,5'/><polyline points='0,0 5,0 5,5' fill='none'/>"
-                    "<polyline points='0,0 5,0'/><polygon points='0,0 5,0 5,5' fill='none'/>"));
+                    "<polyline points='0,0 5,0'/><polygon points='0,0 5,0 5,5' fill='none'/>"
+                    "<polygon points='0,0 5,5'/>"));
     ASSERT_EQ(Copy(c.result), 1);
     auto objects = c.objects();
     ASSERT_EQ(Copy(objects.size()), 4u);
@@ -208,6 +239,30 @@ TEST(ConvertShapes, ImagesThroughTheCallersLoaders) {
     EXPECT_TRUE(none.objects().empty());
 }
 
+// A use draws the last image with an id again: placed by its transform, then
+// its x and y, then the image's own transform; hidden as the use is.
+TEST(ConvertShapes, AUseOfAnImageDrawsItAgain) {
+    FltInfoRequest info{};
+    info.fileLoader = FileLoader;
+    g_bitsPerPixel = 24;
+    Converted c(Svg("<defs><image id='i' width='10' height='5' xlink:href='good.png' transform='translate(1,0)'/>"
+                    "</defs><use xlink:href='#i' x='20' transform='scale(2)'/><use xlink:href='#other'/>"
+                    "<use xlink:href='#i' visibility='hidden'/>"),
+                &info);
+    ASSERT_EQ(Copy(c.result), 1);
+    auto objects = c.objects();
+    ASSERT_EQ(Copy(objects.size()), 3u);
+    EXPECT_TRUE(objects[0].flags & VEC_OBJ_FLAG_HIDDEN);  // below defs
+    ASSERT_EQ(Copy(objects[1].type), VEC_OBJ_RASTER);
+    EXPECT_FALSE(objects[1].flags & VEC_OBJ_FLAG_HIDDEN);
+    auto again = c.data<VecRasterDesc>(objects[1]);
+    EXPECT_DOUBLE_EQ(Copy(again.corner1.x), 42);
+    EXPECT_DOUBLE_EQ(Copy(again.corner1.y), 0);
+    EXPECT_DOUBLE_EQ(Copy(again.corner2.x), 62);
+    EXPECT_DOUBLE_EQ(Copy(again.corner2.y), -10);
+    EXPECT_TRUE(objects[2].flags & VEC_OBJ_FLAG_HIDDEN);
+}
+
 bool Finite(const VecVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Hostile input: each document converts or fails with a code, and no
@@ -224,6 +279,9 @@ TEST(ConvertShapes, BadInputNeverLeavesNonFinitePoints) {
         "<rect width='5' height='5' fill='notacolour' stroke='#123456789' stroke-width='1e300'/>",
         "<g id='u'><use xlink:href='#u'/></g><use id='v' xlink:href='#v'/>",
         "<polygon points='0,0 1e300,1e300 -1e300,5'/>",
+        "<rect width='5' height='5' transform='scale(1e300) translate(1e300)'/>",
+        "<path d='M0 0 L1 1' transform='rotate(1e300 1e300 -1e300)'/><circle r='1' transform='rotate(nan)'/>",
+        "<g transform='scale(1e308)'><circle r='1e308'/><text>a</text></g>",
     };
     for (const char* body : bodies) {
         Converted c(Svg(body));

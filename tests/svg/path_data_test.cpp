@@ -31,7 +31,8 @@ TEST(PathData, CommandsAndImplicitRepeats) {
         std::vector<int> kinds;
     } cases[] = {
         {"M10,20L30,40", {M, L}},
-        {"M10 20 30 40", {M, M}},
+        {"M10 20 30 40", {M, L}},
+        {"m1 2 3 4 5 6 M7 8 9 10", {M, L, L, M, L}},
         {"L1 2 3 4 5 6", {L, L, L}},
         {"M0 0 L10 0 L10 10 Z", {M, L, L, Z}},
         {"M0 0 L1 0 Z M5 5 L6 6 z", {M, L, Z, M, L, Z}},
@@ -46,6 +47,18 @@ TEST(PathData, CommandsAndImplicitRepeats) {
         EXPECT_EQ(p.result, 1) << c.d;
         EXPECT_EQ(p.Kinds(), c.kinds) << c.d;
     }
+}
+
+TEST(PathData, PairsAfterAMovetoAreLinetosOfItsCase) {
+    Path absolute("M1 2 3 4");
+    ASSERT_EQ(absolute.list.count, 2);
+    EXPECT_EQ(absolute[1].relative, 0);
+    EXPECT_EQ(absolute[1].lineto.x, 3);
+    EXPECT_EQ(absolute[1].lineto.y, 4);
+    Path relative("m1 2 3 4");
+    ASSERT_EQ(relative.list.count, 2);
+    EXPECT_EQ(relative[1].relative, 1);
+    EXPECT_EQ(relative[1].lineto.horizontalOnly, 0);
 }
 
 TEST(PathData, NumbersWithoutSeparators) {

@@ -100,7 +100,7 @@ TEST(TransformList, StepsInWrittenOrder) {
 
     kinds.clear();
     steps = Steps("rotate(30 1 2) skewX(1,2,3) scale(2,3,4) translate(1,2,3)", &kinds);
-    EXPECT_EQ(steps[0], (std::vector<double>{30, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(steps[0], (std::vector<double>{30, 1, 2, 0, 0, 0}));
     EXPECT_EQ(steps[1], (std::vector<double>{3, 0, 0, 0, 0, 0}));
     EXPECT_EQ(steps[2], (std::vector<double>{2, 3, 0, 0, 0, 0}));
     EXPECT_EQ(steps[3], (std::vector<double>{1, 2, 0, 0, 0, 0}));

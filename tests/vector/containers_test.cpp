@@ -4,6 +4,7 @@
 #include "vector/containers.h"
 #include "vector/objects.h"
 #include "vector/vector_fixture.h"
+#include "vector/view.h"
 
 namespace {
 
@@ -178,4 +179,35 @@ TEST_F(VectorDoc, DeletingEverythingTakesEveryClone) {
         EXPECT_EQ(VecDocEnumObjects(&doc, CountObjects, &left, 0), 1);
         EXPECT_EQ(left, 0);
     }
+}
+
+// A group's bounds, like the extent, come from the members that are drawn:
+// hidden members and clip paths take no part, whenever they are added, and
+// a refresh after a transform keeps to the same rule.
+TEST_F(VectorDoc, GroupBoundsLeaveOutHiddenMembersAndClipPaths) {
+    VecGroupDesc gd = GroupNamed("g");
+    VecContainerHandle group{};
+    ASSERT_EQ(VecGroupAdd(&doc, &gd, &group, 4), 1);
+    VecRectDesc clip = RectDesc(-100, -100, 100, 100);
+    clip.header.flags = VEC_OBJ_FLAG_CLIP_PATH;
+    ASSERT_EQ(VecGroupAddObject(&doc, &group, VEC_OBJ_RECTANGLE, &clip, nullptr), 1);
+    const VecRectDesc drawn = RectDesc(1, 2, 3, 4);
+    VecObjectHeader drawnHeader{};
+    ASSERT_EQ(VecGroupAddObject(&doc, &group, VEC_OBJ_RECTANGLE, &drawn, &drawnHeader), 1);
+    VecRectDesc hidden = RectDesc(50, 50, 60, 60);
+    hidden.header.flags = VEC_OBJ_FLAG_HIDDEN;
+    ASSERT_EQ(VecGroupAddObject(&doc, &group, VEC_OBJ_RECTANGLE, &hidden, nullptr), 1);
+    auto expectBounds = [&](double x1, double y1, double x2, double y2) {
+        const VecContainer* g = VecGroupAt(&doc, group.index);
+        ASSERT_NE(g, nullptr);
+        const VecVertex min = g->boundsMin, max = g->boundsMax;
+        EXPECT_EQ(min.x, x1);
+        EXPECT_EQ(min.y, y1);
+        EXPECT_EQ(max.x, x2);
+        EXPECT_EQ(max.y, y2);
+    };
+    expectBounds(1, 2, 3, 4);
+    const VecVertex offset{10, 0, 0, 0};
+    ASSERT_EQ(VecTranslate(&doc, &offset, &drawnHeader, 1), 1);
+    expectBounds(11, 2, 13, 4);
 }

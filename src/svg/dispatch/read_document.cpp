@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "base/codes.h"
 #include "base/file_io.h"
@@ -98,6 +100,15 @@ const SvgElementKind* FindKind(const SvgReadContext* context, const std::string&
     return nullptr;
 }
 
+// Elements whose content is drawn only where something refers to it.
+constexpr std::string_view kUndrawnContainers[] = {"defs", "clipPath", "pattern", "marker", "symbol"};
+
+bool HoldsUndrawnContent(const std::string& name) {
+    for (std::string_view container : kUndrawnContainers)
+        if (name == container) return true;
+    return false;
+}
+
 }  // namespace
 
 int SvgReadDocument(SvgReadContext* context, int handle) {
@@ -129,7 +140,7 @@ int SvgReadDocument(SvgReadContext* context, int handle) {
 }
 
 int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, int parentIndex) {
-    if (element->name == "defs" || element->name == "clipPath") display = 0;
+    if (HoldsUndrawnContent(element->name)) display = 0;
     if (!GrowRecords(context)) return FLT_ERR_NO_MEMORY;
     SvgElementRecord* record = &context->records[context->recordCount];
     record->parent = parentIndex;

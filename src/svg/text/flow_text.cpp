@@ -6,7 +6,6 @@
 
 namespace {
 
-const char* const kXmlLang[] = {"en", "en-GB", "en-US"};
 const char* const kDivTransform[] = {"auto", "exact"};
 constexpr unsigned kFlowGroups = SvgGroupBit(SVG_GROUP_COLOR) | SvgGroupBit(SVG_GROUP_FILL_STROKE) |
                                  SvgGroupBit(SVG_GROUP_FONT) | SvgGroupBit(SVG_GROUP_GRAPHICS) |
@@ -16,7 +15,7 @@ constexpr unsigned kFlowGroups = SvgGroupBit(SVG_GROUP_COLOR) | SvgGroupBit(SVG_
 // styled flow chain.
 int TryFlowCommon(SvgFrame& f, const char* name, const char* value) {
     if (int r = SvgTryId(f, name, value)) return r;
-    if (int r = SvgTryXmlLenient(f, name, value)) return r;
+    if (int r = SvgTryXml(f, name, value)) return r;
     if (int r = SvgTryConditional(f, name, value)) return r;
     return SvgTryClass(f, name, value);
 }
@@ -79,16 +78,6 @@ int SvgTryPlainNumber(SvgFrame& f, int mark, const char* value, double* target) 
     if (result != 1) return result;
     if ((result = SvgCheckNumber(value)) != 1) return result;
     *target = SvgDecimalPrefix(value);
-    return 1;
-}
-
-int SvgTryXmlLenient(SvgFrame& f, const char* name, const char* value) {
-    if (!f.fields.xmlLang || !SvgStartsWith(name, "xml:") || !SvgNameIsNoCase(name + 4, "lang"))
-        return SvgTryXml(f, name, value);
-    const int result = f.Take(SVG_MARK_XML_LANG);
-    if (result != 1) return result;
-    // Languages beyond the table are kept as unknown, not refused.
-    if (SvgParseKeyword(value, kXmlLang, 3, f.fields.xmlLang) != 1) *f.fields.xmlLang = -1;
     return 1;
 }
 

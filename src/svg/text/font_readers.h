@@ -181,7 +181,5 @@ void SvgReleaseFlow(SvgElementRecord* record);
 void SvgReleaseLineBreak(SvgElementRecord* record);
 
 // Shared by these readers: a plain number (no unit, exponent or "+") under
-// its own mark, and the xml: family with an xml:lang outside the table kept
-// as -1 rather than refused.
+// its own mark.
 int SvgTryPlainNumber(SvgFrame& f, int mark, const char* value, double* target);
-int SvgTryXmlLenient(SvgFrame& f, const char* name, const char* value);

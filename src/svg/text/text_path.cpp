@@ -30,7 +30,7 @@ int TextPathHref(SvgFrame& f, const char* value) {
 int TextPathChain(SvgFrame& f, const char* name, char* value) {
     auto* a = SvgAreaOf<SvgTextPathData>(f.record);
     if (int r = SvgTryId(f, name, value)) return r;
-    if (int r = SvgTryXmlLenient(f, name, value)) return r;
+    if (int r = SvgTryXml(f, name, value)) return r;
     if (int r = SvgTryXmlnsXlink(f, name, value, SVG_ERR_UNKNOWN_ATTRIBUTE)) return r;
     if (int r = SvgTryXlink(f, name, value, TextPathHref)) return r;
     if (int r = SvgTryConditional(f, name, value)) return r;

@@ -35,7 +35,11 @@ int DrawMembers(VecRenderContext* ctx, int groupIndex) {
     int result = 1;
     for (int s = 0; s < group->objects.used && result == 1; ++s) {
         if (!VecSlotArrayIsLive(&group->objects, s)) continue;
-        result = VecDrawObject(ctx, static_cast<VecObjectRecord*>(VecSlotArrayGet(&group->objects, s)));
+        auto* member = static_cast<VecObjectRecord*>(VecSlotArrayGet(&group->objects, s));
+        // A hidden member is not drawn; a clip path still takes effect.
+        const int flags = member->header.flags;
+        if ((flags & VEC_OBJ_FLAG_HIDDEN) && !(flags & VEC_OBJ_FLAG_CLIP_PATH)) continue;
+        result = VecDrawObject(ctx, member);
     }
     return result;
 }

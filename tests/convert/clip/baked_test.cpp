@@ -83,6 +83,29 @@ TEST(BakedTransforms, RotateSkewAndOwnMatrix) {
     ExpectPoints(polygon.desc.points, polygon.desc.count, {{5, -6}, {7, -6}, {7, -7}, {5, -7}});
 }
 
+TEST(BakedTransforms, OwnStepsActAboutTheOriginTheLastFirst) {
+    Converted c(Svg("<rect x='1' y='2' width='3' height='4' transform='translate(10,0) scale(2)'/>"
+                    "<rect width='2' height='1' stroke='black' stroke-width='10' transform='rotate(90 1 1)'/>"
+                    "<path d='M0 0 L10 0 L10 10' fill='red' transform='translate(5,7)'/>"));
+    ASSERT_EQ(c.result, 1);
+    const auto objects = c.objects();
+    ASSERT_EQ(objects.size(), 4u);
+    {
+        Fetched<VecPolygonDesc> scaled(&c.doc, objects[0]);
+        ExpectPoints(scaled.desc.points, scaled.desc.count, {{12, -4}, {18, -4}, {18, -12}, {12, -12}});
+    }
+    {
+        // About (1, 1): user (x, y) lands at (2 - y, x); a turn keeps the pen's width.
+        Fetched<VecPolygonDesc> turned(&c.doc, objects[1]);
+        ExpectPoints(turned.desc.points, turned.desc.count, {{2, 0}, {2, -2}, {1, -2}, {1, 0}});
+        EXPECT_EQ(int{turned.desc.pen.width}, 10);
+    }
+    // The fill copy and the path take the same steps.
+    PathData fill(&c.doc, objects[2]), path(&c.doc, objects[3]);
+    ExpectPoints(fill.desc.points, fill.desc.count, {{5, -7}, {15, -7}, {15, -17}});
+    ExpectPoints(path.desc.points, path.desc.count, {{5, -7}, {15, -7}, {15, -17}});
+}
+
 TEST(BakedTransforms, ThreeNestedGroupsCombine) {
     Converted c(Svg("<g transform='translate(1,0)'><g transform='scale(2)'><g transform='translate(0,3)'>"
                     "<polyline points='1 1 2 2' fill='none' stroke='black'/></g></g></g>"));

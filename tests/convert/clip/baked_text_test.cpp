@@ -37,7 +37,7 @@ struct TextPlacement : ::testing::Test {
         cx.reader = c.context;
         cx.clipObject = -1;
         VecSlotArrayInit(&cx.objectMap, sizeof(SvgObjectMapEntry), 1000, VEC_FREE_SLOT_MARKER);
-        ASSERT_EQ(SvgParseTransformList("matrix(2 0 0 2 10 0)", &list), 1);
+        ASSERT_EQ(SvgParseTransformList("matrix(2 0 0 1 10 0)", &list), 1);
         VecObjectHeaderInit(&text.header);
         text.header.size = sizeof(VecTextDesc);
         text.header.type = VEC_OBJ_TEXT;
@@ -73,6 +73,27 @@ struct TextPlacement : ::testing::Test {
     }
 };
 
+TEST_F(TextPlacement, UnderATurnAndAUniformScaleTextStaysText) {
+    SvgFreeTransformList(&list);
+    ASSERT_EQ(SvgParseTransformList("translate(5 0) rotate(90) scale(2)", &list), 1);
+    text.height = 12;
+    text.font.font.lfEscapement = 100;
+    VecObjectHeader out{};
+    ASSERT_EQ(SvgConvertAddTransformedObject(&cx, VEC_OBJ_TEXT, &text, list, 0, &out), 1);
+    ASSERT_EQ(int{out.type}, VEC_OBJ_TEXT);
+    VecTextDesc placed{};
+    ASSERT_EQ(VecObjectGetData(&c.doc, &out, VEC_OBJ_TEXT, &placed), 1);
+    // User (1, 1) scaled to (2, 2), turned to (-2, 2), moved to (3, 2).
+    const VecVertex anchor = placed.anchor;
+    const double x = anchor.x, y = anchor.y, height = placed.height;
+    EXPECT_NEAR(x, 3, 1e-9);
+    EXPECT_NEAR(y, -2, 1e-9);
+    EXPECT_NEAR(height, 24, 1e-9);
+    // Clockwise on the page in SVG is counter-clockwise for the escapement.
+    EXPECT_EQ(int{placed.font.font.lfEscapement}, 2800);
+    VecObjectFreeData(VEC_OBJ_TEXT, &placed);
+}
+
 TEST_F(TextPlacement, TextBecomesItsMappedOutlineWithASolidBrushOfThePenColour) {
     UseOutline();
     VecPathList outline{};
@@ -87,7 +108,7 @@ TEST_F(TextPlacement, TextBecomesItsMappedOutlineWithASolidBrushOfThePenColour) 
         const VecVertex p = path.desc.points[i], q = outline.points[i];
         const double x = p.x, y = p.y, qx = q.x, qy = q.y;
         EXPECT_DOUBLE_EQ(x, 2 * qx + 10) << i;
-        EXPECT_DOUBLE_EQ(y, 2 * qy) << i;
+        EXPECT_DOUBLE_EQ(y, qy) << i;
     }
     VecObjectFreePath(&outline);
     EXPECT_EQ(int{path.desc.pen.width}, 3);  // a text's pen keeps its width
@@ -102,6 +123,30 @@ TEST_F(TextPlacement, WithoutAnOutlineNothingIsAdded) {
     VecObjectHeader out{};
     EXPECT_EQ(SvgConvertAddTransformedObject(&cx, VEC_OBJ_TEXT, &text, list, 0, &out), VEC_ERR_BAD_TYPE);
     EXPECT_EQ(c.objects().size(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The writer puts a text's angle as rotate(-angle, x, y) about its anchor:
+// read back, the text keeps that anchor and angle.
+TEST(TextTransforms, TheWritersRotationReadsBackAboutTheAnchor) {
+    Converted c(Svg("<text x='40' y='50' font-size='12' transform='rotate(-30,40,50)'>A</text>"
+                    "<text x='10' y='20' font-size='12' transform='translate(100,100)'>T</text>"));
+    ASSERT_EQ(c.result, 1);
+    const auto objects = c.objects();
+    ASSERT_EQ(objects.size(), 2u);
+    const double expected[][3] = {{40, -50, 300}, {110, -120, 0}};
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(int{objects[k].type}, VEC_OBJ_TEXT) << k;
+        const auto text = c.data<VecTextDesc>(objects[k]);
+        const VecVertex anchor = text.anchor;
+        const double x = anchor.x, y = anchor.y;
+        EXPECT_NEAR(x, expected[k][0], 1e-9) << k;
+        EXPECT_NEAR(y, expected[k][1], 1e-9) << k;
+        EXPECT_EQ(int{text.font.font.lfEscapement}, expected[k][2]) << k;
+    }
 }
 
 }  // namespace

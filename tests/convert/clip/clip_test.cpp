@@ -13,11 +13,11 @@ namespace {
 
 bool IsClip(const VecObjectHeader& h) { return (h.flags & VEC_OBJ_FLAG_CLIP_PATH) != 0; }
 
-// The layer's objects as letters: C a clip path with points, E an empty
-// one, and the type number for anything else.
-std::string Order(Converted& c) {
+// Objects as letters: C a clip path with points, E an empty one, and the
+// type number for anything else; the layer's unless others are given.
+std::string Order(Converted& c, const std::vector<VecObjectHeader>& objects) {
     std::string order;
-    for (const auto& o : c.objects()) {
+    for (const auto& o : objects) {
         if (!order.empty()) order += ' ';
         if (IsClip(o)) {
             PathData path(&c.doc, o);
@@ -28,6 +28,7 @@ std::string Order(Converted& c) {
     }
     return order;
 }
+std::string Order(Converted& c) { return Order(c, c.objects()); }
 
 std::vector<VecObjectHeader> Clips(Converted& c) {
     std::vector<VecObjectHeader> clips;
@@ -105,8 +106,8 @@ TEST(ClipPaths, ReferencesThatGiveNoClip) {
         // No clipPath has the id, or it names a rect: no clip, the reset still follows.
         {"<circle r='1' clip-path='url(#nothing)'/>", "8 E"},
         {"<rect id='r' width='1' height='1'/><circle r='1' clip-path='url(#r)'/>", "3 8 E"},
-        // A path or a line keeps no outline of its own.
-        {"<clipPath id='c'><path d='M0 0 L5 5 L0 5 Z'/></clipPath><circle r='1' clip-path='url(#c)'/>", "13 13 8 E"},
+        // A path clips by its figure; a line encloses nothing.
+        {"<clipPath id='c'><path d='M0 0 L5 5 L0 5 Z'/></clipPath><circle r='1' clip-path='url(#c)'/>", "13 13 C 8 E"},
         {"<clipPath id='c'><line x2='5' y2='5'/></clipPath><circle r='1' clip-path='url(#c)'/>", "2 8 E"},
         // The processing ends at the first child without an outline.
         {"<clipPath id='c'><line x2='5'/><rect width='1' height='1'/></clipPath><circle r='1' clip-path='url(#c)'/>",
@@ -124,13 +125,34 @@ TEST(ClipPaths, ReferencesThatGiveNoClip) {
     }
 }
 
+// Inside a group the clip stands beside the element, in the group, and ends
+// there; clip shapes under the group's matrix clip by their mapped figures.
+TEST(ClipPaths, InsideAGroupTheClipStandsBesideTheElement) {
+    Converted c(Svg("<g transform='translate(10,0)'><clipPath id='c'><rect width='4' height='4'/><circle r='1'/>"
+                    "</clipPath><rect width='9' height='9' clip-path='url(#c)'/></g><circle r='2'/>"));
+    ASSERT_EQ(c.result, 1);
+    EXPECT_EQ(Order(c, c.group(0)), "6 13 C C 6 E");
+    EXPECT_EQ(Order(c), "17 8");
+    const auto members = c.group(0);
+    PathData clip(&c.doc, members[2]);
+    // The rectangle became a polygon of its four corners; the figure closes on the last.
+    const double expected[][2] = {{10, 0}, {14, 0}, {14, -4}, {10, -4}};
+    ASSERT_EQ(int{clip.desc.count}, 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(clip.desc.points[i].x, expected[i][0]) << i;
+        EXPECT_DOUBLE_EQ(clip.desc.points[i].y, expected[i][1]) << i;
+    }
+    EXPECT_EQ(clip.types(), (std::vector<int>{6, 2, 2, 3}));
+}
+
 TEST(ClipPaths, APathChildIsStillTheClipObject) {
     Converted c(Svg("<clipPath id='c'><path d='M0 0 L5 5 L0 5 Z' fill='none'/></clipPath>"
                     "<circle r='1' clip-path='url(#c)'/>"));
     ASSERT_EQ(c.result, 1);
     const auto objects = c.objects();
-    ASSERT_EQ(objects.size(), 3u);
-    EXPECT_EQ(int{objects[1].userValue}, int{objects[0].slot});
+    ASSERT_EQ(objects.size(), 4u);  // the path, its clip, the circle, the reset
+    EXPECT_EQ(int{objects[1].flags}, VEC_OBJ_FLAG_CLIP_PATH);
+    EXPECT_EQ(int{objects[2].userValue}, int{objects[0].slot});
 }
 
 TEST(ClipPaths, UnknownIdAnswersOne) {

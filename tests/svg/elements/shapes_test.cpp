@@ -44,8 +44,8 @@ TEST(Shapes, Results) {
         int result;
     } cases[] = {
         {"<rect width='1'/>", SVG_ERR_MISSING_ATTRIBUTE},
-        {"<rect xml:lang='fr' width='1' height='1'/>", SVG_ERR_MISSING_ATTRIBUTE},
-        {"<rect width='1' height='1' xml:lang='fr'/>", SVG_ERR_INVALID_VALUE},
+        {"<rect xml:lang='fr' width='1' height='1'/>", 1},
+        {"<rect width='1' height='1' xml:lang='fr' xml:LANG='en'/>", SVG_ERR_DUPLICATE_ATTRIBUTE},
         {"<rect width='1' height='1' x='1zz'/>", SVG_ERR_UNKNOWN_ATTRIBUTE},
         {"<rect width='1' height='1' externalResourcesRequired='true' font-size='9zz' foo='bar'/>", 1},
         {"<circle/>", SVG_ERR_MISSING_ATTRIBUTE},

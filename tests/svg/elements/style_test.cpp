@@ -90,7 +90,9 @@ TEST(StyleText, Declarations) {
         {"foo:1;fill:red", 1},
         {"fill:red;foo:1", SVG_ERR_UNKNOWN_ATTRIBUTE},
         {"fill:red; ;", 1},
-        {"color:red", SVG_ERR_UNKNOWN_ATTRIBUTE},
+        {"color:red", 1},
+        {"fill:red;color:#000000", 1},
+        {"display:inherit;font:inherit;top:inherit", 1},
         {"margin-top:3px;speak:none;clip:auto", 1},
         {"stroke-width:2px", 1},
         {"stroke-linecap:flat", SVG_ERR_INVALID_VALUE},
@@ -102,6 +104,18 @@ TEST(StyleText, Declarations) {
     }
     DocumentRead v10("<svg version='1.0'><g style='color-interpolation-filters:sRGB'/></svg>");
     EXPECT_EQ(v10.result, SVG_ERR_UNKNOWN_ATTRIBUTE);
+}
+
+TEST(StyleText, InheritKeepsTheParentsValueAndColorIsRead) {
+    DocumentRead read(
+        "<svg><g fill='red' display='none' color='#00f'><g fill='inherit' style='display:inherit;color:inherit'/>"
+        "<g style='color:#0f0'/></g></svg>");
+    ASSERT_EQ(read.result, 1);
+    const SvgPropertyBlock& inherited = read.at<SvgGroupData>(2).properties;
+    EXPECT_STREQ(inherited.fill.color.text, "red");
+    EXPECT_EQ(inherited.display, SVG_DISPLAY_NONE);
+    EXPECT_STREQ(inherited.color.text, "#00f");
+    EXPECT_STREQ(read.at<SvgGroupData>(3).properties.color.text, "#0f0");
 }
 
 TEST(StyleText, ValuesKeepTheirWords) {

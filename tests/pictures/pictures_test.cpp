@@ -1,0 +1,92 @@
+// Pictures drawn as their authors meant: each row an SVG text, a render size
+// and what must hold in the rows. Structure and geometry here; paints,
+// strokes and text have rows of their own beside this file.
+#include <gtest/gtest.h>
+
+#include "pictures/picture.h"
+
+namespace {
+
+const PictureRow kRows[] = {
+    // What already held, and must stay.
+    {.name = "Shapes",
+     .svg = PictureFramed("<rect x='10' y='10' width='30' height='20' fill='red'/>"
+                          "<circle cx='70' cy='30' r='15' fill='blue'/>"
+                          "<polygon points='10,60 40,60 40,90 10,90' fill='lime'/>"),
+     .boxes = {{10, 10, 40, 30, kPictureRed}, {10, 60, 40, 90, kPictureLime}},
+     .probes = {{70, 30, kPictureBlue}, {70, 17, kPictureBlue}, {70, 13, kPictureWhite}, {84, 30, kPictureBlue},
+                {87, 30, kPictureWhite}, {58, 18, kPictureWhite}}},
+    {.name = "NestedGroupTransforms",
+     .svg = PictureFramed("<g transform='translate(10,10)'><g transform='scale(2)'>"
+                          "<rect width='20' height='10' fill='blue'/></g></g>"),
+     .boxes = {{10, 10, 50, 30, kPictureBlue}}},
+    {.name = "ClipAtTopLevel",
+     .svg = PictureFramed("<clipPath id='c'><rect x='25' y='25' width='50' height='50'/></clipPath>"
+                          "<rect width='100' height='100' fill='red' clip-path='url(#c)'/>"),
+     .boxes = {{25, 25, 75, 75, kPictureRed}}},
+    {.name = "StrokeWidth",
+     .svg = PictureFramed("<line x1='50' y1='10' x2='50' y2='90' stroke='blue' stroke-width='10'/>"),
+     .probes = {{46, 50, kPictureBlue}, {53, 50, kPictureBlue}, {43, 50, kPictureWhite}, {57, 50, kPictureWhite}}},
+
+    // Element transforms act about the user-space origin, the last step
+    // first; a rotation turns about its centre.
+    {.name = "ElementTransforms",
+     .svg = PictureFramed("<rect x='5' y='5' width='10' height='10' fill='red' transform='translate(30,0) scale(2)'/>"
+                          "<g transform='rotate(90 50 50)'><rect width='50' height='20' fill='blue'/></g>"),
+     .boxes = {{40, 10, 60, 30, kPictureRed}, {80, 0, 100, 50, kPictureBlue}}},
+    {.name = "TextTransform",
+     .svg = PictureFramed("<text x='10' y='20' font-size='20' fill='black' transform='translate(40,40)'>T</text>"),
+     .boxes = {{45, 40, 70, 62, kPictureBlack, PictureFill::Some}}},
+    // Pairs after a moveto are linetos, relative after "m".
+    {.name = "ImplicitLinetos",
+     .svg = PictureFramed("<path d='M10 10 40 10 40 40 z' fill='red'/><path d='m60 10 30 0 0 30 z' fill='blue'/>"),
+     .probes = {{35, 15, kPictureRed}, {15, 35, kPictureWhite}, {85, 15, kPictureBlue}, {65, 35, kPictureWhite}}},
+    // "inherit", a style's color declaration and an unknown language read.
+    {.name = "Values",
+     .svg = PictureFramed("<g display='inherit'><rect x='10' y='10' width='30' height='30' fill='red'/></g>"
+                          "<rect x='60' y='10' width='30' height='30' style='fill:blue;color:#000000'/>"
+                          "<text xml:lang='fr'></text>"),
+     .boxes = {{10, 10, 40, 40, kPictureRed}, {60, 10, 90, 40, kPictureBlue}}},
+    // Percentages of the viewBox.
+    {.name = "Percentages",
+     .svg = PictureFramed("<rect x='50%' y='25%' width='25%' height='50%' fill='red'/>", 200, 100,
+                          "viewBox='0 0 200 100'"),
+     .width = 200,
+     .boxes = {{100, 25, 150, 75, kPictureRed}}},
+    // Too few points and a pattern without a size are skipped, not refused.
+    {.name = "Refusals",
+     .svg = PictureFramed("<polygon points='10,10 50,50' fill='red'/><pattern id='p'/>"
+                          "<rect x='60' y='60' width='30' height='30' fill='blue'/>"),
+     .boxes = {{60, 60, 90, 90, kPictureBlue}},
+     .probes = {{30, 30, kPictureWhite}}},
+    // Hidden groups and members, and the content of symbols, patterns and
+    // markers, draw nothing in place.
+    {.name = "HiddenContent",
+     .svg = PictureFramed("<g display='none'><rect width='50' height='50' fill='red'/></g>"
+                          "<symbol><rect x='50' width='50' height='50' fill='red'/></symbol>"
+                          "<pattern id='p' width='10' height='10'><rect y='50' width='50' height='50' fill='red'/></pattern>"
+                          "<marker id='m'><rect x='50' y='50' width='50' height='50' fill='red'/></marker>"
+                          "<g><rect width='100' height='100' fill='red' visibility='hidden'/>"
+                          "<rect x='45' y='45' width='10' height='10' fill='blue'/></g>"),
+     .boxes = {{45, 45, 55, 55, kPictureBlue}},
+     .probes = {{25, 25, kPictureWhite}, {75, 25, kPictureWhite}, {25, 75, kPictureWhite}, {75, 75, kPictureWhite}}},
+    {.name = "ClipInGroup",
+     .svg = PictureFramed("<g><clipPath id='c'><rect x='25' y='25' width='50' height='50'/></clipPath>"
+                          "<rect width='100' height='100' fill='red' clip-path='url(#c)'/></g>"),
+     .boxes = {{25, 25, 75, 75, kPictureRed}}},
+    // A use of an image draws it again, where the use puts it.
+    {.name = "UseOfImage",
+     .svg = PictureFramed("<image id='i' x='10' y='10' width='20' height='20' "
+                          "xlink:href='data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGP4z8AARAwQCgAf7gP9i18U1AAAAABJRU5ErkJggg=='/>"
+                          "<use xlink:href='#i' transform='translate(50,50)'/>",
+                          100, 100, "xmlns:xlink='http://www.w3.org/1999/xlink'"),
+     .probes = {{20, 20, kPictureRed}, {70, 70, kPictureRed}, {45, 45, kPictureWhite}, {70, 20, kPictureWhite}}},
+};
+
+class GeometryPictures : public ::testing::TestWithParam<PictureRow> {};
+
+TEST_P(GeometryPictures, DrawAsMeant) { ExpectPicture(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, GeometryPictures, ::testing::ValuesIn(kRows), PictureRowName);
+
+}  // namespace
