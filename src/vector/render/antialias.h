@@ -22,15 +22,23 @@ int AntiAliasBitmap(BitmapDescription* bitmap, unsigned threshold, int mode, int
 void AntiAliasProgressOnly(BitmapDescription* bitmap);
 int AntiAliasBoxPass(BitmapDescription* bitmap, unsigned threshold, int n, int kernelIndex);
 int AntiAliasMeanPass(BitmapDescription* bitmap, unsigned threshold, int kernelIndex);
-// n x n mean filter in place, edges repeated.
+// n x n mean filter in place over the region's rows, edges repeated.
 int BoxFilterBitmap(BitmapDescription* bitmap, int n);
 
-// Whole-row access in a working format: 8- or 16-bit grey, 24- or 48-bit colour.
+// Rows of a bitmap of any depth in a working format: 8- or 16-bit grey, 24-
+// or 48-bit colour (16-bit samples little-endian). With flags 2 rows are
+// whole; otherwise they span the region's bounds from a first column that
+// starts a byte. Open answers 1, 2 (an empty rectangle: no accessor) or a
+// failure. Segments are column pairs relative to the first column; Read's
+// stay valid until the accessor's next call. Write without segments writes
+// inside the row's region segments; with reportProgress it advances the
+// percent and answers the status callback's answer. Close puts back what
+// opening changed.
 struct RowAccessor;
 constexpr int ROW_ACCESS_WHOLE_ROWS = 2;
 int RowAccessOpen(BitmapDescription* bitmap, RowAccessor** out, int flags);
 void RowAccessProgressBegin(RowAccessor* accessor, int firstPercent, int lastPercent);
-int RowAccessRead(RowAccessor* accessor, void* buffer, int row, int* segments, int* segmentCount);
+int RowAccessRead(RowAccessor* accessor, void* buffer, int row, const int** segments, int* segmentCount);
 int RowAccessWrite(RowAccessor* accessor, const void* buffer, int row, const int* segments, int segmentCount,
                    int reportProgress);
 int RowAccessRowBytes(const RowAccessor* accessor);
