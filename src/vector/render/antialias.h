@@ -17,9 +17,16 @@ constexpr int AA_KERNEL_COUNT = 14;
 constexpr int AA_MODE_PROGRESS_ONLY = 1;
 constexpr int AA_MODE_MEAN = 3;
 
+// A 12-bit bitmap takes thresholds up to 4095, compared as 16-bit samples.
+// The bitmap's one-byte attribute is 1 during the pass and has its former
+// value after it, whatever the result.
 int AntiAliasBitmap(BitmapDescription* bitmap, unsigned threshold, int mode, int kernelIndex);
 // Reports 0 and 100 percent to the thread's status callback; no pixel changes.
 void AntiAliasProgressOnly(BitmapDescription* bitmap);
+// The passes work on the region's rows, write inside its segments and report
+// progress over those rows; a bitmap keeps the rows already written when a
+// pass stops. Their scratch copies are made and filtered with the thread's
+// kernel settings at 0.
 int AntiAliasBoxPass(BitmapDescription* bitmap, unsigned threshold, int n, int kernelIndex);
 int AntiAliasMeanPass(BitmapDescription* bitmap, unsigned threshold, int kernelIndex);
 // n x n mean filter in place over the region's rows, edges repeated.

@@ -86,6 +86,17 @@ public:
         EXPECT_EQ(KernelConvertBuffer(out.data(), &colour, row.data(), &b, 8), 1);
         return out;
     }
+    // Row y's colours written over `base` as the passes write rows: equal to
+    // row y when the bits no working format carries are those of base.
+    std::vector<uint8_t> ColoursOver(std::vector<uint8_t> base, int y) {
+        BitmapDescription wide;
+        KernelBitmapInit(&wide, KERNEL_BITMAP_DESC_SIZE, kWidth, 1, 48);
+        std::vector<uint8_t> colours(kWidth * 6);
+        const auto row = Row(y);
+        EXPECT_EQ(KernelConvertBuffer(colours.data(), &wide, row.data(), &b, kWidth), 1);
+        EXPECT_EQ(KernelConvertBuffer(base.data(), &b, colours.data(), &wide, kWidth), 1);
+        return base;
+    }
     // The bytes from column 8 to the row's end: flat, spare and padding bits.
     std::vector<uint8_t> FlatTail(int y) {
         const auto row = Row(y);
