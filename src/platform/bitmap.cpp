@@ -1,26 +1,33 @@
-// Bitmap descriptions and their pixel data. Pixel blocks live in a table keyed
-// by 32-bit ids, so the description stays 164 bytes on every build.
+// Bitmap descriptions and their pixel data. Each bitmap's pixels sit in one
+// kernel block behind its palette, region and per-bitmap value; the blocks
+// live in a table keyed by 32-bit ids, so the description stays 164 bytes on
+// every build.
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 #include "platform/kernel.h"
+#include "platform/kernel_blocks.h"
+#include "platform/kernel_formats.h"
 
 namespace {
 
-struct PixelBlock {
-    uint8_t* data;
-    size_t size;
-};
+// The pixels start this far into their block, past its record.
+constexpr size_t kPixelOffset = (sizeof(KernelBlock) + 15) / 16 * 16;
 
 std::mutex g_tableLock;
-std::unordered_map<uint32_t, PixelBlock> g_blocks;
+std::unordered_map<uint32_t, KernelBlock*> g_blocks;
 uint32_t g_nextHandle = 1;
 
 bool SupportedDepth(int bits) {
-    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    switch (bits) {
+        case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8:
+        case 12: case 16: case 24: case 32: case 48: case 64: return true;
+        default: return false;
+    }
 }
 
 // Row length padded to 32 bits, or -1 when it does not fit an int.
@@ -40,44 +47,96 @@ int64_t DataBytes(const BitmapDescription* desc) {
     return total > INT32_MAX ? -1 : total;
 }
 
-uint32_t StoreBlock(uint8_t* data, size_t size) {
-    std::lock_guard<std::mutex> lock(g_tableLock);
-    uint32_t handle = g_nextHandle++;
-    if (g_nextHandle == 0) g_nextHandle = 1;
-    g_blocks[handle] = PixelBlock{data, size};
-    return handle;
+// A zeroed block for size bytes of pixels, or null.
+KernelBlock* NewBlock(size_t size) {
+    auto* block = static_cast<KernelBlock*>(KernelMemAllocZeroed(kPixelOffset + size, 1));
+    if (!block) return nullptr;
+    block->data = reinterpret_cast<uint8_t*>(block) + kPixelOffset;
+    block->size = size;
+    return block;
 }
 
-PixelBlock FindBlock(uint32_t handle) {
+void ReleaseBlock(KernelBlock* block) {
+    if (!block) return;
+    KernelRegionRelease(block->region);
+    KernelMemFree(block);
+}
+
+// The block's id, or 0 when the table cannot take it (the block is released).
+uint32_t StoreBlock(KernelBlock* block) {
+    std::lock_guard<std::mutex> lock(g_tableLock);
+    try {
+        while (g_nextHandle == 0 || g_blocks.count(g_nextHandle)) ++g_nextHandle;
+        const uint32_t handle = g_nextHandle++;
+        g_blocks.emplace(handle, block);
+        return handle;
+    } catch (const std::bad_alloc&) {
+        ReleaseBlock(block);
+        return 0;
+    }
+}
+
+KernelBlock* FindByHandle(uint32_t handle) {
     std::lock_guard<std::mutex> lock(g_tableLock);
     auto it = g_blocks.find(handle);
-    return it == g_blocks.end() ? PixelBlock{nullptr, 0} : it->second;
+    return it == g_blocks.end() ? nullptr : it->second;
 }
 
 void DropBlock(uint32_t handle) {
-    uint8_t* data = nullptr;
+    KernelBlock* block = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_tableLock);
         auto it = g_blocks.find(handle);
         if (it == g_blocks.end()) return;
-        data = it->second.data;
+        block = it->second;
         g_blocks.erase(it);
     }
-    KernelMemFree(data);
+    ReleaseBlock(block);
 }
 
 bool HasData(const BitmapDescription* desc) {
     return desc && (desc->flags & KERNEL_BITMAP_HAS_DATA) && desc->handle != 0;
 }
 
-void PutPixel(uint8_t* p, int bytesPerPixel, COLORREF color) {
-    p[0] = static_cast<uint8_t>(color >> 16);
-    p[1] = static_cast<uint8_t>(color >> 8);
-    p[2] = static_cast<uint8_t>(color);
-    if (bytesPerPixel == 4) p[3] = 0;
+// Gives desc the block as its pixels in place of its own; 1, or -1 when the
+// table cannot take it (the block is released, desc keeps its pixels).
+int Attach(BitmapDescription* desc, KernelBlock* block) {
+    const uint32_t handle = StoreBlock(block);
+    if (!handle) return -1;
+    KernelBitmapFree(desc);
+    desc->handle = handle;
+    desc->flags |= KERNEL_BITMAP_HAS_DATA;
+    return 1;
 }
 
 }  // namespace
+
+KernelBlock* KernelFindBlock(const BitmapDescription* desc) {
+    const int64_t total = DataBytes(desc);
+    if (!HasData(desc) || total < 0) return nullptr;
+    KernelBlock* block = FindByHandle(desc->handle);
+    return block && static_cast<int64_t>(block->size) >= total ? block : nullptr;
+}
+
+void KernelAdoptPixels(BitmapDescription* desc, const BitmapDescription& fresh) {
+    KernelBlock* from = KernelFindBlock(desc);
+    KernelBlock* to = FindByHandle(fresh.handle);
+    if (from && to && desc->bitsPerPixel == fresh.bitsPerPixel)
+        std::memcpy(to->palette, from->palette, sizeof to->palette);
+    KernelBitmapFree(desc);
+    desc->width = fresh.width;
+    desc->height = fresh.height;
+    desc->bitsPerPixel = fresh.bitsPerPixel;
+    desc->bytesPerRow = fresh.bytesPerRow;
+    desc->colorCount = fresh.colorCount;
+    desc->handle = fresh.handle;
+    desc->flags |= KERNEL_BITMAP_HAS_DATA;
+}
+
+int KernelNewBitmap(BitmapDescription* desc, int width, int height, int bits) {
+    const int r = KernelBitmapInit(desc, KERNEL_BITMAP_DESC_SIZE, width, height, bits);
+    return r == 1 ? KernelBitmapAllocData(desc, 1) : r;
+}
 
 extern "C" {
 
@@ -93,18 +152,19 @@ int KernelBitmapInit(BitmapDescription* desc, int descSize, int width, int heigh
     desc->bitsPerPixel = bitsPerPixel;
     desc->bytesPerRow = static_cast<int32_t>(row);
     desc->colorCount = bitsPerPixel <= 8 ? (1 << bitsPerPixel) : 0;
+    if (bitsPerPixel == 12 || bitsPerPixel == 16) desc->highBit = bitsPerPixel - 1;
+    if (bitsPerPixel == 12) desc->colorOrder = KERNEL_COLOR_ORDER_GRAY;
     return 1;
 }
 
 int KernelBitmapAllocData(BitmapDescription* desc, int /*zero*/) {
     int64_t total = DataBytes(desc);
     if (total < 0) return -13;
-    uint8_t* data = static_cast<uint8_t*>(KernelMemAllocZeroed(static_cast<size_t>(total), 1));
-    if (!data) return -1;
-    KernelBitmapFree(desc);
-    desc->handle = StoreBlock(data, static_cast<size_t>(total));
-    desc->flags |= KERNEL_BITMAP_HAS_DATA;
-    return 1;
+    KernelBlock* block = NewBlock(static_cast<size_t>(total));
+    if (!block) return -1;
+    if (desc->bitsPerPixel <= 8)
+        std::memcpy(block->palette, DefaultPalette(desc->bitsPerPixel), sizeof(RGBQUAD) << desc->bitsPerPixel);
+    return Attach(desc, block);
 }
 
 int KernelBitmapCopy(BitmapDescription* dst, const BitmapDescription* src, int descSize) {
@@ -114,13 +174,17 @@ int KernelBitmapCopy(BitmapDescription* dst, const BitmapDescription* src, int d
     copy.handle = 0;
     copy.flags &= ~KERNEL_BITMAP_HAS_DATA;
     if (HasData(src)) {
-        PixelBlock block = FindBlock(src->handle);
-        if (!block.data) return -13;
-        uint8_t* data = static_cast<uint8_t*>(KernelMemAlloc(block.size));
-        if (!data) return -1;
-        std::memcpy(data, block.data, block.size);
-        copy.handle = StoreBlock(data, block.size);
-        copy.flags |= KERNEL_BITMAP_HAS_DATA;
+        const KernelBlock* from = KernelFindBlock(src);
+        if (!from) return -13;
+        KernelBlock* block = NewBlock(from->size);
+        if (!block) return -1;
+        std::memcpy(block->data, from->data, from->size);
+        std::memcpy(block->palette, from->palette, sizeof block->palette);
+        if (KernelRegionClone(from->region, &block->region) != 1) {
+            ReleaseBlock(block);
+            return -1;
+        }
+        if (Attach(&copy, block) != 1) return -1;
     }
     *dst = copy;
     return 1;
@@ -134,26 +198,20 @@ void KernelBitmapFree(BitmapDescription* desc) {
 }
 
 uint8_t* KernelBitmapPixels(const BitmapDescription* desc) {
-    if (!HasData(desc) || DataBytes(desc) < 0) return nullptr;
-    PixelBlock block = FindBlock(desc->handle);
-    return static_cast<int64_t>(block.size) >= DataBytes(desc) ? block.data : nullptr;
+    KernelBlock* block = KernelFindBlock(desc);
+    return block ? block->data : nullptr;
 }
 
 void KernelBitmapFill(BitmapDescription* desc, COLORREF color) {
     uint8_t* pixels = KernelBitmapPixels(desc);
-    if (!pixels) return;
-    const int bits = desc->bitsPerPixel;
-    for (int y = 0; y < desc->height; ++y) {
-        uint8_t* row = pixels + static_cast<size_t>(y) * desc->bytesPerRow;
-        if (bits == 24 || bits == 32) {
-            const int step = bits / 8;
-            std::memset(row, 0, desc->bytesPerRow);
-            for (int x = 0; x < desc->width; ++x) PutPixel(row + x * step, step, color);
-        } else {
-            // Palette depths: fill with index 0 or the last index for white.
-            std::memset(row, color == 0 ? 0x00 : 0xFF, desc->bytesPerRow);
-        }
-    }
+    PixelFormat format;
+    if (!pixels || !PixelFormatOf(desc, &format)) return;
+    // Alpha and spare bits of the first row stay 0; the other rows copy it.
+    const WidePixel pixel{((color >> 16) & 0xFF) * 257, ((color >> 8) & 0xFF) * 257, (color & 0xFF) * 257, 0, false};
+    std::memset(pixels, 0, desc->bytesPerRow);
+    for (int x = 0; x < desc->width; ++x) WritePixel(format, pixels, x, pixel);
+    for (int y = 1; y < desc->height; ++y)
+        std::memcpy(pixels + static_cast<size_t>(y) * desc->bytesPerRow, pixels, desc->bytesPerRow);
 }
 
 void KernelBitmapAccessBegin(BitmapDescription*) {}
@@ -189,10 +247,8 @@ int KernelBitmapRotate(BitmapDescription* desc, int angle, int /*flags*/, COLORR
     if (newW > INT32_MAX / 2 || newH > INT32_MAX / 2) return -13;
 
     BitmapDescription rotated;
-    int r = KernelBitmapInit(&rotated, KERNEL_BITMAP_DESC_SIZE, static_cast<int>(std::ceil(newW - 1e-9)),
-                             static_cast<int>(std::ceil(newH - 1e-9)), desc->bitsPerPixel);
-    if (r != 1) return r;
-    r = KernelBitmapAllocData(&rotated, 1);
+    const int r = KernelNewBitmap(&rotated, static_cast<int>(std::ceil(newW - 1e-9)),
+                                  static_cast<int>(std::ceil(newH - 1e-9)), desc->bitsPerPixel);
     if (r != 1) return r;
     KernelBitmapFill(&rotated, fill);
     uint8_t* target = KernelBitmapPixels(&rotated);
@@ -208,12 +264,7 @@ int KernelBitmapRotate(BitmapDescription* desc, int angle, int /*flags*/, COLORR
             std::memcpy(target + static_cast<size_t>(y) * rotated.bytesPerRow + static_cast<size_t>(x) * step, from, step);
         }
     }
-    KernelBitmapFree(desc);
-    desc->width = rotated.width;
-    desc->height = rotated.height;
-    desc->bytesPerRow = rotated.bytesPerRow;
-    desc->handle = rotated.handle;
-    desc->flags |= KERNEL_BITMAP_HAS_DATA;
+    KernelAdoptPixels(desc, rotated);
     return 1;
 }
 

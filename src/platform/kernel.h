@@ -21,19 +21,22 @@ struct BitmapDescription {
     uint32_t handle;         // 44: the kernel's id of the pixel data
     uint8_t attribute;       // 48
     uint8_t reserved49[3];   // 49
-    int32_t colorOrder;      // 52: 0 is blue, green, red
+    int32_t colorOrder;      // 52: 0 is blue, green, red; KERNEL_COLOR_ORDER_GRAY
     uint8_t reserved56[16];  // 56
     int32_t passA;           // 72: passed through from a load request
     int32_t passB;           // 76
     uint8_t reserved80[24];  // 80
-    int32_t lowBit;          // 104
-    int32_t highBit;         // 108
+    int32_t lowBit;          // 104: the significant bits of grey samples
+    int32_t highBit;         // 108: -1 stands for the top bit
     uint8_t reserved112[52]; // 112
 };
 #pragma pack(pop)
 
 constexpr int32_t KERNEL_BITMAP_DESC_SIZE = 164;
 constexpr int32_t KERNEL_BITMAP_HAS_DATA = 0x1;
+// 16-bit samples in this colour order are grey, not 5-5-5 colour; 12-bit
+// bitmaps are always grey.
+constexpr int32_t KERNEL_COLOR_ORDER_GRAY = 1;
 
 // Default file functions; the same shapes as the caller's I/O callbacks.
 // Open flags and permission bits are the Windows run-time values.
@@ -63,11 +66,14 @@ void* KernelMemAllocZeroed(size_t size, int zero);
 void* KernelMemRealloc(void* block, size_t size);  // null: old block intact
 void KernelMemFree(void* block);
 
-// Bitmaps. Results: 1 success; -13 a refused description; -1 out of memory.
+// Bitmaps of 1 to 8 (palette), 12 (grey), 16, 24, 32, 48 and 64 bits per
+// pixel. Results: 1 success; -13 a refused description; -1 out of memory.
 int KernelBitmapInit(BitmapDescription* desc, int descSize, int width, int height, int bitsPerPixel);
 int KernelBitmapAllocData(BitmapDescription* desc, int zero);
+// The copy owns its pixels and has the source's palette and region.
 int KernelBitmapCopy(BitmapDescription* dst, const BitmapDescription* src, int descSize);
 void KernelBitmapFree(BitmapDescription* desc);
+// Every pixel the colour; palette depths take the nearest entry.
 void KernelBitmapFill(BitmapDescription* desc, COLORREF color);
 HDC KernelBitmapGetDC(BitmapDescription* desc);
 void KernelBitmapReleaseDC(HDC dc);

@@ -2,10 +2,7 @@
 // conversion, resizing, alpha painting, and the row, region and progress
 // services of the anti-aliasing pass. They work on the pixel memory that
 // KernelBitmapPixels gives. Results: 1 success; -13 a refused description or
-// argument; -1 out of memory.
-//
-// Palette depths (1, 4, 8 bits) are grey ramps: index 0 black, the last
-// index white. 16 bits are 5-5-5 colour; 32 bits are blue, green, red, alpha.
+// argument; -1 out of memory. Pixel layouts: platform/kernel_formats.h.
 #pragma once
 #include <cstdint>
 
@@ -57,43 +54,65 @@ int KernelBitmapPaintOnto(BitmapDescription* target, const BitmapDescription* bi
 
 // The one-byte attribute at offset 48; answers the former value, or -13.
 int KernelBitmapSetAttribute(BitmapDescription* desc, int value);
-// Swaps the thread's two kernel settings with *first and *second.
+// Swaps the calling thread's two kernel settings with *first and *second.
+// Both are 1 by default. While the first is 0 the thread has no status
+// callback (KernelStatusCallbackGet answers none), so work on scratch
+// bitmaps reports no progress; the second is kept for callers.
 void KernelSettingsExchange(int* first, int* second);
 
-// Regions: kernel bitmaps carry none, so a bitmap's region is all of it.
-void KernelRegionFree(BitmapDescription* desc);
-// The region's bounding rectangle (right and bottom exclusive); 1, or -13.
-int KernelRegionBounds(const BitmapDescription* desc, RECT* bounds);
-// The row's segments as (start, end) column pairs; answers the pair count
-// (at most maxPairs), or -13.
-int KernelRegionRowSegments(const BitmapDescription* desc, int row, int* pairs, int maxPairs);
-
-// 1 when the bitmap's colours are a grey ramp, 0 when not, -13 without data.
+// Palettes of palette depths: 1 << bitsPerPixel entries, a grey ramp until
+// set (index 0 black, the last white). Get answers the entries copied (0 for
+// other depths); Set takes up to that many, 1 or -13 (no pixel data).
+int KernelBitmapGetColors(const BitmapDescription* desc, RGBQUAD* colors, int maxColors);
+int KernelBitmapSetColors(BitmapDescription* desc, const RGBQUAD* colors, int count);
+// 1 when the colours are grey: a grey-ramp palette, a 12-bit bitmap or a
+// 16-bit one in grey colour order; 0 when not; -13 for a refused description.
 int KernelBitmapIsGray(const BitmapDescription* desc);
 // The significant bits of a grey bitmap from its low and high bit (a high bit
 // of -1 means bitsPerPixel - 1): count, mask of the sample, shift. 1, or -13.
 int KernelGrayBitWindow(const BitmapDescription* desc, int* bits, uint32_t* mask, int* shift);
-// The palette of a palette depth (its grey ramp); answers the entry count.
-int KernelBitmapGetColors(const BitmapDescription* desc, RGBQUAD* colors, int maxColors);
-// Colour resolution of odd depths is not offered here: every call answers -13.
-int KernelColorResStart(const BitmapDescription* desc, const RGBQUAD* colors, int colorCount, void** state);
-int KernelColorResRow(void* state, const void* source, void* target, int width);
-void KernelColorResEnd(void* state);
 
-// Bytes of a row of `width` samples at `bits` per pixel, padded to 32 bits.
+// Regions: a bitmap's region is all of it until rectangles are set; the
+// union of the rectangles (right and bottom exclusive) inside the bitmap then
+// limits it, and a copy has its source's region.
+int KernelRegionSetRects(BitmapDescription* desc, const RECT* rects, int count);  // 1, -13 or -1
+void KernelRegionFree(BitmapDescription* desc);  // back to the whole bitmap
+// The region's bounding rectangle, empty (all 0) for an empty region; 1, or -13.
+int KernelRegionBounds(const BitmapDescription* desc, RECT* bounds);
+// The row's segments as (start, end) column pairs from left to right: answers
+// how many the row has and copies at most maxPairs of them (pairs may be
+// null when maxPairs is 0); -13 for a row outside the bitmap.
+int KernelRegionRowSegments(const BitmapDescription* desc, int row, int* pairs, int maxPairs);
+
+// Row bytes of `width` pixels at `bits` per pixel, padded to 32 bits; -13
+// when it does not fit an int.
 int KernelConvertRowBytes(int width, int bits);
-// Converts `width` pixels between 8 (grey), 24, 32, 16 (grey, 16-bit
-// samples) and 48 (colour, 16-bit samples) bits per pixel; 1, or -13.
-int KernelConvertBuffer(void* target, int targetBits, const void* source, int sourceBits, int width);
-// Reads `count` pixels of a row starting at column `first`; 1, or -13.
+// Converts `width` pixels from a row in the source's format to one in the
+// target's (descriptions stand for formats: depth, colour order, grey window
+// and palette). What the source does not carry (alpha, the spare bit of
+// 5-5-5, grey bits outside the window) stays as it is in the target; palette
+// targets take the nearest entry. 1, or -13.
+int KernelConvertBuffer(void* target, const BitmapDescription* targetFormat, const void* source,
+                        const BitmapDescription* sourceFormat, int width);
+// Colour resolution: rows in the source's format become indexes of the
+// nearest of `colors` (at most 256) packed at the target's palette depth.
+// Start answers 1, -13 or -1; End releases the state.
+struct KernelColorRes;
+int KernelColorResStart(const BitmapDescription* source, const BitmapDescription* target, const RGBQUAD* colors,
+                        int colorCount, KernelColorRes** state);
+int KernelColorResRow(KernelColorRes* state, const void* source, void* target, int width);
+void KernelColorResEnd(KernelColorRes* state);
+
+// Reads `count` pixels of a row from column `first` (whose first bit must
+// start a byte); 1, or -13.
 int KernelBitmapGetRowSpan(const BitmapDescription* desc, void* buffer, int row, int first, int count);
 // Writes the pixels of buffer (`count` pixels from column `first`) that lie
-// in the (start, end) column pairs; 1, or -13.
+// in the (start, end) bitmap column pairs; 1, or -13.
 int KernelBitmapPutRowSegments(BitmapDescription* desc, const void* buffer, int row, int first, int count,
                                const int* pairs, int pairCount);
 // Tells the kernel that pixels changed; nothing is cached here, so 1.
 int KernelBitmapNotify(BitmapDescription* desc);
-// A value kept per pixel block for a caller that must put it back.
+// A value kept per bitmap for a caller that must put it back; 0 until set.
 int KernelBitmapStateGet(const BitmapDescription* desc);
 void KernelBitmapStateSet(BitmapDescription* desc, int value);
 

@@ -89,7 +89,7 @@ TEST(KernelBitmap, StoresBlueGreenRedWithRowZeroOnTop) {
 TEST(KernelBitmap, RefusesSizesThatCannotBeAllocated) {
     struct Case {
         int width, height, bits;
-    } cases[] = {{0, 1, 24}, {-1, 5, 24}, {5, 0, 24}, {1, 1, 7}, {100000, 100000, 24}, {0x7FFFFFFF, 1, 32}};
+    } cases[] = {{0, 1, 24}, {-1, 5, 24}, {5, 0, 24}, {1, 1, 9}, {1, 1, 40}, {100000, 100000, 24}, {0x7FFFFFFF, 1, 32}};
     for (const Case& c : cases) {
         BitmapDescription b;
         EXPECT_EQ(KernelBitmapInit(&b, 164, c.width, c.height, c.bits), -13) << c.width << "x" << c.height;

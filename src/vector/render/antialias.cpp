@@ -1,12 +1,10 @@
-// Edge smoothing: edge pixels of a detection copy take box-filtered or 3x3
-// mean values. Samples are held as whole planes of ints, one per channel.
+// Edge smoothing: edge pixels of a detection copy make the pixels around them
+// take box-filtered or 3x3 mean values. Rows go through row accessors and are
+// held in small windows of rows in reach of the row being processed.
 #include "vector/render/antialias.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <new>
-#include <vector>
 
 #include "platform/kernel_raster.h"
 
@@ -38,134 +36,371 @@ int CheckBitmap(const BitmapDescription* b, int missing) {
     return 1;
 }
 
-// All samples of a bitmap, channel-interleaved, with the accessor that
-// wrote them back.
-struct Plane {
-    RowAccessor* access = nullptr;
-    int width = 0, height = 0, channels = 1, sampleBits = 8;
-    std::vector<int32_t> samples;
-    std::vector<uint8_t> row;
-
-    ~Plane() { RowAccessClose(access); }
-    int32_t At(int x, int y, int ch) const {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(y, 0, height - 1);
-        return samples[(static_cast<size_t>(y) * width + x) * channels + ch];
+// Kernel memory for count elements, freed with the scope; count and size
+// are checked in 64 bits.
+template <typename T>
+struct Buffer {
+    T* data = nullptr;
+    ~Buffer() { KernelMemFree(data); }
+    bool Allocate(int64_t count) {
+        if (count < 0 || static_cast<uint64_t>(count) > (SIZE_MAX / 2) / sizeof(T)) return false;
+        data = static_cast<T*>(KernelMemAllocZeroed(static_cast<size_t>(count) * sizeof(T) + 1, 1));
+        return data != nullptr;
     }
-    int32_t& Ref(int x, int y, int ch) { return samples[(static_cast<size_t>(y) * width + x) * channels + ch]; }
-    int Max() const { return sampleBits == 16 ? 65535 : 255; }
+    T& operator[](int64_t i) { return data[i]; }
 };
 
-int LoadPlane(BitmapDescription* bitmap, Plane& p) {
-    int r = RowAccessOpen(bitmap, &p.access, ROW_ACCESS_WHOLE_ROWS);
+// An accessor opened with whole rows, closed with the scope.
+struct Access {
+    RowAccessor* a = nullptr;
+    ~Access() { RowAccessClose(a); }
+    int Open(BitmapDescription* bitmap) { return RowAccessOpen(bitmap, &a, ROW_ACCESS_WHOLE_ROWS); }
+};
+
+// A scratch copy of a bitmap, freed with the scope.
+struct Copy {
+    BitmapDescription desc{};
+    ~Copy() { KernelBitmapFree(&desc); }
+};
+
+// The thread's two kernel settings at 0 for the scope, so that copying and
+// filtering scratch bitmaps report no progress of their own.
+struct SettingsAtZero {
+    int first = 0, second = 0;
+    SettingsAtZero() { KernelSettingsExchange(&first, &second); }
+    ~SettingsAtZero() { KernelSettingsExchange(&first, &second); }
+};
+
+int Clamp(int64_t v, int64_t low, int64_t high) { return static_cast<int>(std::clamp(v, low, high)); }
+
+// Samples of a working row: 8 bits, or 16 bits little-endian.
+int32_t Sample(const uint8_t* row, int64_t i, bool wide) { return wide ? row[2 * i] | (row[2 * i + 1] << 8) : row[i]; }
+
+void SetSample(uint8_t* row, int64_t i, bool wide, int32_t v) {
+    if (!wide) {
+        row[i] = static_cast<uint8_t>(v);
+        return;
+    }
+    row[2 * i] = static_cast<uint8_t>(v);
+    row[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+// Which row each slot of a ring holds: row r lives in slot r % capacity.
+struct RingSlots {
+    int capacity = 0;
+    Buffer<int32_t> held;  // -1 for none
+
+    bool Open(int64_t slots) {
+        capacity = static_cast<int>(slots);
+        if (!held.Allocate(slots)) return false;
+        for (int i = 0; i < capacity; ++i) held[i] = -1;
+        return true;
+    }
+    int64_t Slot(int row) const { return row % capacity; }
+    bool Holds(int row) const { return held.data[Slot(row)] == row; }
+    void Hold(int row, bool holds) { held[Slot(row)] = holds ? row : -1; }
+};
+
+// Rows of one accessor within reach of the row being processed, each read
+// when it comes into reach.
+struct RowWindow {
+    RowAccessor* access = nullptr;
+    int rowBytes = 0;
+    RingSlots ring;
+    Buffer<uint8_t> rows;
+
+    int Open(RowAccessor* a, int64_t slots) {
+        access = a;
+        rowBytes = RowAccessRowBytes(a);
+        return ring.Open(slots) && rows.Allocate(slots * rowBytes) ? 1 : -1;
+    }
+    uint8_t* Row(int row) { return &rows[ring.Slot(row) * rowBytes]; }
+    int Fetch(int row) {
+        if (ring.Holds(row)) return 1;
+        const int r = RowAccessRead(access, Row(row), row, nullptr, nullptr);
+        ring.Hold(row, r == 1);
+        return r;
+    }
+    int Write(int row, int progress) { return RowAccessWrite(access, Row(row), row, nullptr, 0, progress); }
+};
+
+// What both passes share: the bitmap's shape in working samples, the
+// threshold and kernel, and the processed rows.
+struct PassShape {
+    int width = 0, height = 0, channels = 1;
+    bool wide = false;
+    int64_t threshold = 0;
+    const EdgeKernel* kernel = nullptr;
+    int top = 0, bottom = 0;
+};
+
+int DescribePass(BitmapDescription* bitmap, RowAccessor* a, unsigned threshold, int kernelIndex, PassShape* s) {
+    s->width = bitmap->width;
+    s->height = bitmap->height;
+    s->channels = RowAccessChannels(a);
+    s->wide = RowAccessSampleBits(a) == 16;
+    if (threshold > (s->wide ? 65535u : 255u)) return AA_ERR_THRESHOLD;
+    s->threshold = threshold;
+    s->kernel = &kKernels[kernelIndex];
+    RECT bounds;
+    const int r = KernelRegionBounds(bitmap, &bounds);
     if (r != 1) return r;
-    p.width = bitmap->width;
-    p.height = bitmap->height;
-    p.channels = RowAccessChannels(p.access);
-    p.sampleBits = RowAccessSampleBits(p.access);
-    const size_t rowSamples = static_cast<size_t>(p.width) * p.channels;
-    if (rowSamples && static_cast<size_t>(p.height) > SIZE_MAX / sizeof(int32_t) / rowSamples) return -1;
-    try {
-        p.samples.resize(rowSamples * p.height);
-        p.row.resize(static_cast<size_t>(RowAccessRowBytes(p.access)));
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
-    for (int y = 0; y < p.height; ++y) {
-        r = RowAccessRead(p.access, p.row.data(), y, nullptr, nullptr);
-        if (r != 1) return r;
-        int32_t* out = &p.samples[rowSamples * y];
-        for (size_t i = 0; i < rowSamples; ++i) {
-            if (p.sampleBits == 16) {
-                uint16_t v;
-                std::memcpy(&v, &p.row[i * 2], 2);
-                out[i] = v;
-            } else {
-                out[i] = p.row[i];
-            }
-        }
-    }
+    s->top = bounds.top;
+    s->bottom = std::max(bounds.top, bounds.bottom);
+    RowAccessProgressBegin(a, 0, 100);
     return 1;
 }
 
-int StoreRow(Plane& p, int y, int reportProgress) {
-    const size_t rowSamples = static_cast<size_t>(p.width) * p.channels;
-    const int32_t* in = &p.samples[rowSamples * y];
-    for (size_t i = 0; i < rowSamples; ++i) {
-        if (p.sampleBits == 16) {
-            const uint16_t v = static_cast<uint16_t>(in[i]);
-            std::memcpy(&p.row[i * 2], &v, 2);
-        } else {
-            p.row[i] = static_cast<uint8_t>(in[i]);
-        }
+// The edge flags of row y, one per sample, from the detection rows y - 1,
+// y and y + 1 of `detect`; answers whether any sample is an edge.
+int FindEdges(const PassShape& s, RowWindow& detect, int y, uint8_t* edges, bool* any) {
+    const uint8_t* rows[3];
+    for (int i = 0; i < 3; ++i) {
+        const int row = Clamp(static_cast<int64_t>(y) + i - 1, 0, s.height - 1);
+        const int r = detect.Fetch(row);
+        if (r != 1) return r;
+        rows[i] = detect.Row(row);
     }
-    return RowAccessWrite(p.access, p.row.data(), y, nullptr, 0, reportProgress);
-}
-
-bool IsEdge(const Plane& p, const EdgeKernel& k, int64_t threshold, int x, int y, int ch) {
-    int64_t sum = 0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) sum += static_cast<int64_t>(k.w[i * 3 + j]) * p.At(x + j - 1, y + i - 1, ch);
-    return threshold < sum / k.divisor;
-}
-
-// Sum of the n samples starting at `from` along one line, edges repeated;
-// prefix holds the line's running sums (prefix[0] = 0).
-__int128 WindowSum(const std::vector<__int128>& prefix, int64_t from, int64_t n, __int128 first, __int128 last) {
-    const int64_t len = static_cast<int64_t>(prefix.size()) - 1;
-    const int64_t to = from + n;  // exclusive
-    __int128 sum = 0;
-    if (from < 0) sum += first * (std::min<int64_t>(to, 0) - from);
-    if (to > len) sum += last * (to - std::max<int64_t>(from, len));
-    const int64_t a = std::clamp<int64_t>(from, 0, len), b = std::clamp<int64_t>(to, 0, len);
-    if (b > a) sum += prefix[b] - prefix[a];
-    return sum;
-}
-
-// The box mean of every sample; n x n in 64 bits and wider sums, so a huge
-// n neither overflows nor costs more than two passes over the plane.
-int BoxFilterPlane(Plane& p, int n) {
-    const int64_t d = (static_cast<int64_t>(n) - 1) / 2;
-    const __int128 area = static_cast<__int128>(n) * n;
-    const int w = p.width, h = p.height, c = p.channels;
-    try {
-        std::vector<__int128> horizontal(static_cast<size_t>(w) * h * c);
-        std::vector<__int128> prefix;
-        for (int y = 0; y < h; ++y)
-            for (int ch = 0; ch < c; ++ch) {
-                prefix.assign(static_cast<size_t>(w) + 1, 0);
-                for (int x = 0; x < w; ++x) prefix[x + 1] = prefix[x] + p.At(x, y, ch);
-                for (int x = 0; x < w; ++x)
-                    horizontal[(static_cast<size_t>(y) * w + x) * c + ch] =
-                        WindowSum(prefix, x - d, n, p.At(0, y, ch), p.At(w - 1, y, ch));
-            }
-        for (int x = 0; x < w; ++x)
-            for (int ch = 0; ch < c; ++ch) {
-                auto hAt = [&](int y) { return horizontal[(static_cast<size_t>(y) * w + x) * c + ch]; };
-                prefix.assign(static_cast<size_t>(h) + 1, 0);
-                for (int y = 0; y < h; ++y) prefix[y + 1] = prefix[y] + hAt(y);
-                for (int y = 0; y < h; ++y) {
-                    const __int128 mean = WindowSum(prefix, y - d, n, hAt(0), hAt(h - 1)) / area;
-                    p.Ref(x, y, ch) = static_cast<int32_t>(std::min<__int128>(mean, p.Max()));
+    *any = false;
+    for (int x = 0; x < s.width; ++x)
+        for (int ch = 0; ch < s.channels; ++ch) {
+            int64_t sum = 0;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    const int column = Clamp(static_cast<int64_t>(x) + j - 1, 0, s.width - 1);
+                    sum += static_cast<int64_t>(s.kernel->w[i * 3 + j]) *
+                           Sample(rows[i], static_cast<int64_t>(column) * s.channels + ch, s.wide);
                 }
-            }
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
+            const bool edge = s.threshold < sum / s.kernel->divisor;
+            edges[static_cast<int64_t>(x) * s.channels + ch] = edge;
+            *any = *any || edge;
+        }
     return 1;
 }
 
-int64_t CheckedThreshold(const Plane& p, unsigned threshold) {
-    return threshold > static_cast<unsigned>(p.Max()) ? -1 : static_cast<int64_t>(threshold);
+// reach[x] counts a channel's edges in columns x - c .. x + c.
+void CountReach(const PassShape& s, int64_t c, const uint8_t* edges, int ch, int32_t* reach) {
+    int32_t count = 0;
+    for (int64_t x = 0; x < std::min<int64_t>(c, s.width); ++x) count += edges[x * s.channels + ch];
+    for (int64_t x = 0; x < s.width; ++x) {
+        if (x + c < s.width) count += edges[(x + c) * s.channels + ch];
+        if (x - c - 1 >= 0) count -= edges[(x - c - 1) * s.channels + ch];
+        reach[x] = count;
+    }
 }
 
-int WriteAll(Plane& p) {
-    RowAccessProgressBegin(p.access, 0, 100);
-    for (int y = 0; y < p.height; ++y) {
-        const int r = StoreRow(p, y, 1);
+// Box pass. Step y finds the edges of row y; an edge sample reaches the
+// samples of its channel c columns either side in rows y - c .. y - c + n - 1,
+// which take the filtered copy's values. A row is written at its own step,
+// with what the steps so far reached, and when it leaves reach c steps later,
+// with all of it. The rows between would be written with what they had then,
+// which the later write covers, so the work does not grow with n.
+struct BoxReach {
+    PassShape s;
+    int64_t n = 0, c = 0, samples = 0, ring = 0;
+    RowAccessor* image = nullptr;
+    RowAccessor* smooth = nullptr;
+    RowWindow detect;
+    Buffer<uint8_t> edges, row, filtered;
+    Buffer<uint8_t> marks;  // what each step still in reach reached, a ring
+    Buffer<int32_t> reach;
+    // How many steps reached each sample: own for row y, all for row y - c.
+    Buffer<int32_t> own, all;
+
+    int Open(RowAccessor* bitmapRows, RowAccessor* filteredRows, RowAccessor* detectionRows, int64_t size) {
+        image = bitmapRows;
+        smooth = filteredRows;
+        n = size;
+        c = n / 2;
+        samples = static_cast<int64_t>(s.width) * s.channels;
+        ring = std::max<int64_t>(1, std::min<int64_t>(n, s.bottom - s.top));
+        const int64_t rowBytes = RowAccessRowBytes(image);
+        const bool made = detect.Open(detectionRows, 3) == 1 && edges.Allocate(samples) &&
+                          marks.Allocate(ring * samples) && row.Allocate(rowBytes) && filtered.Allocate(rowBytes) &&
+                          reach.Allocate(s.width) && own.Allocate(samples) && all.Allocate(samples);
+        return made ? 1 : -1;
+    }
+    bool IsStep(int64_t y) const { return y >= s.top && y < s.bottom; }
+    uint8_t* Marks(int64_t y) { return &marks[((y - s.top) % ring) * samples]; }
+    void Leave(Buffer<int32_t>& counts, int64_t step) {
+        if (!IsStep(step)) return;
+        const uint8_t* m = Marks(step);
+        for (int64_t i = 0; i < samples; ++i) counts[i] -= m[i];
+    }
+    int Mark(int y) {
+        bool any = false;
+        const int r = FindEdges(s, detect, y, edges.data, &any);
         if (r != 1) return r;
+        uint8_t* m = Marks(y);
+        for (int64_t i = 0; i < samples; ++i) m[i] = 0;
+        for (int ch = 0; any && ch < s.channels; ++ch) {
+            CountReach(s, c, edges.data, ch, reach.data);
+            for (int64_t x = 0; x < s.width; ++x) m[x * s.channels + ch] = reach[x] > 0;
+        }
+        for (int64_t i = 0; i < samples; ++i) {
+            own[i] += m[i];
+            all[i] += m[i];
+        }
+        return 1;
+    }
+    int WriteReached(int y, const Buffer<int32_t>& counts, int progress) {
+        int r;
+        if ((r = RowAccessRead(image, row.data, y, nullptr, nullptr)) != 1 ||
+            (r = RowAccessRead(smooth, filtered.data, y, nullptr, nullptr)) != 1)
+            return r;
+        for (int64_t i = 0; i < samples; ++i)
+            if (counts.data[i] > 0) SetSample(row.data, i, s.wide, Sample(filtered.data, i, s.wide));
+        return RowAccessWrite(image, row.data, y, nullptr, 0, progress);
+    }
+    // One step; past the last row there are no edges, only rows still in reach.
+    int Step(int64_t y) {
+        Leave(all, y - n);
+        Leave(own, y - n + c);
+        int r = IsStep(y) ? Mark(static_cast<int>(y)) : 1;
+        if (r == 1 && c > 0 && IsStep(y - c)) r = WriteReached(static_cast<int>(y - c), all, 0);
+        if (r == 1 && IsStep(y)) r = WriteReached(static_cast<int>(y), c > 0 ? own : all, 1);
+        return r;
+    }
+};
+
+// The mean of a sample's 3x3 neighbourhood in the copy, edges repeated.
+int32_t Mean9(const PassShape& s, RowWindow& copy, int x, int y, int ch) {
+    int64_t sum = 0;
+    for (int i = -1; i <= 1; ++i) {
+        const uint8_t* row = copy.Row(Clamp(static_cast<int64_t>(y) + i, 0, s.height - 1));
+        for (int j = -1; j <= 1; ++j) {
+            const int64_t column = Clamp(static_cast<int64_t>(x) + j, 0, s.width - 1);
+            sum += Sample(row, column * s.channels + ch, s.wide);
+        }
+    }
+    return static_cast<int32_t>(sum / 9);
+}
+
+// Mean pass, one row: every edge sample makes the samples of its channel in
+// the 3x3 block around it take their own 3x3 means in the copy.
+int MeanRow(const PassShape& s, RowWindow& image, RowWindow& copy, uint8_t* edges, int y) {
+    int r;
+    for (int64_t row = y - 2; row <= y + 2; ++row)
+        if ((r = copy.Fetch(Clamp(row, 0, s.height - 1))) != 1) return r;
+    const int lo = std::max(y - 1, 0), hi = std::min(y + 1, s.height - 1);
+    for (int row = lo; row <= hi; ++row)
+        if ((r = image.Fetch(row)) != 1) return r;
+    bool any = false;
+    if ((r = FindEdges(s, copy, y, edges, &any)) != 1) return r;
+    for (int x = 0; any && x < s.width; ++x)
+        for (int ch = 0; ch < s.channels; ++ch) {
+            if (!edges[static_cast<int64_t>(x) * s.channels + ch]) continue;
+            for (int row = lo; row <= hi; ++row)
+                for (int column = std::max(x - 1, 0); column <= std::min(x + 1, s.width - 1); ++column)
+                    SetSample(image.Row(row), static_cast<int64_t>(column) * s.channels + ch, s.wide,
+                              Mean9(s, copy, column, row, ch));
+        }
+    if (y > 0 && (r = image.Write(y - 1, 0)) != 1) return r;
+    if (y + 1 < s.height && (r = image.Write(y + 1, 0)) != 1) return r;
+    return image.Write(y, 1);
+}
+
+// Box filter: a ring of horizontal window sums, one slot per bitmap row in
+// the vertical window, and the running vertical sum of each sample.
+struct BoxSums {
+    RowAccessor* access = nullptr;
+    int width = 0, height = 0, channels = 1;
+    bool wide = false;
+    int64_t n = 0, d = 0;
+    Buffer<uint8_t> line;
+    Buffer<int64_t> horizontal;
+    RingSlots ring;
+    Buffer<__int128> vertical;
+
+    int Open(RowAccessor* a, const BitmapDescription* bitmap, int64_t size) {
+        access = a;
+        width = bitmap->width;
+        height = bitmap->height;
+        channels = RowAccessChannels(a);
+        wide = RowAccessSampleBits(a) == 16;
+        n = size;
+        d = (n - 1) / 2;
+        const int64_t slots = std::min<int64_t>(n, height);
+        return ring.Open(slots) && line.Allocate(RowAccessRowBytes(a)) && horizontal.Allocate(slots * RowSamples()) &&
+                       vertical.Allocate(RowSamples())
+                   ? 1
+                   : -1;
+    }
+    int64_t RowSamples() const { return static_cast<int64_t>(width) * channels; }
+    int64_t* Sums(int row) { return &horizontal[ring.Slot(row) * RowSamples()]; }
+
+    // The horizontal sums of a row: n samples from d columns left of each,
+    // edges repeated; the first by counting, the others sliding.
+    int Load(int row) {
+        if (ring.Holds(row)) return 1;
+        ring.Hold(row, false);
+        const int r = RowAccessRead(access, line.data, row, nullptr, nullptr);
+        if (r != 1) return r;
+        ring.Hold(row, true);
+        int64_t* out = Sums(row);
+        auto at = [&](int64_t x, int ch) {
+            return Sample(line.data, Clamp(x, 0, width - 1) * int64_t{channels} + ch, wide);
+        };
+        const int64_t lastInside = std::min<int64_t>(width - 1, n - d - 1);
+        const int64_t beyond = std::max<int64_t>(0, n - d - width);
+        for (int ch = 0; ch < channels; ++ch) {
+            int64_t sum = d * at(0, ch) + beyond * at(width - 1, ch);
+            for (int64_t x = 0; x <= lastInside; ++x) sum += at(x, ch);
+            for (int64_t x = 0; x < width; ++x) {
+                out[x * channels + ch] = sum;
+                sum += at(x - d + n, ch) - at(x - d, ch);
+            }
+        }
+        return 1;
+    }
+    void Add(int row, int64_t times) {
+        const int64_t* sums = Sums(row);
+        for (int64_t i = 0; i < RowSamples(); ++i) vertical[i] += static_cast<__int128>(sums[i]) * times;
+    }
+};
+
+// The vertical window of the first filtered row: rows above the bitmap
+// repeat row 0, rows below it the last row.
+int StartWindow(BoxSums& b, int top) {
+    const int64_t from = top - b.d, to = top - b.d + b.n - 1;
+    for (int row = Clamp(from, 0, b.height - 1); row <= Clamp(to, 0, b.height - 1); ++row) {
+        const int r = b.Load(row);
+        if (r != 1) return r;
+        b.Add(row, 1 + (row == 0 ? std::max<int64_t>(0, -from) : 0) +
+                       (row == b.height - 1 ? std::max<int64_t>(0, to - (b.height - 1)) : 0));
     }
     return 1;
+}
+
+int FilterRows(BitmapDescription* bitmap, RowAccessor* a, int64_t n) {
+    RECT bounds;
+    int r = KernelRegionBounds(bitmap, &bounds);
+    if (r != 1 || bounds.bottom <= bounds.top) return r;
+    BoxSums b;
+    Buffer<uint8_t> out;
+    if (b.Open(a, bitmap, n) != 1 || !out.Allocate(RowAccessRowBytes(a))) return -1;
+    if ((r = StartWindow(b, bounds.top)) != 1) return r;
+    const __int128 area = static_cast<__int128>(n) * n;
+    const int32_t max = b.wide ? 65535 : 255;
+    RowAccessProgressBegin(a, 0, 100);
+    for (int y = bounds.top; y < bounds.bottom; ++y) {
+        for (int64_t i = 0; i < b.RowSamples(); ++i)
+            SetSample(out.data, i, b.wide, static_cast<int32_t>(std::min<__int128>(b.vertical[i] / area, max)));
+        if ((r = RowAccessWrite(a, out.data, y, nullptr, 0, 1)) != 1) return r;
+        if (y + 1 == bounds.bottom) break;
+        // Slide down: the window's top row leaves before the new bottom row
+        // may take its slot.
+        b.Add(Clamp(y - b.d, 0, b.height - 1), -1);
+        const int entering = Clamp(y - b.d + n, 0, b.height - 1);
+        if ((r = b.Load(entering)) != 1) return r;
+        b.Add(entering, 1);
+    }
+    return 1;
+}
+
+int CheckPass(const BitmapDescription* bitmap, int kernelIndex) {
+    if (kernelIndex < 0 || kernelIndex >= AA_KERNEL_COUNT) return AA_ERR_ARGUMENT;
+    return CheckBitmap(bitmap, AA_ERR_NO_DATA);
 }
 
 }  // namespace
@@ -181,97 +416,65 @@ int BoxFilterBitmap(BitmapDescription* bitmap, int n) {
     int r = CheckBitmap(bitmap, AA_ERR_NO_BITMAP);
     if (r != 1) return r;
     if (n <= 0) return AA_ERR_ARGUMENT;
-    Plane p;
-    if ((r = LoadPlane(bitmap, p)) != 1) return r;
-    if ((r = BoxFilterPlane(p, n)) != 1) return r;
-    if ((r = WriteAll(p)) != 1) return r;
-    KernelBitmapNotify(bitmap);
-    return 1;
+    Access image;
+    if ((r = image.Open(bitmap)) != 1) return r;
+    if ((r = FilterRows(bitmap, image.a, n)) != 1) return r;
+    return KernelBitmapNotify(bitmap);
 }
 
 int AntiAliasBoxPass(BitmapDescription* bitmap, unsigned threshold, int n, int kernelIndex) {
-    if (n <= 0 || kernelIndex < 0 || kernelIndex >= AA_KERNEL_COUNT) return AA_ERR_ARGUMENT;
-    Plane p, filtered;
-    int r = LoadPlane(bitmap, p);
+    if (n <= 0) return AA_ERR_ARGUMENT;
+    int r = CheckPass(bitmap, kernelIndex);
     if (r != 1) return r;
-    const int64_t limit = CheckedThreshold(p, threshold);
-    if (limit < 0) return AA_ERR_THRESHOLD;
-    try {
-        filtered.width = p.width;
-        filtered.height = p.height;
-        filtered.channels = p.channels;
-        filtered.sampleBits = p.sampleBits;
-        filtered.samples = p.samples;
-    } catch (const std::bad_alloc&) {
-        return -1;
+    Copy detection, filtered;
+    {
+        SettingsAtZero quiet;
+        if ((r = KernelBitmapCopy(&detection.desc, bitmap, KERNEL_BITMAP_DESC_SIZE)) != 1) return r;
+        if ((r = KernelBitmapCopy(&filtered.desc, bitmap, KERNEL_BITMAP_DESC_SIZE)) != 1) return r;
+        KernelRegionFree(&filtered.desc);
+        if ((r = BoxFilterBitmap(&filtered.desc, n)) != 1) return r;
     }
-    if ((r = BoxFilterPlane(filtered, n)) != 1) return r;
-    // A sample takes the filtered value when an edge of its channel lies in
-    // the n-row, (2c+1)-column block that reaches it; counting edges through
-    // running sums keeps a huge n from costing more than a small one.
-    const EdgeKernel& k = kKernels[kernelIndex];
-    const int64_t c = n / 2;
-    const int w = p.width, h = p.height;
-    std::vector<int64_t> edges;
-    try {
-        edges.assign((static_cast<size_t>(w) + 1) * (static_cast<size_t>(h) + 1), 0);
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
-    auto E = [&](int64_t x, int64_t y) -> int64_t& { return edges[static_cast<size_t>(y) * (w + 1) + x]; };
-    for (int ch = 0; ch < p.channels; ++ch) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                E(x + 1, y + 1) = E(x, y + 1) + E(x + 1, y) - E(x, y) + (IsEdge(p, k, limit, x, y, ch) ? 1 : 0);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int64_t x0 = std::max<int64_t>(x - c, 0), x1 = std::min<int64_t>(x + c, w - 1);
-                const int64_t y0 = std::max<int64_t>(y + c - n + 1, 0), y1 = std::min<int64_t>(y + c, h - 1);
-                if (x0 > x1 || y0 > y1) continue;
-                if (E(x1 + 1, y1 + 1) - E(x0, y1 + 1) - E(x1 + 1, y0) + E(x0, y0) > 0)
-                    filtered.Ref(x, y, ch) = -1 - filtered.Ref(x, y, ch);  // marked: takes the filtered value
-            }
-    }
-    for (size_t i = 0; i < p.samples.size(); ++i)
-        if (filtered.samples[i] < 0) p.samples[i] = -1 - filtered.samples[i];
-    return WriteAll(p);
+    Access image, edges, smooth;
+    if ((r = image.Open(bitmap)) != 1 || (r = edges.Open(&detection.desc)) != 1 ||
+        (r = smooth.Open(&filtered.desc)) != 1)
+        return r;
+    BoxReach box;
+    if ((r = DescribePass(bitmap, image.a, threshold, kernelIndex, &box.s)) != 1) return r;
+    if (box.Open(image.a, smooth.a, edges.a, n) != 1) return -1;
+    for (int64_t y = box.s.top; y < box.s.bottom; ++y)
+        if ((r = box.Step(y)) != 1) return r;
+    // Rows still in reach after the last step.
+    for (int64_t y = std::max<int64_t>(box.s.bottom, box.s.top + box.c); y < box.s.bottom + box.c; ++y)
+        if ((r = box.Step(y)) != 1) return r;
+    return 1;
 }
 
 int AntiAliasMeanPass(BitmapDescription* bitmap, unsigned threshold, int kernelIndex) {
-    if (kernelIndex < 0 || kernelIndex >= AA_KERNEL_COUNT) return AA_ERR_ARGUMENT;
-    Plane p;
-    int r = LoadPlane(bitmap, p);
+    int r = CheckPass(bitmap, kernelIndex);
     if (r != 1) return r;
-    const int64_t limit = CheckedThreshold(p, threshold);
-    if (limit < 0) return AA_ERR_THRESHOLD;
-    std::vector<int32_t> out;
-    try {
-        out = p.samples;
-    } catch (const std::bad_alloc&) {
-        return -1;
+    Copy plain;
+    {
+        SettingsAtZero quiet;
+        if ((r = KernelBitmapCopy(&plain.desc, bitmap, KERNEL_BITMAP_DESC_SIZE)) != 1) return r;
     }
-    const EdgeKernel& k = kKernels[kernelIndex];
-    auto mean = [&](int x, int y, int ch) {
-        int sum = 0;
-        for (int i = -1; i <= 1; ++i)
-            for (int j = -1; j <= 1; ++j) sum += p.At(x + j, y + i, ch);
-        return sum / 9;
-    };
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
-            for (int ch = 0; ch < p.channels; ++ch) {
-                if (!IsEdge(p, k, limit, x, y, ch)) continue;
-                for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, p.height - 1); ++yy)
-                    for (int xx = std::max(x - 1, 0); xx <= std::min(x + 1, p.width - 1); ++xx)
-                        out[(static_cast<size_t>(yy) * p.width + xx) * p.channels + ch] = mean(xx, yy, ch);
-            }
-    p.samples.swap(out);
-    return WriteAll(p);
+    Access image, copy;
+    if ((r = image.Open(bitmap)) != 1 || (r = copy.Open(&plain.desc)) != 1) return r;
+    PassShape s;
+    if ((r = DescribePass(bitmap, image.a, threshold, kernelIndex, &s)) != 1) return r;
+    RowWindow imageRows, copyRows;
+    Buffer<uint8_t> edgeFlags;
+    if (imageRows.Open(image.a, 3) != 1 || copyRows.Open(copy.a, 5) != 1 ||
+        !edgeFlags.Allocate(static_cast<int64_t>(s.width) * s.channels))
+        return -1;
+    for (int y = s.top; y < s.bottom; ++y)
+        if ((r = MeanRow(s, imageRows, copyRows, edgeFlags.data, y)) != 1) return r;
+    return 1;
 }
 
 int AntiAliasBitmap(BitmapDescription* bitmap, unsigned threshold, int mode, int kernelIndex) {
     int r = CheckBitmap(bitmap, AA_ERR_NO_DATA);
     if (r != 1) return r;
+    // 12-bit samples reach the passes as 16-bit ones.
     if (bitmap->bitsPerPixel == 12) {
         if (threshold > 4095) return AA_ERR_THRESHOLD;
         threshold *= 16;
@@ -287,6 +490,6 @@ int AntiAliasBitmap(BitmapDescription* bitmap, unsigned threshold, int mode, int
     } else {
         r = AntiAliasBoxPass(bitmap, threshold, mode, kernelIndex);
     }
-    if (saved >= 0) KernelBitmapSetAttribute(bitmap, saved);
+    KernelBitmapSetAttribute(bitmap, saved);
     return r;
 }

@@ -214,8 +214,8 @@ TEST(KernelRaster, RowRegionAndGreyServices) {
     Bitmap mono(4, 1, 1);
     ASSERT_EQ(KernelBitmapGetColors(&mono.desc, colors, 256), 2);
     EXPECT_EQ(colors[1].rgbRed, 255);
-    void* state = &state;
-    EXPECT_EQ(KernelColorResStart(&mono.desc, colors, 2, &state), -13);
+    KernelColorRes* state = nullptr;
+    EXPECT_EQ(KernelColorResStart(&mono.desc, &b.desc, colors, 2, &state), -13);  // only into palette depths
     EXPECT_EQ(state, nullptr);
 
     int bits = 0, shift = 0;
@@ -241,19 +241,23 @@ TEST(KernelRaster, RowConversions) {
     EXPECT_EQ(KernelConvertRowBytes(9, 1), 4);
     EXPECT_EQ(KernelConvertRowBytes(INT32_MAX, 64), -13);
 
+    Bitmap c24(2, 1, 24), c48(2, 1, 48), g8(2, 1, 8), c32(2, 1, 32);
     const uint8_t colour[6] = {0, 0, 255, 10, 20, 30};
     uint8_t wide[12] = {}, narrow[6] = {}, grey[2] = {}, rgba[8] = {};
-    ASSERT_EQ(KernelConvertBuffer(wide, 48, colour, 24, 2), 1);
-    ASSERT_EQ(KernelConvertBuffer(narrow, 24, wide, 48, 2), 1);
+    ASSERT_EQ(KernelConvertBuffer(wide, &c48.desc, colour, &c24.desc, 2), 1);
+    ASSERT_EQ(KernelConvertBuffer(narrow, &c24.desc, wide, &c48.desc, 2), 1);
     EXPECT_EQ(std::memcmp(narrow, colour, 6), 0);
-    ASSERT_EQ(KernelConvertBuffer(grey, 8, colour, 24, 2), 1);
+    ASSERT_EQ(KernelConvertBuffer(grey, &g8.desc, colour, &c24.desc, 2), 1);
     EXPECT_EQ(grey[0], 76);
-    ASSERT_EQ(KernelConvertBuffer(rgba, 32, colour, 24, 2), 1);
+    rgba[3] = 9;
+    ASSERT_EQ(KernelConvertBuffer(rgba, &c32.desc, colour, &c24.desc, 2), 1);
     EXPECT_EQ(rgba[2], 255);
-    EXPECT_EQ(rgba[3], 255);
-    ASSERT_EQ(KernelConvertBuffer(narrow, 24, grey, 8, 2), 1);
+    EXPECT_EQ(rgba[3], 9) << "no alpha in the source: the target's stays";
+    ASSERT_EQ(KernelConvertBuffer(narrow, &c24.desc, grey, &g8.desc, 2), 1);
     EXPECT_EQ(narrow[0], 76);
-    EXPECT_EQ(KernelConvertBuffer(narrow, 12, grey, 8, 2), -13);
+    BitmapDescription odd = g8.desc;
+    odd.bitsPerPixel = 11;
+    EXPECT_EQ(KernelConvertBuffer(narrow, &odd, grey, &g8.desc, 2), -13);
 }
 
 TEST(KernelRaster, AttributeStateSettingsAndStatus) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel.h"
@@ -105,7 +106,9 @@ TEST(AntiAlias, ProgressOnlyReportsAndLeavesPixels) {
 }
 
 TEST(AntiAlias, StatusCallbackAnswerEndsThePass) {
-    for (int mode : {2, 3}) {
+    // Row 0's step writes the rows it reaches before its own progress: none
+    // for a 2 x 2 box, row 1 for the mean pass.
+    for (auto [mode, written] : {std::pair{2, 1}, std::pair{3, 2}}) {
         Grey g(6, 4);
         g.Fill([](int x, int) { return x < 3 ? 0 : 255; });
         const auto before = g.Pixels();
@@ -119,13 +122,13 @@ TEST(AntiAlias, StatusCallbackAnswerEndsThePass) {
         KernelStatusCallbackSet(nullptr, nullptr);
         EXPECT_EQ(percents, std::vector<int>{25}) << "one row of four, then stopped";
         EXPECT_EQ(g.b.attribute, 9);
-        // The first row is written; the others keep their pixels.
+        // The rows row 0 reached are written; the others keep their pixels.
         const auto after = g.Pixels();
-        const size_t row = static_cast<size_t>(g.b.bytesPerRow);
-        EXPECT_NE(std::vector<uint8_t>(after.begin(), after.begin() + row),
-                  std::vector<uint8_t>(before.begin(), before.begin() + row));
-        EXPECT_EQ(std::vector<uint8_t>(after.begin() + row, after.end()),
-                  std::vector<uint8_t>(before.begin() + row, before.end()));
+        const size_t rows = static_cast<size_t>(g.b.bytesPerRow) * written;
+        EXPECT_NE(std::vector<uint8_t>(after.begin(), after.begin() + rows),
+                  std::vector<uint8_t>(before.begin(), before.begin() + rows));
+        EXPECT_EQ(std::vector<uint8_t>(after.begin() + rows, after.end()),
+                  std::vector<uint8_t>(before.begin() + rows, before.end()));
     }
 }
 
