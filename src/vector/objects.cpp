@@ -69,6 +69,23 @@ int CloneCycleCheck(VectorDocument* doc, int into, int target) {
 
 }  // namespace
 
+bool VecObjectCounts(VectorDocument* doc, const VecObjectRecord* r) {
+    if (r->header.flags & (VEC_OBJ_FLAG_HIDDEN | VEC_OBJ_FLAG_CLIP_PATH)) return false;
+    const int type = r->header.type;
+    if (!VecTypeValid(type)) return false;
+    if (type != VEC_OBJ_CLONE) {
+        // A list without points (a path of d="") has no place to add.
+        int count = 0;
+        int32_t* indexes = nullptr;
+        VecOps(type).points(const_cast<VecObjectRecord*>(r), &count, &indexes, doc, nullptr, nullptr);
+        return count > 0;
+    }
+    VecClonePart part;
+    std::memcpy(&part, r->typePart, sizeof part);
+    const VecContainer* group = VecGroupAt(doc, part.groupIndex);
+    return group && VecGroupHasBounds(group);
+}
+
 int VecObjectHeaderInit(VecObjectHeader* header) {
     if (!header) return FLT_ERR_BAD_ARGUMENT;
     *header = {static_cast<int32_t>(sizeof(VecObjectHeader)), 0, 0, -1, -1, 13, 0, 0};
@@ -306,13 +323,7 @@ int VecGroupAddObject(VectorDocument* doc, const VecContainerHandle* groupHandle
         group = VecGroupAt(doc, index);
         int resolved;
         const VecObjectRecord* r = VecObjectResolve(doc, &stored, 0, &resolved);
-        if (group && r) {
-            VecVertex min = group->boundsMin, max = group->boundsMax;
-            UniteBounds(&min, &max, r, group->objects.live == 1);
-            group->boundsMin = min;
-            group->boundsMax = max;
-            group->centre = {(min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2, group->centre.extra};
-        }
+        if (group && r && VecObjectCounts(doc, r)) VecGroupUniteBounds(group, r);
         if (out) *out = stored;
     }
     event.object = result == 1 ? (out ? out : &stored) : nullptr;

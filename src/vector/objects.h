@@ -42,6 +42,10 @@ struct VecEnumQuery {
 };
 
 int VecObjectHeaderInit(VecObjectHeader* header);
+// Whether an object counts toward its group's bounds and the extent: it is
+// drawn (neither hidden nor a clip path), it has points, and a clone only
+// while its group's bounds hold something that counts.
+bool VecObjectCounts(VectorDocument* doc, const VecObjectRecord* record);
 
 int VecObjectAdd(VectorDocument* doc, const VecContainerHandle* layer, int type, const void* description,
                  VecObjectHeader* out);
