@@ -59,7 +59,8 @@ int VecEmitRecord(VecEmitContext* ctx, const VecObjectRecord* record, VecEmitPla
 int VecEmitOutlinePath(VecEmitContext* ctx, const VecObjectRecord* r, const VecPathList* outline, int32_t penIndex,
                        int32_t brushIndex, VecPathDesc* out) {
     if (!outline) return FLT_ERR_BAD_ARGUMENT;
-    const int result = VecPathDescFromList(ctx->doc, &ctx->transform, &r->header, penIndex, brushIndex, outline, 1, out);
+    const int result =
+        VecPathDescFromList(ctx->doc, &ctx->transform, &r->header, penIndex, brushIndex, outline, 1, out);
     if (result != 1) {
         // Only copies are the path's own; an empty list lends its arrays.
         if (outline->count > 0) {

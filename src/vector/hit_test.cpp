@@ -185,8 +185,9 @@ int VecHitTestEdges(VectorDocument* doc, const VecView* view, const VecTransform
                     const int32_t* indexes, const VecVertex* vertices, int closed) {
     if (n < 1 || (!indexes && !vertices)) return 0;
     auto at = [&](int i, VecVertex* v) {
-        if (vertices) return *v = vertices[i], true;
-        return VecPoolGetPoint(doc, indexes[i], v) == 1;
+        if (!vertices) return VecPoolGetPoint(doc, indexes[i], v) == 1;
+        *v = vertices[i];
+        return true;
     };
     VecVertex first, previous;
     if (!at(0, &first)) return 0;

@@ -39,6 +39,7 @@ int VecPathWalk(const VecVertex* points, const uint8_t* types, int count, int cl
 VecVertex VecCubicPoint(const VecVertex c[4], double t) {
     const double u = 1 - t;
     const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
-    return {b0 * c[0].x + b1 * c[1].x + b2 * c[2].x + b3 * c[3].x, b0 * c[0].y + b1 * c[1].y + b2 * c[2].y + b3 * c[3].y,
+    return {b0 * c[0].x + b1 * c[1].x + b2 * c[2].x + b3 * c[3].x,
+            b0 * c[0].y + b1 * c[1].y + b2 * c[2].y + b3 * c[3].y,
             b0 * c[0].z + b1 * c[1].z + b2 * c[2].z + b3 * c[3].z, 0};
 }

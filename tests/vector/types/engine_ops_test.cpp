@@ -721,3 +721,54 @@ TEST_F(EngineOps, CloneHitsOnlyWhatItShows) {
     EXPECT_EQ(Hit(h, V(10, 0), 0, 0, 1), 0);
     EXPECT_EQ(Hit(h, V(0, 0), 0, 0, 0), 0);
 }
+
+// A cycle of groups (made through SetData) ends emitting at the nesting bound
+// and is never hit.
+TEST_F(EngineOps, ACycleOfClonesEndsAtTheNestingBound) {
+    auto groupNamed = [&](const char* name) {
+        VecGroupDesc g{};
+        g.size = sizeof g;
+        std::strcpy(g.name, name);
+        VecContainerHandle h{};
+        EXPECT_EQ(VecGroupAdd(&doc, &g, &h, 0), 1);
+        return h;
+    };
+    const VecContainerHandle a = groupNamed("a"), b = groupNamed("b");
+    VecAnyDesc toA, toB, toOther;
+    Clone(&toA, a.index);
+    Clone(&toB, b.index);
+    Clone(&toOther, group.index);
+    VecObjectHeader inB{};
+    ASSERT_EQ(VecGroupAddObject(&doc, &a, VEC_OBJ_CLONE, &toB, nullptr), 1);
+    ASSERT_EQ(VecGroupAddObject(&doc, &b, VEC_OBJ_CLONE, &toOther, &inB), 1);
+    ASSERT_EQ(VecObjectSetData(&doc, &inB, VEC_OBJ_CLONE, &toA), 1);  // a -> b -> a
+    const VecObjectHeader top = Add(VEC_OBJ_CLONE, &toA);
+    Emitted out;
+    VecEmitContext ctx;
+    VecEmitContextInit(&ctx, &doc, Collect, &out);
+    EXPECT_EQ(VecObjectEmit(&ctx, &Record(top)->header), FLT_ERR_BAD_ARGUMENT);
+    EXPECT_EQ(ctx.cloneDepth, 0);
+    EXPECT_TRUE(out.types.empty());
+    doc.hit.tolerance = 2;
+    EXPECT_EQ(Hit(top, V(0, 0), 0, 0, 1), 0);
+}
+
+// A raster turned by 30 degrees is emitted in the box around its turned
+// image, not squashed between its turned corners.
+TEST_F(EngineOps, EmittedRasterTakesTheTurnedBox) {
+    VecAnyDesc d;
+    Raster(&d, 0);
+    const VecObjectHeader h = Add(VEC_OBJ_RASTER, &d);
+    KernelBitmapFree(&d.raster.bitmap.desc);
+    Caught out;
+    VecEmitContext ctx;
+    VecEmitContextInit(&ctx, &doc, Keep, &out);
+    const VecVertex one{1, 1, 1, 0}, none{0, 0, 0, 0}, turn{0, 0, 30, 0};
+    VecTransformBuild(&ctx.transform, &one, &turn, &none, nullptr);
+    ASSERT_EQ(VecObjectEmit(&ctx, &Record(h)->header), 1);
+    ASSERT_EQ(out.descs.size(), 1u);
+    const VecVertex a = out.descs[0].raster.corner1, b = out.descs[0].raster.corner2;
+    const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+    EXPECT_NEAR(b.x - a.x, 20 * c + 16 * s, 1e-9);
+    EXPECT_NEAR(b.y - a.y, 20 * s + 16 * c, 1e-9);
+}
