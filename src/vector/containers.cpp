@@ -411,25 +411,36 @@ int VecGroupDeleteEvery(VectorDocument* doc) {
     return partial ? VEC_RESULT_PARTIAL : 1;
 }
 
-void VecGroupRefreshBounds(VectorDocument* doc, int groupIndex) {
-    VecContainer* g = VecGroupAt(doc, groupIndex);
-    if (!g) return;
-    bool first = true;
-    for (int s = 0; s < g->objects.used; ++s) {
-        if (!VecSlotArrayIsLive(&g->objects, s)) continue;
-        const auto* r = static_cast<const VecObjectRecord*>(VecSlotArrayGet(&g->objects, s));
-        if (!VecObjectCountsForBounds(r->header.flags)) continue;
-        if (first) {
-            g->boundsMin = r->boundsMin;
-            g->boundsMax = r->boundsMax;
-            first = false;
-        } else {
-            VecVertexMin(&g->boundsMin, &g->boundsMin, &r->boundsMin);
-            VecVertexMax(&g->boundsMax, &g->boundsMax, &r->boundsMax);
-        }
+// The unused word of the minimum corner records whether the bounds hold
+// anything, so that a group of nothing drawn adds no point to what holds it.
+bool VecGroupHasBounds(const VecContainer* group) { return group->boundsMin.extra != 0; }
+
+void VecGroupUniteBounds(VecContainer* g, const VecObjectRecord* r) {
+    if (!VecGroupHasBounds(g)) {
+        VecVertexCopy(&g->boundsMin, &r->boundsMin);
+        VecVertexCopy(&g->boundsMax, &r->boundsMax);
+    } else {
+        VecVertexMin(&g->boundsMin, &g->boundsMin, &r->boundsMin);
+        VecVertexMax(&g->boundsMax, &g->boundsMax, &r->boundsMax);
     }
-    if (first) return;
+    g->boundsMin.extra = 1;
     g->centre.x = (g->boundsMin.x + g->boundsMax.x) / 2;
     g->centre.y = (g->boundsMin.y + g->boundsMax.y) / 2;
     g->centre.z = (g->boundsMin.z + g->boundsMax.z) / 2;
+}
+
+void VecGroupRefreshBounds(VectorDocument* doc, int groupIndex) {
+    VecContainer* g = VecGroupAt(doc, groupIndex);
+    if (!g) return;
+    const VecVertex min = g->boundsMin, max = g->boundsMax, centre = g->centre;
+    g->boundsMin.extra = 0;
+    for (int s = 0; s < g->objects.used; ++s) {
+        if (!VecSlotArrayIsLive(&g->objects, s)) continue;
+        const auto* r = static_cast<const VecObjectRecord*>(VecSlotArrayGet(&g->objects, s));
+        if (VecObjectCounts(doc, r)) VecGroupUniteBounds(g, r);
+    }
+    if (VecGroupHasBounds(g)) return;
+    g->boundsMin = {min.x, min.y, min.z, 0};
+    g->boundsMax = max;
+    g->centre = centre;
 }

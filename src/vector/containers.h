@@ -23,7 +23,12 @@ int VecGroupDeleteEvery(VectorDocument* doc);
 // A live layer or group by slot, or null.
 VecContainer* VecLayerAt(VectorDocument* doc, int index);
 VecContainer* VecGroupAt(VectorDocument* doc, int index);
-// Sets a group's bounds and centre to the union of its live objects.
+// Sets a group's bounds and centre to the union of its live objects that
+// count (VecObjectCounts); with none the bounds stay as they were.
 void VecGroupRefreshBounds(VectorDocument* doc, int groupIndex);
+// Whether a group's bounds hold an object that counts.
+bool VecGroupHasBounds(const VecContainer* group);
+// Unites an object that counts into its group's bounds and centre.
+void VecGroupUniteBounds(VecContainer* group, const VecObjectRecord* record);
 // ASCII case-insensitive name equality, bounded to the 40 name characters.
 bool VecNameEqual(const char* a, const char* b);

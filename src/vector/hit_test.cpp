@@ -5,11 +5,18 @@
 #include <cmath>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/user32_draw.h"
+#include "vector/document.h"
 #include "vector/ops.h"
+#include "vector/path_walk.h"
+#include "vector/pool.h"
 #include "vector/transform.h"
 #include "vector/view.h"
 
 namespace {
+
+// A visitor's answer that ends a walk on the first hit.
+constexpr int kHit = 2;
 
 double Tolerance(const VectorDocument* doc) { return doc->hit.tolerance; }
 
@@ -39,6 +46,40 @@ DeviceBox BoundsBox(const VecView* view, const VecTransform* t, const VecObjectR
     return box;
 }
 
+int PixelOf(double v) { return VecSaturateToInt(std::floor(v)); }
+
+// The projected points of one test, freed with it.
+struct Projected {
+    VecPointBuffer buffer{};
+    Projected() { VecSlotArrayInit(&buffer.points, sizeof(POINT), 16, VEC_FREE_SLOT_MARKER); }
+    ~Projected() { VecSlotArrayFree(&buffer.points); }
+    Projected(const Projected&) = delete;
+    Projected& operator=(const Projected&) = delete;
+    // False when a point is missing or cannot be held.
+    bool Of(VectorDocument* doc, const VecView* view, const VecTransform* t, int n, const int32_t* indexes,
+            const VecVertex* vertices) {
+        return VecViewProjectPoints(doc, view, t, n, indexes, vertices, &buffer) == 1 && buffer.points.live == n;
+    }
+    const POINT* Points() const { return static_cast<const POINT*>(buffer.points.data); }
+};
+
+struct WalkState {
+    VectorDocument* doc;
+    const VecView* view;
+    const VecTransform* t;
+    const double* point;
+};
+
+int LineHit(void* user, const VecVertex& a, const VecVertex& b) {
+    const auto* s = static_cast<const WalkState*>(user);
+    return VecHitTestSegment(s->doc, s->view, s->t, s->point, &a, &b, nullptr, nullptr) ? kHit : 1;
+}
+
+int BezierHit(void* user, const VecVertex controls[4]) {
+    const auto* s = static_cast<const WalkState*>(user);
+    return VecHitTestBezier(s->doc, s->view, s->t, s->point, controls) ? kHit : 1;
+}
+
 }  // namespace
 
 int VecObjectHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
@@ -57,6 +98,8 @@ POINT VecHitTestDevice(const VecView* view, const VecTransform* t, const VecVert
     VecViewProject(view, &p, &moved);
     return p;
 }
+
+bool VecHitTestsInsides(const VectorDocument* doc) { return (doc->hit.flags & VEC_HIT_INTERIORS) != 0; }
 
 int VecHitTestSegment(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
                       const VecVertex* a, const VecVertex* b, const POINT* da, const POINT* db) {
@@ -82,13 +125,90 @@ int VecHitTestSegment(VectorDocument* doc, const VecView* view, const VecTransfo
     return distance <= tol ? 1 : 0;
 }
 
+int VecHitTestBezier(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
+                     const VecVertex controls[4]) {
+    if (!controls) return 0;
+    VecVertex previous = controls[0];
+    for (int k = 1; k <= VEC_CUBIC_CHORDS; ++k) {
+        const VecVertex next = VecCubicPoint(controls, static_cast<double>(k) / VEC_CUBIC_CHORDS);
+        if (VecHitTestSegment(doc, view, t, point, &previous, &next, nullptr, nullptr)) return 1;
+        previous = next;
+    }
+    return 0;
+}
+
+int VecHitTestPath(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
+                   VecSlotArray*, const VecPathList* path, int interior, int fillMode, int segments) {
+    if (!doc || !path || path->count <= 0 || !path->points || !path->types) return 0;
+    if (segments) {
+        WalkState state{doc, view, t, point};
+        const VecPathVisitor visitor{LineHit, BezierHit, &state};
+        return VecPathWalk(path->points, path->types, path->count, interior, visitor) == kHit ? 1 : 0;
+    }
+    if (!interior || !VecHitTestsInsides(doc)) return 0;
+    Projected projected;
+    if (!projected.Of(doc, view, t, path->count, nullptr, path->points)) return 0;
+    return VecHitTestPolyDraw(point, projected.Points(), path->types, path->count, fillMode);
+}
+
 int VecHitTestPolygon(const double point[2], const POINT* points, int count, int fillMode) {
     if (!point || !points || count < 3) return 0;
     HRGN region = CreatePolygonRgn(points, count, fillMode);
     if (!region) return 0;
-    const int hit = PtInRegion(region, static_cast<int>(std::floor(point[0])), static_cast<int>(std::floor(point[1])))
-                        ? 1
-                        : 0;
+    const int hit = PtInRegion(region, PixelOf(point[0]), PixelOf(point[1])) ? 1 : 0;
     DeleteObject(region);
     return hit;
+}
+
+// The region is made on the screen's device context, whose state the path
+// and the fill mode must not outlive.
+int VecHitTestPolyDraw(const double point[2], const POINT* points, const BYTE* types, int count, int fillMode) {
+    if (!point || !points || !types || count < 2) return 0;
+    HDC screen = GetDC(0);
+    if (!screen) return 0;
+    const int saved = SaveDC(screen);
+    SetPolyFillMode(screen, fillMode);
+    HRGN region = 0;
+    if (BeginPath(screen)) {
+        const BOOL drawn = PolyDraw(screen, points, types, count);
+        if (EndPath(screen) && drawn) region = PathToRegion(screen);
+    }
+    RestoreDC(screen, saved);
+    ReleaseDC(0, screen);
+    if (!region) return 0;
+    const int hit = PtInRegion(region, PixelOf(point[0]), PixelOf(point[1])) ? 1 : 0;
+    DeleteObject(region);
+    return hit;
+}
+
+int VecHitTestEdges(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2], int n,
+                    const int32_t* indexes, const VecVertex* vertices, int closed) {
+    if (n < 1 || (!indexes && !vertices)) return 0;
+    auto at = [&](int i, VecVertex* v) {
+        if (!vertices) return VecPoolGetPoint(doc, indexes[i], v) == 1;
+        *v = vertices[i];
+        return true;
+    };
+    VecVertex first, previous;
+    if (!at(0, &first)) return 0;
+    previous = first;
+    for (int i = 1; i <= n; ++i) {
+        VecVertex next;
+        if (i == n) {
+            if (!closed || n < 3) break;
+            next = first;
+        } else if (!at(i, &next)) {
+            return 0;
+        }
+        if (VecHitTestSegment(doc, view, t, point, &previous, &next, nullptr, nullptr)) return 1;
+        previous = next;
+    }
+    return 0;
+}
+
+int VecHitTestInside(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2], int n,
+                     const int32_t* indexes, const VecVertex* vertices, int fillMode) {
+    Projected projected;
+    if (n < 3 || !projected.Of(doc, view, t, n, indexes, vertices)) return 0;
+    return VecHitTestPolygon(point, projected.Points(), n, fillMode);
 }

@@ -31,17 +31,6 @@ void UniteBounds(VecVertex* min, VecVertex* max, const VecObjectRecord* r, bool 
     VecVertexMax(max, max, &r->boundsMax);
 }
 
-// True when a live object other than the one at slot counts for the
-// container's bounds. Members that count come early in practice, so the
-// search is short.
-bool OthersCount(VecContainer* c, int slot) {
-    for (int s = 0; s < c->objects.used; ++s) {
-        if (s == slot || !VecSlotArrayIsLive(&c->objects, s)) continue;
-        if (VecObjectCountsForBounds(RecordAt(c, s)->header.flags)) return true;
-    }
-    return false;
-}
-
 // True when a clone of `target` placed into group `into` would make a group
 // reach itself through the clones it holds.
 bool CloneMakesCycle(VectorDocument* doc, int into, int target) {
@@ -79,6 +68,23 @@ int CloneCycleCheck(VectorDocument* doc, int into, int target) {
 }
 
 }  // namespace
+
+bool VecObjectCounts(VectorDocument* doc, const VecObjectRecord* r) {
+    if (!VecObjectCountsForBounds(r->header.flags)) return false;
+    const int type = r->header.type;
+    if (!VecTypeValid(type)) return false;
+    if (type != VEC_OBJ_CLONE) {
+        // A list without points (a path of d="") has no place to add.
+        int count = 0;
+        int32_t* indexes = nullptr;
+        VecOps(type).points(const_cast<VecObjectRecord*>(r), &count, &indexes, doc, nullptr, nullptr);
+        return count > 0;
+    }
+    VecClonePart part;
+    std::memcpy(&part, r->typePart, sizeof part);
+    const VecContainer* group = VecGroupAt(doc, part.groupIndex);
+    return group && VecGroupHasBounds(group);
+}
 
 int VecObjectHeaderInit(VecObjectHeader* header) {
     if (!header) return FLT_ERR_BAD_ARGUMENT;
@@ -317,13 +323,7 @@ int VecGroupAddObject(VectorDocument* doc, const VecContainerHandle* groupHandle
         group = VecGroupAt(doc, index);
         int resolved;
         const VecObjectRecord* r = VecObjectResolve(doc, &stored, 0, &resolved);
-        if (group && r && VecObjectCountsForBounds(r->header.flags)) {
-            VecVertex min = group->boundsMin, max = group->boundsMax;
-            UniteBounds(&min, &max, r, !OthersCount(group, stored.slot));
-            group->boundsMin = min;
-            group->boundsMax = max;
-            group->centre = {(min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2, group->centre.extra};
-        }
+        if (group && r && VecObjectCounts(doc, r)) VecGroupUniteBounds(group, r);
         if (out) *out = stored;
     }
     event.object = result == 1 ? (out ? out : &stored) : nullptr;

@@ -41,13 +41,17 @@ struct VecEnumQuery {
     int32_t partial;
 };
 
-// Only objects that are drawn count for a group's bounds and the extent:
-// hidden objects and clip paths do not.
+// Whether the flags let an object be drawn: hidden objects and clip paths
+// never count for a group's bounds or the extent.
 inline bool VecObjectCountsForBounds(int32_t flags) {
     return !(flags & (VEC_OBJ_FLAG_HIDDEN | VEC_OBJ_FLAG_CLIP_PATH));
 }
 
 int VecObjectHeaderInit(VecObjectHeader* header);
+// Whether an object counts toward its group's bounds and the extent: it is
+// drawn (neither hidden nor a clip path), it has points, and a clone only
+// while its group's bounds hold something that counts.
+bool VecObjectCounts(VectorDocument* doc, const VecObjectRecord* record);
 
 int VecObjectAdd(VectorDocument* doc, const VecContainerHandle* layer, int type, const void* description,
                  VecObjectHeader* out);

@@ -22,7 +22,8 @@ using VecCopyDataOp = int (*)(void* out, const void* in);
 using VecTransformOp = int (*)(VectorDocument* doc, const VecTransform* t, VecObjectRecord* record, int movePoints);
 using VecAttrsOp = int (*)(void* description, VecPen* pen, VecBrush* brush, VecFont* font);
 using VecEmitOp = int (*)(VecEmitContext* ctx, VecObjectRecord* record);
-using VecWriteOp = int (*)(void* stream, VecObjectRecord* record);
+// Writes the record's type part as native blocks to a file handle.
+using VecWriteOp = int (*)(int handle, const VecObjectRecord* record);
 
 // One object type's handlers, in slot order.
 struct VecObjectOps {

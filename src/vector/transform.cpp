@@ -241,7 +241,7 @@ int VecExtentVisitor(VectorDocument* doc, VecObjectHeader* header, void* user) {
         return result;
     }
     state->counter += 1;
-    if (!VecObjectCountsForBounds(r->header.flags)) return 1;
+    if (!VecObjectCounts(doc, r)) return 1;
     if (state->counted == 0) {
         VecVertexCopy(&doc->pool.extentMin, &r->boundsMin);
         VecVertexCopy(&doc->pool.extentMax, &r->boundsMax);

@@ -120,6 +120,11 @@ void SvgFillFromBrush(const VecBrush* brush, SvgFillAttrs* out) {
         out->colour = plain.lbColor;
 }
 
+double SvgScaledFontSize(double height, double scale) {
+    const double size = std::trunc(height * scale);
+    return size == 0 ? height * scale : size;
+}
+
 void SvgFontFromLogFont(const LOGFONTA* font, double scale, const double anchor[2], SvgFontAttrs* out) {
     *out = SvgFontAttrs{};
     const LOGFONTA f = *font;
@@ -127,9 +132,7 @@ void SvgFontFromLogFont(const LOGFONTA* font, double scale, const double anchor[
     std::memcpy(out->familyText, f.lfFaceName, n);
     out->familyText[n] = 0;
     if (n > 0) out->family = out->familyText;
-    const double height = std::fabs(static_cast<double>(f.lfHeight));
-    const double size = std::trunc(std::trunc(height) * scale);
-    out->size = size == 0 ? height * scale : size;
+    out->size = SvgScaledFontSize(std::trunc(std::fabs(static_cast<double>(f.lfHeight))), scale);
     out->rotation = f.lfEscapement / 10;
     out->rotationCentre[0] = anchor[0];
     out->rotationCentre[1] = anchor[1];

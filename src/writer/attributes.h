@@ -61,6 +61,8 @@ struct SvgTransformAttrs {
 
 void SvgStrokeFromPen(const VecPen* pen, double scale, SvgStrokeAttrs* out);
 void SvgFillFromBrush(const VecBrush* brush, SvgFillAttrs* out);
+// A font size in the written file: whole units, unless that would be 0.
+double SvgScaledFontSize(double height, double scale);
 // Family, size, rotation about `anchor`, underline, italic and exact weights
 // of a logical font.
 void SvgFontFromLogFont(const LOGFONTA* font, double scale, const double anchor[2], SvgFontAttrs* out);

@@ -1,12 +1,14 @@
 #include "writer/objects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "base/codes.h"
 #include "vector/document.h"
+#include "vector/emit.h"
 #include "vector/objects.h"
 #include "writer/attributes.h"
 #include "writer/emitter.h"
@@ -249,6 +251,9 @@ int WriteText(SvgSaveContext* ctx, VecTextDesc* d) {
     SvgFontAttrs font;
     const LOGFONTA logFont = d->font.font;
     SvgFontFromLogFont(&logFont, ctx->scale, anchor.p, &font);
+    // The text's own height is its size; the font's lfHeight stands only when
+    // the height is 0, as drawing reads them.
+    if (d->height != 0) font.size = SvgScaledFontSize(std::fabs(d->height), ctx->scale);
     const Paint paint = PaintOf(ctx, &d->pen, &d->brush);
     SvgEmitter* e = ctx->emitter;
     SvgEmitTextStart(e, nullptr, d->flags, anchor.p, &font, &paint.fill, &paint.stroke);
@@ -281,7 +286,7 @@ int Dispatch(SvgSaveContext* ctx, VecAnyDesc* desc) {
         case VEC_OBJ_PATH: return WritePath(ctx, &desc->path);
         case VEC_OBJ_TEXT: return WriteText(ctx, &desc->text);
         case VEC_OBJ_RASTER: return WriteRaster(ctx, &desc->raster);
-        default: return 1;  // stock shapes and clones have no SVG form here
+        default: return 1;  // no stored object is a stock shape; clones go through WriteClone
     }
 }
 
@@ -289,14 +294,49 @@ int Dispatch(SvgSaveContext* ctx, VecAnyDesc* desc) {
 
 int SvgWriteDescription(SvgSaveContext* ctx, VecAnyDesc* desc) {
     // Hidden and clip-path objects are kept, but not drawn.
-    ctx->emitter->displayNone = (desc->header.flags & (VEC_OBJ_FLAG_HIDDEN | VEC_OBJ_FLAG_CLIP_PATH)) != 0;
+    const int32_t flags = desc->header.flags | ctx->inheritedFlags;
+    ctx->emitter->displayNone = (flags & (VEC_OBJ_FLAG_HIDDEN | VEC_OBJ_FLAG_CLIP_PATH)) != 0;
     const int result = Dispatch(ctx, desc);
     ctx->emitter->displayNone = 0;
     return result;
 }
 
+namespace {
+
+// Each object a clone emits is written as a top-level object is; excluded
+// ones are left out, as they are at the top. No exception may pass the
+// emitter, which frees the description after the call.
+int WriteEmitted(VectorDocument*, const void* description, void* context) {
+    auto* ctx = static_cast<SvgSaveContext*>(context);
+    auto* desc = static_cast<VecAnyDesc*>(const_cast<void*>(description));
+    if (desc->header.flags & VEC_OBJ_FLAG_EXCLUDED) return 1;
+    try {
+        return SvgWriteDescription(ctx, desc);
+    } catch (const std::bad_alloc&) {
+        ctx->emitter->displayNone = 0;
+        return FLT_ERR_NO_MEMORY;
+    }
+}
+
+// Groups are not written as groups: a clone is written as what it draws,
+// its group's objects placed as it places them.
+int WriteClone(VectorDocument* doc, const VecObjectHeader* header, SvgSaveContext* ctx) {
+    int result = 1;
+    const VecObjectRecord* clone = VecObjectResolve(doc, header, 0, &result);
+    if (!clone) return result;
+    VecEmitContext emit;
+    VecEmitContextInit(&emit, doc, WriteEmitted, ctx);
+    ctx->inheritedFlags = header->flags & (VEC_OBJ_FLAG_HIDDEN | VEC_OBJ_FLAG_CLIP_PATH);
+    result = VecObjectEmit(&emit, &clone->header);
+    ctx->inheritedFlags = 0;
+    return result;
+}
+
+}  // namespace
+
 int SvgWriteObject(VectorDocument* doc, VecObjectHeader* header, void* context) {
     auto* ctx = static_cast<SvgSaveContext*>(context);
+    if (header->type == VEC_OBJ_CLONE) return WriteClone(doc, header, ctx);
     VecAnyDesc desc;
     std::memset(&desc, 0, sizeof desc);
     const int type = header->type;

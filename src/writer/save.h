@@ -19,6 +19,9 @@ struct SvgSaveContext {
     int32_t format = 0;
     int32_t imageCounter = 0;
     FltSaveRequest* request = nullptr;
+    // Flags of the clone being written that its objects take on (hidden,
+    // clip path).
+    int32_t inheritedFlags = 0;
 };
 
 // Drawings whose larger side exceeds this many units are shrunk to it.

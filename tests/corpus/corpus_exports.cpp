@@ -24,6 +24,9 @@ namespace {
 
 constexpr const char* kTango = "/usr/share/icons/Tango/scalable";
 constexpr int kRenderSide = 64;
+// Saved files are compared with their originals by the size fltInfo gives
+// them: the drawing's extent fitted into this square.
+constexpr int kSizeSide = 256;
 
 // The codes the exports may answer for a file's content.
 bool IsContentCode(int code) {
@@ -65,14 +68,14 @@ struct Requests {
     }
 };
 
-int Info(Requests& r, const std::string& path, FltCacheRecord* cache) {
+int Info(Requests& r, const std::string& path, FltCacheRecord* cache, int side = kRenderSide) {
     const int handle = KernelFileOpen(path.c_str(), RT_O_BINARY, RT_S_IREAD, nullptr);
     if (handle < 0) return FLT_ERR_FILE_OPEN;
     r.info->fileHandle = handle;
     r.info->fileInfo = &r.fileInfo;
     r.info->cache = cache;
-    r.info->width = kRenderSide;
-    r.info->height = kRenderSide;
+    r.info->width = side;
+    r.info->height = side;
     r.info->sizeMode = FLT_SIZE_FIT;
     r.info->memoryLoader = HostImageMemoryLoader;
     r.info->fileLoader = HostImageFileLoader;
@@ -94,9 +97,11 @@ int Render(Requests& r, const std::string& path) {
     return result == 1 && r.rows != kRenderSide ? FLT_ERR_OUTPUT : result;
 }
 
-// Saves the converted document and checks the file parses and loads again.
-int SaveAndReload(Requests& r, const std::string& path, const std::string& out) {
-    int result = Info(r, path, r.cache.get());
+// Saves the converted document and checks the file parses and loads again,
+// and whether it has the original's size.
+int SaveAndReload(Requests& r, const std::string& path, const std::string& out, bool* sameSize) {
+    *sameSize = false;
+    int result = Info(r, path, r.cache.get(), kSizeSide);
     if (result != 1) return result;
     r.save->fileName = out.c_str();
     r.save->format = FLT_FORMAT_SVG_EMBEDDED;
@@ -112,7 +117,9 @@ int SaveAndReload(Requests& r, const std::string& path, const std::string& out) 
     if (!parsed) return FLT_ERR_FORMAT;
     xmlFreeDoc(parsed);
     Requests again;
-    return Info(again, out, nullptr);
+    result = Info(again, out, nullptr, kSizeSide);
+    *sameSize = result == 1 && again.fileInfo.width == r.fileInfo.width && again.fileInfo.height == r.fileInfo.height;
+    return result;
 }
 
 TEST(Corpus, TangoIconsThroughTheExports) {
@@ -124,7 +131,7 @@ TEST(Corpus, TangoIconsThroughTheExports) {
     std::sort(files.begin(), files.end());
     const std::string out = testing::TempDir() + "kivo_corpus_" + std::to_string(getpid()) + ".svg";
 
-    int converted = 0, rendered = 0, saved = 0;
+    int converted = 0, rendered = 0, saved = 0, sameSize = 0;
     std::map<std::string, std::map<int, int>> failures;
     { Requests warmUp; Info(warmUp, files.front().string(), nullptr); }
     VecTextMeasureDc();  // the process-wide text-measuring DC is made once, not per file
@@ -141,7 +148,10 @@ TEST(Corpus, TangoIconsThroughTheExports) {
         Requests a, b, c;
         steps[0].result = Info(a, path, nullptr);
         steps[1].result = Render(b, path);
-        steps[2].result = SaveAndReload(c, path, out);
+        bool same = false;
+        steps[2].result = SaveAndReload(c, path, out, &same);
+        EXPECT_TRUE(same || steps[2].result != 1) << "saved at another size: " << path;
+        sameSize += same;
         for (const Step& s : steps) {
             EXPECT_TRUE(s.result == 1 || IsContentCode(s.result)) << s.name << " " << path << " " << s.result;
             if (s.result == 1)
@@ -155,7 +165,8 @@ TEST(Corpus, TangoIconsThroughTheExports) {
     std::remove(out.c_str());
     std::string summary = "corpus: " + std::to_string(files.size()) + " files, " + std::to_string(converted) +
                           " converted, " + std::to_string(rendered) + " rendered at 64x64, " +
-                          std::to_string(saved) + " saved and loaded again";
+                          std::to_string(saved) + " saved and loaded again, " + std::to_string(sameSize) +
+                          " of them the same size at " + std::to_string(kSizeSide) + "x" + std::to_string(kSizeSide);
     for (const auto& [step, codes] : failures)
         for (const auto& [code, n] : codes) summary += ", " + step + " " + std::to_string(code) + ": " + std::to_string(n);
     std::printf("%s\n", summary.c_str());

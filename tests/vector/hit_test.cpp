@@ -1,4 +1,5 @@
-// Hit tests of device points and the native block writer.
+// Hit tests of device points, and the native block writer with its record
+// padding and path lists.
 #include <string>
 
 #include "base/settings.h"
@@ -81,6 +82,20 @@ TEST(HitTestPolygon, InsideHitsOutsideMisses) {
     EXPECT_EQ(VecHitTestPolygon(inside, square, 2, 1), 0);
 }
 
+// The fill rule decides whether the inner of two squares drawn the same way
+// round is inside; the screen DC the region is made on keeps no object.
+TEST(HitTestPolyDraw, FillModeDecidesNestedFigures) {
+    const long objects = GdiLiveObjects();
+    const POINT squares[10] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}, {5, 5}, {15, 5}, {15, 15}, {5, 15}, {5, 5}};
+    const BYTE types[10] = {6, 2, 2, 2, 3, 6, 2, 2, 2, 3};
+    const double centre[2] = {10, 10}, ring[2] = {2, 10}, outside[2] = {30, 10};
+    EXPECT_EQ(VecHitTestPolyDraw(centre, squares, types, 10, WINDING), 1);
+    EXPECT_EQ(VecHitTestPolyDraw(centre, squares, types, 10, ALTERNATE), 0);
+    EXPECT_EQ(VecHitTestPolyDraw(ring, squares, types, 10, ALTERNATE), 1);
+    EXPECT_EQ(VecHitTestPolyDraw(outside, squares, types, 10, WINDING), 0);
+    EXPECT_EQ(GdiLiveObjects(), objects);
+}
+
 TEST(NativeWriter, BlocksAreTagAndLittleEndianLength) {
     MemoryFiles files;
     files.files["out"] = "";
@@ -96,4 +111,37 @@ TEST(NativeWriter, BlocksAreTagAndLittleEndianLength) {
     EXPECT_EQ(VecStreamWrite(handle, 7, 4, data), FLT_ERR_BAD_ARGUMENT);
     const std::string expected("\x33\0\0\0\0\x33\x04\0\0\0\x01\x02\x03\x04\x55\x04\x03\x02\x01", 19);
     EXPECT_EQ(files.written, expected);
+}
+
+// A record pads to 196 bytes; a path list is its count and two arrays, each
+// a zero word when empty; a write the file does not take whole fails.
+TEST(NativeWriter, PaddingPathListsAndFailures) {
+    MemoryFiles files;
+    files.files["out"] = "";
+    ThreadSettings settings = files.Settings();
+    ThreadSettingsAdopt(&settings);
+    const int handle = files.Open("out");
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(VecObjectWritePadding(handle, 196), 1);
+    EXPECT_EQ(files.written.size(), 0u);
+    EXPECT_EQ(VecObjectWritePadding(handle, 190), 1);
+    EXPECT_EQ(files.written, std::string("\x33\x06\0\0\0", 5) + std::string(6, '\0'));
+    EXPECT_EQ(VecObjectWritePadding(handle, 197), FLT_ERR_BAD_ARGUMENT);
+
+    files.written.clear();
+    EXPECT_EQ(VecPathListWrite(handle, nullptr), 1);
+    EXPECT_EQ(files.written, std::string("\x55\0\0\0\0", 5));
+    files.written.clear();
+    VecPathList empty{0, nullptr, nullptr};
+    EXPECT_EQ(VecPathListWrite(handle, &empty), 1);
+    const std::string zeroWord("\x33\x04\0\0\0\0\0\0\0", 9);
+    EXPECT_EQ(files.written, std::string("\x55\x0c\0\0\0", 5) + zeroWord + zeroWord + zeroWord);
+
+    EXPECT_EQ(VecStreamWriteData(handle, -1, "x"), FLT_ERR_BAD_ARGUMENT);
+    EXPECT_EQ(VecStreamWriteData(handle, 4, nullptr), FLT_ERR_BAD_ARGUMENT);
+    ThreadSettings shortWrites = settings;
+    shortWrites.write = [](int, const void*, unsigned n, void*) { return static_cast<int>(n) - 1; };
+    ThreadSettingsAdopt(&shortWrites);
+    EXPECT_EQ(VecStreamWriteBlockHead(handle, 4), FLT_ERR_OUTPUT);
+    ThreadSettingsAdopt(&settings);
 }

@@ -216,6 +216,54 @@ TEST_F(VectorDoc, ExtentCountsOnlyDrawnObjects) {
     EXPECT_EQ(+(hi.y), 20);
 }
 
+// What draws nothing adds no point: an empty group's clone, a path without
+// points, or a group whose only objects are hidden, within the group's
+// bounds and the extent alike.
+TEST_F(VectorDoc, ExtentAndGroupBoundsLeaveOutWhatDrawsNothing) {
+    auto group = [&](const char* name) {
+        VecGroupDesc gd{};
+        gd.size = sizeof gd;
+        std::strcpy(gd.name, name);
+        VecContainerHandle g{};
+        EXPECT_EQ(VecGroupAdd(&doc, &gd, &g, 0), 1);
+        return g;
+    };
+    auto cloneOf = [&](const VecContainerHandle& g) {
+        auto c = BlankDesc<VecCloneDesc>(VEC_OBJ_CLONE);
+        c.group = g;
+        c.scale = {1, 1, 1, 0};
+        return c;
+    };
+    const VecContainerHandle empty = group("empty"), hidden = group("hidden"), outer = group("outer");
+    auto ghost = RectDesc(100, 100, 200, 200);
+    ghost.header.flags = VEC_OBJ_FLAG_HIDDEN;
+    ASSERT_EQ(VecGroupAddObject(&doc, &hidden, VEC_OBJ_RECTANGLE, &ghost, nullptr), 1);
+    auto noPoints = BlankDesc<VecPathDesc>(VEC_OBJ_PATH);
+    auto rect = RectDesc(10, 10, 20, 20);
+    for (const VecContainerHandle* g : {&empty, &hidden}) {
+        auto c = cloneOf(*g);
+        ASSERT_EQ(VecGroupAddObject(&doc, &outer, VEC_OBJ_CLONE, &c, nullptr), 1);
+    }
+    ASSERT_EQ(VecGroupAddObject(&doc, &outer, VEC_OBJ_PATH, &noPoints, nullptr), 1);
+    ASSERT_EQ(VecGroupAddObject(&doc, &outer, VEC_OBJ_RECTANGLE, &rect, nullptr), 1);
+    const VecContainer* o = VecGroupAt(&doc, outer.index);
+    EXPECT_EQ(+(o->boundsMin.x), 10);
+    EXPECT_EQ(+(o->boundsMax.y), 20);
+    EXPECT_EQ(+(o->centre.x), 15);
+    for (const VecContainerHandle* g : {&empty, &hidden, &outer}) {
+        auto c = cloneOf(*g);
+        ASSERT_EQ(VecObjectAdd(&doc, nullptr, VEC_OBJ_CLONE, &c, nullptr), 1);
+    }
+    ASSERT_EQ(VecObjectAdd(&doc, nullptr, VEC_OBJ_PATH, &noPoints, nullptr), 1);
+    ASSERT_EQ(VecDocSetExtent(&doc, nullptr, nullptr), 1);
+    VecVertex lo, hi;
+    ASSERT_EQ(VecDocGetExtent(&doc, &lo, &hi), 1);
+    EXPECT_EQ(+(lo.x), 10);
+    EXPECT_EQ(+(lo.y), 10);
+    EXPECT_EQ(+(hi.x), 20);
+    EXPECT_EQ(+(hi.y), 20);
+}
+
 TEST_F(VectorDoc, GroupBoundsFollowBakedMembers) {
     VecGroupDesc gd{};
     gd.size = sizeof gd;

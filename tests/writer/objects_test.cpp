@@ -169,6 +169,21 @@ TEST(SvgObjects, ElementsByType) {
          "<text x=\"10\" y=\"20\" font-family=\"A&quot;B\" font-size=\"12\" transform=\"rotate(-45,10,20)\" "
          "font-weight=\"700\" fill=\"#000000\" stroke=\"none\" text-anchor=\"middle\" >\r\n"
          "a&lt;&amp;&gt;b\r\n</text>\r\n"},
+        {"text: the height the conversion gives is the size, the font's lfHeight 0",
+         [] {
+             static char text[] = "Hi";
+             auto d = BlankDesc<VecTextDesc>(VEC_OBJ_TEXT);
+             d.anchor = {10, 50, 0, 0};
+             d.text = text;
+             d.height = 30.7;
+             d.pen = Pen(PS_NULL);
+             d.brush = SolidBrush(0);
+             d.font.size = sizeof d.font;
+             std::strcpy(d.font.font.lfFaceName, "Arial");
+             return Any(d);
+         },
+         "<text x=\"10\" y=\"50\" font-family=\"Arial\" font-size=\"30\" fill=\"#000000\" stroke=\"none\" "
+         "text-anchor=\"start\" >\r\nHi\r\n</text>\r\n"},
     };
     for (const Case& c : cases) {
         Emitter e(100, c.scale);

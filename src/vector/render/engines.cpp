@@ -10,7 +10,6 @@
 #include "platform/kernel32_modules.h"
 #include "platform/kernel_raster.h"
 #include "vector/document.h"
-#include "vector/ops.h"
 #include "vector/render/antialias.h"
 #include "vector/render/render.h"
 
@@ -121,13 +120,6 @@ int VecEngineFree(VectorDocument* doc) {
         doc->engineIndex = 0;
     }
     return result;
-}
-
-int VecObjectEmit(VecEmitContext* ctx, const VecObjectHeader* record) {
-    if (!record || record->type < 1 || record->type >= VEC_OBJ_TYPE_COUNT) return VEC_ERR_BAD_TYPE;
-    // The header opens the stored record the operation works on.
-    auto* stored = reinterpret_cast<VecObjectRecord*>(const_cast<VecObjectHeader*>(record));
-    return VecOps(record->type).emitTransformed(ctx, stored);
 }
 
 void* GdiEngineCreate(HWND window, int, int flags, int* status) {

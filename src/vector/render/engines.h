@@ -51,12 +51,6 @@ void VecEnginesLoad(int loadLibraries);
 // Frees the document's engine instance; a document without one frees as 1.
 int VecEngineFree(VectorDocument* doc);
 
-struct VecEmitContext;
-struct VecObjectHeader;
-// Emits a stored record through its type's transformed-emit operation;
-// -506 for a type outside 1..19.
-int VecObjectEmit(VecEmitContext* ctx, const VecObjectHeader* record);
-
 extern "C" {
 void* GdiEngineCreate(HWND window, int reserved, int flags, int* status);
 int GdiEngineFree(void* instance);

@@ -27,23 +27,36 @@ int VecArcTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord*
 
 int VecArcRelease(VectorDocument* doc, VecObjectRecord* r) { return VecCurvedRelease(doc, r); }
 
+int VecArcHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
+                  VecSlotArray* buffer, int unused, int outline, VecObjectRecord* r) {
+    return VecCurvedHitTest(doc, view, t, point, buffer, unused, outline, r);
+}
+
+int VecArcExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
+    return VecCurvedExplode(doc, header, flags);
+}
+
+int VecArcEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) { return VecCurvedEmitTransformed(ctx, r); }
+
+int VecArcWrite(int handle, const VecObjectRecord* r) { return VecCurvedWrite(handle, r); }
+
 }  // namespace
 
 const VecObjectOps VecArcOps = {
     .points = VecVertexPoints,
-    .hitTest = VecOpSucceed,
+    .hitTest = VecArcHitTest,
     .store = VecArcStore,
     .updateBounds = VecArcUpdateBounds,
     .getData = VecArcGetData,
     .setData = VecArcSetData,
     .freeData = VecOpNothing,
-    .explode = VecOpSucceed,
+    .explode = VecArcExplode,
     .validate = VecOpSucceed,
     .copyData = VecArcCopyData,
     .transform = VecArcTransform,
     .release = VecArcRelease,
     .setAttrs = VecVertexSetAttrs,
     .getAttrs = VecVertexGetAttrs,
-    .emitTransformed = VecOpSucceed,
-    .write = VecOpSucceed,
+    .emitTransformed = VecArcEmitTransformed,
+    .write = VecArcWrite,
 };

@@ -8,10 +8,14 @@
 
 #include "base/codes.h"
 #include "platform/kernel.h"
+#include "vector/emit.h"
+#include "vector/explode.h"
 #include "vector/hit_test.h"
+#include "vector/native_writer.h"
 #include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
+#include "vector/types/path_lists.h"
 #include "vector/types/polyline.h"
 #include "vector/types/record_steps.h"
 #include "vector/types/table.h"
@@ -190,15 +194,56 @@ int VecBezierChainHitTest(VectorDocument* doc, const VecView* view, const VecTra
     int n = 0;
     int32_t* indexes = nullptr;
     VecBezierChainPoints(r, &n, &indexes, doc, nullptr, nullptr);
-    VecVertex previous;
-    if (n < 2 || VecPoolGetPoint(doc, indexes[0], &previous) != 1) return 0;
-    for (int i = 1; i < n; ++i) {
-        VecVertex next;
-        if (VecPoolGetPoint(doc, indexes[i], &next) != 1) return 0;
-        if (VecHitTestSegment(doc, view, t, point, &previous, &next, nullptr, nullptr)) return 1;
-        previous = next;
+    return VecHitTestEdges(doc, view, t, point, n, indexes, nullptr, 0);
+}
+
+// One segment: a chain of its own, or when everything is taken apart the
+// lines through its samples.
+int ExplodeSegment(VecExplodePieces* p, const VecVertex* controls, int32_t degree) {
+    if (p->flags & VEC_EXPLODE_ALL) {
+        VecVertex samples[VEC_BEZIER_SAMPLES];
+        const int result = VecBezierSegmentSample(controls, samples, degree);
+        return result == 1 ? VecExplodeLines(p, samples, VEC_BEZIER_SAMPLES, 0) : result;
     }
-    return 0;
+    VecBezierChainDesc chain;
+    std::memset(&chain, 0, sizeof chain);
+    chain.header.size = sizeof chain;
+    chain.points = const_cast<VecVertex*>(controls);
+    chain.segmentCount = 1;
+    chain.pen = p->pen;
+    chain.degrees = &degree;
+    return VecExplodeAdd(p, VEC_OBJ_BEZIER_CHAIN, &chain);
+}
+
+int VecBezierChainExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
+    return VecExplodeObject(doc, header, flags, [](VecExplodePieces* p, VecAnyDesc* d) {
+        const VecBezierChainDesc& chain = d->bezierChain;
+        int result = 1;
+        int64_t first = 0;
+        for (int k = 0; k < chain.segmentCount && result == 1; ++k) {
+            result = ExplodeSegment(p, chain.points + first, chain.degrees[k]);
+            first += chain.degrees[k];
+        }
+        return result;
+    });
+}
+
+int VecBezierChainEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) {
+    return VecEmitRecord(ctx, r, [](VecEmitContext* c, const VecObjectRecord*, VecAnyDesc* d) {
+        const VecBezierChainDesc& chain = d->bezierChain;
+        VecEmitPoints(c, chain.points, VecBezierChainPointCount(chain.segmentCount, chain.degrees));
+        return 1;
+    });
+}
+
+// The index list, the count and pen, then the degree list.
+int VecBezierChainWrite(int handle, const VecObjectRecord* r) {
+    const VecBezierChainPart p = VecBezierChainPartOf(r);
+    const int n = VecBezierChainStoredCount(p);
+    int result = VecStreamWriteArray(handle, n, sizeof(int32_t), p.pointIndexes);
+    if (result == 1) result = VecNativeFields().Int(p.segmentCount).Int(p.penIndex).Write(handle);
+    if (result == 1) result = VecStreamWriteArray(handle, p.segmentCount, sizeof(int32_t), p.degrees);
+    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + 16) : result;
 }
 
 }  // namespace
@@ -237,13 +282,13 @@ const VecObjectOps VecBezierChainOps = {
     .getData = VecBezierChainGetData,
     .setData = VecBezierChainSetData,
     .freeData = VecBezierChainFreeData,
-    .explode = VecOpSucceed,
+    .explode = VecBezierChainExplode,
     .validate = VecBezierChainValidate,
     .copyData = VecBezierChainCopyData,
     .transform = VecBezierChainTransform,
     .release = VecBezierChainRelease,
     .setAttrs = VecPolylineSetAttrs,
     .getAttrs = VecPolylineGetAttrs,
-    .emitTransformed = VecOpSucceed,
-    .write = VecOpSucceed,
+    .emitTransformed = VecBezierChainEmitTransformed,
+    .write = VecBezierChainWrite,
 };

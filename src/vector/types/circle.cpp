@@ -27,23 +27,36 @@ int VecCircleTransform(VectorDocument* doc, const VecTransform* t, VecObjectReco
 
 int VecCircleRelease(VectorDocument* doc, VecObjectRecord* r) { return VecCurvedRelease(doc, r); }
 
+int VecCircleHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
+                     VecSlotArray* buffer, int unused, int outline, VecObjectRecord* r) {
+    return VecCurvedHitTest(doc, view, t, point, buffer, unused, outline, r);
+}
+
+int VecCircleExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
+    return VecCurvedExplode(doc, header, flags);
+}
+
+int VecCircleEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) { return VecCurvedEmitTransformed(ctx, r); }
+
+int VecCircleWrite(int handle, const VecObjectRecord* r) { return VecCurvedWrite(handle, r); }
+
 }  // namespace
 
 const VecObjectOps VecCircleOps = {
     .points = VecVertexPoints,
-    .hitTest = VecOpSucceed,
+    .hitTest = VecCircleHitTest,
     .store = VecCircleStore,
     .updateBounds = VecCircleUpdateBounds,
     .getData = VecCircleGetData,
     .setData = VecCircleSetData,
     .freeData = VecOpNothing,
-    .explode = VecOpSucceed,
+    .explode = VecCircleExplode,
     .validate = VecOpSucceed,
     .copyData = VecCircleCopyData,
     .transform = VecCircleTransform,
     .release = VecCircleRelease,
     .setAttrs = VecEllipseSetAttrs,
     .getAttrs = VecEllipseGetAttrs,
-    .emitTransformed = VecOpSucceed,
-    .write = VecOpSucceed,
+    .emitTransformed = VecCircleEmitTransformed,
+    .write = VecCircleWrite,
 };

@@ -8,7 +8,11 @@
 
 #include "vector/containers.h"
 #include "vector/document.h"
+#include "vector/emit.h"
 #include "vector/events.h"
+#include "vector/explode.h"
+#include "vector/hit_test.h"
+#include "vector/native_writer.h"
 #include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
@@ -167,14 +171,121 @@ int VecCloneCopyData(void* out, const void* in) {
     return 1;
 }
 
-// ---- explosion ----------------------------------------------------------------
-
+// Clones nested in clones are followed through a depth count of the
+// thread's: only a cycle of groups would nest past the bound.
 thread_local int t_explodeDepth = 0;
+thread_local int t_hitDepth = 0;
 
 struct DepthGuard {
-    DepthGuard() { ++t_explodeDepth; }
-    ~DepthGuard() { --t_explodeDepth; }
+    explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
+    ~DepthGuard() { --depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int& depth_;
 };
+
+// The clone's placement followed by an outer transform: the matrix applies
+// the clone's first; scales multiply and turns add up, as the types read
+// them to decide whether a shape keeps its kind.
+void CombineWith(VecTransform* combined, const VecTransform* given) {
+    VecMatrix4 product;
+    VecMatrixMultiply(&product, &given->matrix, &combined->matrix);
+    combined->matrix = product;
+    combined->scale = {combined->scale.x * given->scale.x, combined->scale.y * given->scale.y,
+                       combined->scale.z * given->scale.z, 0};
+    combined->rotation = {combined->rotation.x + given->rotation.x, combined->rotation.y + given->rotation.y,
+                          combined->rotation.z + given->rotation.z, 0};
+    combined->origin = {combined->origin.x + given->origin.x, combined->origin.y + given->origin.y,
+                        combined->origin.z + given->origin.z, 0};
+    VecTransformBuildInverse(combined);
+}
+
+// ---- hit testing ----------------------------------------------------------------
+
+// VecCloneHitMember's answer for a hit, which ends the enumeration.
+constexpr int kMemberHit = 2;
+
+struct CloneHitState {
+    const VecView* view;
+    VecTransform transform;  // the clone's placement, then the caller's
+    const double* point;
+    VecSlotArray* buffer;
+    int word;
+    int mode;
+};
+
+int VecCloneHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
+                    VecSlotArray* buffer, int word, int mode, VecObjectRecord* r) {
+    if (t_hitDepth >= VEC_CLONE_MAX_DEPTH) return 0;
+    const VecCloneTypePart part = VecClonePartOf(r);
+    VecTransform placement;
+    if (VecCloneBuildTransform(doc, part, &placement) != 1) return 0;
+    CloneHitState state{view, *t, point, buffer, word, mode};
+    VecMatrixMultiply(&state.transform.matrix, &t->matrix, &placement.matrix);
+    const VecContainerHandle group{static_cast<int32_t>(sizeof(VecContainerHandle)), part.groupIndex};
+    DepthGuard depth(t_hitDepth);
+    return VecGroupEnumObjects(doc, &group, VecCloneHitMember, &state, 0) == kMemberHit ? 1 : 0;
+}
+
+// ---- emitting -------------------------------------------------------------------
+
+// The clone's own pen and brush, as drawing takes them.
+int EmitOverrides(VecEmitContext* ctx, const VecCloneTypePart& part) {
+    ctx->usePen = ctx->useBrush = 1;
+    if (part.cloneFlags & VEC_CLONE_OWN_PEN) {
+        const int r = VecPoolGetPen(ctx->doc, part.penIndex, &ctx->pen);
+        if (r != 1) return r;
+        ctx->usePen = 0;
+    }
+    if (part.cloneFlags & VEC_CLONE_OWN_BRUSH) {
+        const int r = VecPoolGetBrush(ctx->doc, part.brushIndex, &ctx->brush, nullptr, nullptr);
+        if (r != 1) return r;
+        ctx->useBrush = 0;
+    }
+    return 1;
+}
+
+int EmitMembers(VecEmitContext* ctx, int groupIndex) {
+    int result = 1;
+    for (int s = 0; result == 1; ++s) {
+        VecContainer* group = VecGroupAt(ctx->doc, groupIndex);
+        if (!group) return VEC_ERR_NO_GROUP;
+        if (s >= group->objects.used) break;
+        if (VecSlotArrayIsLive(&group->objects, s)) result = VecObjectEmit(ctx, &MemberAt(group, s)->header);
+    }
+    return result;
+}
+
+// The group's objects under the clone's placement, with the overrides in
+// force where drawing would use them.
+int VecCloneEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) {
+    if (ctx->cloneDepth >= VEC_CLONE_MAX_DEPTH) return FLT_ERR_BAD_ARGUMENT;
+    const VecCloneTypePart part = VecClonePartOf(r);
+    VecTransform placement;
+    int result = VecCloneBuildTransform(ctx->doc, part, &placement);
+    if (result != 1) return result;
+    const VecTransform saved = ctx->transform;
+    CombineWith(&placement, &saved);
+    ctx->transform = placement;
+    ++ctx->cloneDepth;
+    const bool overrides = ctx->cloneDepth == 1 || (part.cloneFlags & VEC_CLONE_NESTED_OVERRIDES);
+    if (overrides) result = EmitOverrides(ctx, part);
+    if (result == 1) result = EmitMembers(ctx, part.groupIndex);
+    ctx->transform = saved;
+    if (overrides) ctx->usePen = ctx->useBrush = 1;
+    --ctx->cloneDepth;
+    return result;
+}
+
+// The whole type part fills the native record.
+int VecCloneWrite(int handle, const VecObjectRecord* r) {
+    const VecCloneTypePart part = VecClonePartOf(r);
+    return VecStreamWriteData(handle, sizeof part, &part);
+}
+
+// ---- explosion ----------------------------------------------------------------
 
 // Kept off the stack: nested clones recurse through here.
 struct ExplodeWork {
@@ -184,18 +295,6 @@ struct ExplodeWork {
     VecPen pen;
     VecBrush brush;
 };
-
-void CombineWith(VecTransform* combined, const VecTransform* given) {
-    VecMatrix4 product;
-    VecMatrixMultiply(&product, &given->matrix, &combined->matrix);  // the clone's first
-    combined->matrix = product;
-    combined->scale = {combined->scale.x * given->scale.x, combined->scale.y * given->scale.y,
-                       combined->scale.z * given->scale.z, 0};
-    combined->rotation = {combined->rotation.x + given->rotation.x, combined->rotation.y + given->rotation.y,
-                          combined->rotation.z + given->rotation.z, 0};
-    combined->origin = {combined->origin.x + given->origin.x, combined->origin.y + given->origin.y,
-                        combined->origin.z + given->origin.z, 0};
-}
 
 // A copy follows the combined transform the way a transformed object does:
 // its type's Transform settles its own fields, then its points move, each
@@ -219,8 +318,8 @@ int PlaceCopy(VectorDocument* doc, VecObjectHeader* copy, const VecTransform* t)
 
 int ExplodeCopy(VectorDocument* doc, VecObjectHeader* copy, int explodeNestedClones, int flags) {
     if (VecDeferredContains(doc, copy)) return 1;  // a clone copy has already gone
-    if (flags & VEC_EXPLODE_ALL) return VecObjectExplodeOne(doc, copy, flags);
-    if (explodeNestedClones && copy->type == VEC_OBJ_CLONE) return VecObjectExplodeOne(doc, copy, 1);
+    if (flags & VEC_EXPLODE_ALL) return VecObjectExplode(doc, copy, flags);
+    if (explodeNestedClones && copy->type == VEC_OBJ_CLONE) return VecObjectExplode(doc, copy, 1);
     return 1;
 }
 
@@ -266,10 +365,11 @@ int ExplodeMembers(VectorDocument* doc, const VecObjectRecord* clone, const VecT
     if (result == 1) result = VecCloneBuildTransform(doc, part, &w->combined);
     if (result != 1) return result;
     if (transform) CombineWith(&w->combined, transform);
-    VecTransformBuildInverse(&w->combined);
+    else VecTransformBuildInverse(&w->combined);
     auto* copies = static_cast<VecObjectHeader*>(KernelMemAlloc(static_cast<size_t>(slots) * sizeof(VecObjectHeader)));
     if (!copies) return FLT_ERR_NO_MEMORY;
     int made = 0;
+    bool partial = false;
     result = CopyMembers(doc, clone, w, copies, &made);
     for (int i = 0; i < made && result == 1; ++i) {
         if (ownPen || ownBrush) {
@@ -279,11 +379,16 @@ int ExplodeMembers(VectorDocument* doc, const VecObjectRecord* clone, const VecT
         }
         result = PlaceCopy(doc, &copies[i], &w->combined);
         if (result == 1) result = ExplodeCopy(doc, &copies[i], explodeNestedClones, flags);
+        // A copy only partly taken apart still replaces its member.
+        if (result == VEC_RESULT_PARTIAL) {
+            partial = true;
+            result = 1;
+        }
     }
     if (result != 1)
         for (int i = 0; i < made; ++i) VecDeferredAdd(doc, &copies[i], 1, 0);
     KernelMemFree(copies);
-    return result;
+    return result == 1 && partial ? VEC_RESULT_PARTIAL : result;
 }
 
 }  // namespace
@@ -304,7 +409,7 @@ int VecCloneExplodeInto(VectorDocument* doc, const VecObjectHeader* cloneHeader,
                         const VecTransform* transform, int explodeNestedClones, int flags) {
     if (!doc || !cloneHeader || !clone) return FLT_ERR_BAD_ARGUMENT;
     if (t_explodeDepth >= VEC_CLONE_MAX_DEPTH) return FLT_ERR_BAD_ARGUMENT;
-    DepthGuard depth;
+    DepthGuard depth(t_explodeDepth);
     const VecObjectHeader header = *cloneHeader;
     const VecContainer* group = VecGroupAt(doc, VecClonePartOf(clone).groupIndex);
     if (!group) return VEC_ERR_NO_GROUP;
@@ -316,14 +421,25 @@ int VecCloneExplodeInto(VectorDocument* doc, const VecObjectHeader* cloneHeader,
         work->clone = *clone;
         const int result = ExplodeMembers(doc, &work->clone, transform, explodeNestedClones, flags, work, slots);
         KernelMemFree(work);
-        if (result != 1) return result;
+        if (result != 1 && result != VEC_RESULT_PARTIAL) return result;
+        const int queued = VecDeferredAdd(doc, &header, 1, 0);
+        return queued == 1 ? result : queued;
     }
     return VecDeferredAdd(doc, &header, 1, 0);
 }
 
+// Members the clone does not show are not hit through it.
+int VecCloneHitMember(VectorDocument* doc, VecObjectHeader* member, void* state) {
+    const auto* s = static_cast<const CloneHitState*>(state);
+    if (member->flags & (VEC_OBJ_FLAG_HIDDEN | VEC_OBJ_FLAG_CLIP_PATH)) return 1;
+    const VecObjectRecord* r = VecObjectResolve(doc, member, 0, nullptr);
+    if (!r) return 1;
+    return VecObjectHitTest(doc, s->view, &s->transform, s->point, s->buffer, s->word, s->mode, r) ? kMemberHit : 1;
+}
+
 const VecObjectOps VecCloneOps = {
     .points = VecClonePoints,
-    .hitTest = VecOpSucceed,
+    .hitTest = VecCloneHitTest,
     .store = VecCloneStore,
     .updateBounds = VecCloneUpdateBounds,
     .getData = VecCloneGetData,
@@ -336,6 +452,6 @@ const VecObjectOps VecCloneOps = {
     .release = VecCloneRelease,
     .setAttrs = VecCloneSetAttrs,
     .getAttrs = VecCloneGetAttrs,
-    .emitTransformed = VecOpSucceed,
-    .write = VecOpSucceed,
+    .emitTransformed = VecCloneEmitTransformed,
+    .write = VecCloneWrite,
 };

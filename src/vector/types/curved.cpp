@@ -10,7 +10,12 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/gdi/gdi_types.h"
+#include "vector/emit.h"
 #include "vector/events.h"
+#include "vector/explode.h"
+#include "vector/hit_test.h"
+#include "vector/native_writer.h"
 #include "vector/objects.h"
 #include "vector/pool.h"
 #include "vector/transform.h"
@@ -411,4 +416,90 @@ double VecFoldSweep(double sweep) {
 VecPathList* VecCurvedOutline(const VecObjectRecord* record) {
     if (!record || !VecIsCurvedType(record->header.type)) return nullptr;
     return ReadFields(record).outline;
+}
+
+namespace {
+
+// The arcs are open: the close mark their outline carries is not drawn, and
+// they have no inside.
+bool IsArc(int type) { return type == VEC_OBJ_ARC || type == VEC_OBJ_ELLIPSE_ARC; }
+
+// Whether an emitted shape can stay itself: a uniform scale without turns
+// out of the plane, and for the two-radii shapes only quarter turns.
+bool EmitKeepsShape(int type, const VecTransform* t) {
+    return Uniform(t) && !VecTransformIsRotated(t, HasTwoRadii(type) ? 1 : 0);
+}
+
+// An arc's path is left open, as the arc is drawn.
+int PathOfOutline(VecEmitContext* ctx, const VecObjectRecord* r, VecAnyDesc* d) {
+    const CurvedFields f = ReadFields(r);
+    VecPathDesc path;
+    const int result = VecEmitOutlinePath(ctx, r, f.outline, f.pen, HasBrush(r->header.type) ? f.brush : -1, &path);
+    if (result != 1) return result;
+    if (IsArc(r->header.type))
+        for (int i = 0; i < path.count; ++i) path.types[i] &= ~VEC_PT_CLOSE;
+    std::memcpy(&d->path, &path, sizeof path);
+    return 1;
+}
+
+int PlaceCurved(VecEmitContext* ctx, const VecObjectRecord* r, VecAnyDesc* d) {
+    const int type = r->header.type;
+    const VecTransform* t = &ctx->transform;
+    if (!ReadFields(r).outline) return FLT_ERR_BAD_ARGUMENT;
+    if (!EmitKeepsShape(type, t)) return PathOfOutline(ctx, r, d);
+    const DescLayout l = LayoutOf(type);
+    VecVertex centre = Centre(d);
+    VecEmitPoints(ctx, &centre, 1);
+    std::memcpy(reinterpret_cast<uint8_t*>(d) + kCentreOffset, &centre, sizeof centre);
+    double rx = GetDouble(d, l.radiusX) * t->scale.x, ry = GetDouble(d, l.radiusY) * t->scale.x;
+    if (HasTwoRadii(type) && (t->rotation.z == 90 || t->rotation.z == 270)) std::swap(rx, ry);
+    PutDouble(d, l.radiusX, rx);
+    if (l.radiusY != l.radiusX) PutDouble(d, l.radiusY, ry);
+    if (HasAngles(type) && t->rotation.z != 0) {
+        double start = GetDouble(d, l.start);
+        VecAnglePlusRotationZ(t, &start);
+        PutDouble(d, l.start, start);
+    }
+    return 1;
+}
+
+}  // namespace
+
+int VecCurvedHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
+                     VecSlotArray* buffer, int, int outline, VecObjectRecord* r) {
+    const CurvedFields f = ReadFields(r);
+    if (!f.outline) return 0;
+    return VecHitTestPath(doc, view, t, point, buffer, f.outline, IsArc(r->header.type) ? 0 : 1, ALTERNATE, outline);
+}
+
+// Only when everything is taken apart: the outline's pieces become lines.
+int VecCurvedExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
+    if (!(flags & VEC_EXPLODE_ALL)) return 1;
+    return VecExplodeObject(doc, header, flags, [](VecExplodePieces* p, VecAnyDesc* d) {
+        VecPathList path;
+        VecPathListInit(&path);
+        int result = VecObjectBuildPath(d, &path);
+        if (result == 1) result = VecExplodePath(p, path.points, path.types, path.count, !IsArc(d->header.type));
+        VecPathListFree(&path);
+        return result;
+    });
+}
+
+int VecCurvedEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) { return VecEmitRecord(ctx, r, PlaceCurved); }
+
+// The numbers before the outline, then the outline itself; the native part
+// ends with a four-byte outline word.
+int VecCurvedWrite(int handle, const VecObjectRecord* r) {
+    const int type = r->header.type;
+    const CurvedFields f = ReadFields(r);
+    VecNativeFields fields;
+    fields.Int(f.point).Int(f.pen);
+    if (HasBrush(type)) fields.Int(f.brush);
+    fields.Double(f.radiusX);
+    if (HasTwoRadii(type)) fields.Double(f.radiusY);
+    if (HasAngles(type)) fields.Double(f.start).Double(f.sweep);
+    const int part = (HasBrush(type) ? 12 : 8) + (HasTwoRadii(type) ? 16 : 8) + (HasAngles(type) ? 16 : 0) + 4;
+    int result = fields.Write(handle);
+    if (result == 1) result = VecPathListWrite(handle, f.outline);
+    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + part) : result;
 }

@@ -6,6 +6,8 @@
 #pragma once
 #include "vector/records.h"
 
+struct VecEmitContext;
+
 inline bool VecIsCurvedType(int type) { return type >= VEC_OBJ_ELLIPSE && type <= VEC_OBJ_CHORD; }
 
 // A sweep brought into -360..360 by whole turns (720 stays 360); a sweep that
@@ -23,3 +25,8 @@ int VecCurvedTransform(VectorDocument* doc, const VecTransform* t, VecObjectReco
 int VecCurvedRelease(VectorDocument* doc, VecObjectRecord* record);
 int VecCurvedSetAttrs(void* description, VecPen* pen, VecBrush* brush, VecFont* font);
 int VecCurvedGetAttrs(void* description, VecPen* pen, VecBrush* brush, VecFont* font);
+int VecCurvedHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
+                     VecSlotArray* buffer, int unused, int outline, VecObjectRecord* record);
+int VecCurvedExplode(VectorDocument* doc, const VecObjectHeader* header, int flags);
+int VecCurvedEmitTransformed(VecEmitContext* ctx, VecObjectRecord* record);
+int VecCurvedWrite(int handle, const VecObjectRecord* record);

@@ -37,23 +37,36 @@ int VecEllipseTransform(VectorDocument* doc, const VecTransform* t, VecObjectRec
 
 int VecEllipseRelease(VectorDocument* doc, VecObjectRecord* r) { return VecCurvedRelease(doc, r); }
 
+int VecEllipseHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
+                      VecSlotArray* buffer, int unused, int outline, VecObjectRecord* r) {
+    return VecCurvedHitTest(doc, view, t, point, buffer, unused, outline, r);
+}
+
+int VecEllipseExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
+    return VecCurvedExplode(doc, header, flags);
+}
+
+int VecEllipseEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) { return VecCurvedEmitTransformed(ctx, r); }
+
+int VecEllipseWrite(int handle, const VecObjectRecord* r) { return VecCurvedWrite(handle, r); }
+
 }  // namespace
 
 const VecObjectOps VecEllipseOps = {
     .points = VecVertexPoints,
-    .hitTest = VecOpSucceed,
+    .hitTest = VecEllipseHitTest,
     .store = VecEllipseStore,
     .updateBounds = VecEllipseUpdateBounds,
     .getData = VecEllipseGetData,
     .setData = VecEllipseSetData,
     .freeData = VecOpNothing,
-    .explode = VecOpSucceed,
+    .explode = VecEllipseExplode,
     .validate = VecOpSucceed,
     .copyData = VecEllipseCopyData,
     .transform = VecEllipseTransform,
     .release = VecEllipseRelease,
     .setAttrs = VecEllipseSetAttrs,
     .getAttrs = VecEllipseGetAttrs,
-    .emitTransformed = VecOpSucceed,
-    .write = VecOpSucceed,
+    .emitTransformed = VecEllipseEmitTransformed,
+    .write = VecEllipseWrite,
 };

@@ -27,23 +27,36 @@ int VecEllipseArcTransform(VectorDocument* doc, const VecTransform* t, VecObject
 
 int VecEllipseArcRelease(VectorDocument* doc, VecObjectRecord* r) { return VecCurvedRelease(doc, r); }
 
+int VecEllipseArcHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
+                         VecSlotArray* buffer, int unused, int outline, VecObjectRecord* r) {
+    return VecCurvedHitTest(doc, view, t, point, buffer, unused, outline, r);
+}
+
+int VecEllipseArcExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
+    return VecCurvedExplode(doc, header, flags);
+}
+
+int VecEllipseArcEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) { return VecCurvedEmitTransformed(ctx, r); }
+
+int VecEllipseArcWrite(int handle, const VecObjectRecord* r) { return VecCurvedWrite(handle, r); }
+
 }  // namespace
 
 const VecObjectOps VecEllipseArcOps = {
     .points = VecVertexPoints,
-    .hitTest = VecOpSucceed,
+    .hitTest = VecEllipseArcHitTest,
     .store = VecEllipseArcStore,
     .updateBounds = VecEllipseArcUpdateBounds,
     .getData = VecEllipseArcGetData,
     .setData = VecEllipseArcSetData,
     .freeData = VecOpNothing,
-    .explode = VecOpSucceed,
+    .explode = VecEllipseArcExplode,
     .validate = VecOpSucceed,
     .copyData = VecEllipseArcCopyData,
     .transform = VecEllipseArcTransform,
     .release = VecEllipseArcRelease,
     .setAttrs = VecVertexSetAttrs,
     .getAttrs = VecVertexGetAttrs,
-    .emitTransformed = VecOpSucceed,
-    .write = VecOpSucceed,
+    .emitTransformed = VecEllipseArcEmitTransformed,
+    .write = VecEllipseArcWrite,
 };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "vector/native_writer.h"
 #include "vector/objects.h"
 #include "vector/pool.h"
 #include "vector/types/record_steps.h"
@@ -145,4 +146,12 @@ int VecFixedGetAttrs(const VecFixedLayout& l, const void* desc, VecPen* pen, Vec
     if (pen && l.penOffset >= 0) *pen = *Field<VecPen>(desc, l.penOffset);
     if (brush && l.brushOffset >= 0) *brush = *Field<VecBrush>(desc, l.brushOffset);
     return 1;
+}
+
+int VecFixedWrite(const VecFixedLayout& l, int handle, const VecObjectRecord* r) {
+    VecNativeFields fields;
+    const int words = PartWords(l);
+    for (int i = 0; i < words; ++i) fields.Int(VecFixedWord(r, i));
+    const int result = fields.Write(handle);
+    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + 4 * words) : result;
 }

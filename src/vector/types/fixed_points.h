@@ -37,3 +37,5 @@ int VecFixedTransform(const VecFixedLayout& l, VectorDocument* doc, const VecTra
                       int movePoints);
 int VecFixedSetAttrs(const VecFixedLayout& l, void* description, const VecPen* pen, const VecBrush* brush);
 int VecFixedGetAttrs(const VecFixedLayout& l, const void* description, VecPen* pen, VecBrush* brush);
+// The type part's words as one native block, then the record's padding.
+int VecFixedWrite(const VecFixedLayout& l, int handle, const VecObjectRecord* record);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "vector/emit.h"
 #include "vector/hit_test.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
@@ -13,6 +14,8 @@ int VecLinePoints(VecObjectRecord* r, int* count, int32_t** indexes, VectorDocum
 }
 
 int VecLineUpdateBounds(VectorDocument* doc, VecObjectRecord* r) { return VecFixedUpdateBounds(VEC_FIXED_LINE, doc, r); }
+
+int VecLineWrite(int handle, const VecObjectRecord* r) { return VecFixedWrite(VEC_FIXED_LINE, handle, r); }
 
 namespace {
 
@@ -57,6 +60,14 @@ int VecLineGetAttrs(void* desc, VecPen* pen, VecBrush* brush, VecFont*) {
     return VecFixedGetAttrs(VEC_FIXED_LINE, desc, pen, brush);
 }
 
+int VecLineEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) {
+    return VecEmitRecord(ctx, r, [](VecEmitContext* c, const VecObjectRecord*, VecAnyDesc* d) {
+        VecEmitPoints(c, &d->line.start, 1);
+        VecEmitPoints(c, &d->line.end, 1);
+        return 1;
+    });
+}
+
 }  // namespace
 
 const VecObjectOps VecLineOps = {
@@ -74,6 +85,6 @@ const VecObjectOps VecLineOps = {
     .release = VecLineRelease,
     .setAttrs = VecLineSetAttrs,
     .getAttrs = VecLineGetAttrs,
-    .emitTransformed = VecOpSucceed,
-    .write = VecOpSucceed,
+    .emitTransformed = VecLineEmitTransformed,
+    .write = VecLineWrite,
 };

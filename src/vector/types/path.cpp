@@ -1,5 +1,8 @@
 // Path objects (type 13): a PolyDraw point list with one type byte per
 // point, a pen and a brush; the form of every outline the conversion makes.
+#include "platform/gdi/gdi_types.h"
+#include "vector/explode.h"
+#include "vector/hit_test.h"
 #include "vector/ops.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/pointlist.h"
@@ -40,23 +43,47 @@ int VecPathGetAttrs(void* desc, VecPen* pen, VecBrush* brush, VecFont* font) {
     return VecListGetAttrs(desc, pen, brush, font);
 }
 
+// Filled, as it is drawn, when any figure is closed; the even-odd flag picks
+// the fill rule.
+int VecPathHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
+                   VecSlotArray* buffer, int, int outline, VecObjectRecord* r) {
+    VecPathList list;
+    if (VecPathListFromPathRecord(doc, r, &list) != 1) return 0;
+    bool closed = false;
+    for (int i = 0; i < list.count; ++i) closed = closed || (list.types[i] & VEC_PT_CLOSE);
+    const int fillMode = (r->header.flags & VEC_OBJ_FLAG_EVEN_ODD) ? ALTERNATE : WINDING;
+    const int hit = VecHitTestPath(doc, view, t, point, buffer, &list, closed, fillMode, outline);
+    VecPathListFree(&list);
+    return hit;
+}
+
+int VecPathExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
+    return VecExplodeObject(doc, header, flags, [](VecExplodePieces* p, VecAnyDesc* d) {
+        return VecExplodePath(p, d->path.points, d->path.types, d->path.count, 1);
+    });
+}
+
+int VecPathEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) { return VecListEmitTransformed(ctx, r); }
+
+int VecPathWrite(int handle, const VecObjectRecord* r) { return VecListWrite(handle, r); }
+
 }  // namespace
 
 const VecObjectOps VecPathOps = {
     .points = VecPolylinePoints,
-    .hitTest = VecOpSucceed,
+    .hitTest = VecPathHitTest,
     .store = VecPathStore,
     .updateBounds = VecPolylineUpdateBounds,
     .getData = VecPathGetData,
     .setData = VecPathSetData,
     .freeData = VecPathFreeData,
-    .explode = VecOpSucceed,
+    .explode = VecPathExplode,
     .validate = VecPathValidate,
     .copyData = VecPathCopyData,
     .transform = VecPolylineTransform,
     .release = VecPathRelease,
     .setAttrs = VecPathSetAttrs,
     .getAttrs = VecPathGetAttrs,
-    .emitTransformed = VecOpSucceed,
-    .write = VecOpSucceed,
+    .emitTransformed = VecPathEmitTransformed,
+    .write = VecPathWrite,
 };

@@ -28,23 +28,36 @@ int VecPieChordTransform(VectorDocument* doc, const VecTransform* t, VecObjectRe
 
 int VecPieChordRelease(VectorDocument* doc, VecObjectRecord* r) { return VecCurvedRelease(doc, r); }
 
+int VecPieChordHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
+                       VecSlotArray* buffer, int unused, int outline, VecObjectRecord* r) {
+    return VecCurvedHitTest(doc, view, t, point, buffer, unused, outline, r);
+}
+
+int VecPieChordExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
+    return VecCurvedExplode(doc, header, flags);
+}
+
+int VecPieChordEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) { return VecCurvedEmitTransformed(ctx, r); }
+
+int VecPieChordWrite(int handle, const VecObjectRecord* r) { return VecCurvedWrite(handle, r); }
+
 }  // namespace
 
 const VecObjectOps VecPieChordOps = {
     .points = VecVertexPoints,
-    .hitTest = VecOpSucceed,
+    .hitTest = VecPieChordHitTest,
     .store = VecPieChordStore,
     .updateBounds = VecPieChordUpdateBounds,
     .getData = VecPieChordGetData,
     .setData = VecPieChordSetData,
     .freeData = VecOpNothing,
-    .explode = VecOpSucceed,
+    .explode = VecPieChordExplode,
     .validate = VecOpSucceed,
     .copyData = VecPieChordCopyData,
     .transform = VecPieChordTransform,
     .release = VecPieChordRelease,
     .setAttrs = VecEllipseSetAttrs,
     .getAttrs = VecEllipseGetAttrs,
-    .emitTransformed = VecOpSucceed,
-    .write = VecOpSucceed,
+    .emitTransformed = VecPieChordEmitTransformed,
+    .write = VecPieChordWrite,
 };

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "vector/emit.h"
+#include "vector/native_writer.h"
 #include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
@@ -309,4 +311,32 @@ int VecListCopyData(void* out, const void* in) {
     Put(out, l.types, sourceTypes ? types : nullptr);
     if (!sourceTypes) KernelMemFree(types);
     return 1;
+}
+
+int VecListEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) {
+    return VecEmitRecord(ctx, r, [](VecEmitContext* c, const VecObjectRecord*, VecAnyDesc* d) {
+        const DescLayout l = LayoutOf(d->header.type);
+        VecEmitPoints(c, Get<VecVertex*>(d, l.points), Get<int32_t>(d, l.count));
+        return 1;
+    });
+}
+
+// The index list, then the fixed fields; the sizes are those of the native
+// type parts, whose pointers take four bytes.
+int VecListWrite(int handle, const VecObjectRecord* r) {
+    const int type = r->header.type;
+    const ListFields f = ReadFields(r);
+    int result = VecStreamWriteArray(handle, f.count, sizeof(int32_t), f.indexes);
+    VecNativeFields fields;
+    if (IsPath(type)) {
+        if (result == 1) result = VecNativeFields().Int(f.count).Write(handle);
+        if (result == 1) result = VecStreamWriteArray(handle, f.types ? f.count : 0, 1, f.types);
+        fields.Int(f.pen).Int(f.brush);
+    } else {
+        fields.Int(f.count).Int(f.pen);
+        if (IsSpline(type)) fields.Int(f.flags);
+    }
+    if (result == 1) result = fields.Write(handle);
+    const int part = IsPath(type) ? 20 : IsSpline(type) ? 16 : 12;
+    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + part) : result;
 }

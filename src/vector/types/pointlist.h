@@ -8,6 +8,8 @@
 
 #include "vector/records.h"
 
+struct VecEmitContext;
+
 constexpr int32_t VEC_SPLINE_QUADRATIC = 0x20;
 
 #pragma pack(push, 1)
@@ -58,3 +60,5 @@ int VecListTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord
 int VecListRelease(VectorDocument* doc, VecObjectRecord* record);
 int VecListSetAttrs(void* description, VecPen* pen, VecBrush* brush, VecFont* font);
 int VecListGetAttrs(void* description, VecPen* pen, VecBrush* brush, VecFont* font);
+int VecListEmitTransformed(VecEmitContext* ctx, VecObjectRecord* record);
+int VecListWrite(int handle, const VecObjectRecord* record);

@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
+#include "vector/emit.h"
+#include "vector/explode.h"
+#include "vector/hit_test.h"
+#include "vector/native_writer.h"
 #include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
@@ -120,23 +124,71 @@ int VecPolygonGetAttrs(void* description, VecPen* pen, VecBrush* brush, VecFont*
     return 1;
 }
 
+// Every edge, the closing one too, with outline set; otherwise the inside
+// under the fill mode, when the document asks for insides.
+int VecPolygonHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
+                      VecSlotArray*, int, int outline, VecObjectRecord* r) {
+    const VecPolygonPart p = PartOf(r);
+    if (outline) return VecHitTestEdges(doc, view, t, point, p.pointCount, p.pointIndexes, nullptr, 1);
+    if (!VecHitTestsInsides(doc)) return 0;
+    return VecHitTestInside(doc, view, t, point, p.pointCount, p.pointIndexes, nullptr, p.fillMode);
+}
+
+int VecPolygonExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
+    return VecExplodeObject(doc, header, flags, [](VecExplodePieces* p, VecAnyDesc* d) {
+        return VecExplodeLines(p, d->polygon.points, d->polygon.count, 1);
+    });
+}
+
+int VecPolygonCopyData(void* out, const void* in) {
+    auto* to = static_cast<VecPolygonDesc*>(out);
+    const auto* from = static_cast<const VecPolygonDesc*>(in);
+    *to = *from;
+    to->points = nullptr;
+    if (from->count <= 0 || !from->points) return 1;
+    const size_t bytes = static_cast<size_t>(from->count) * sizeof(VecVertex);
+    to->points = static_cast<VecVertex*>(KernelMemAlloc(bytes));
+    if (!to->points) {
+        to->count = 0;
+        return FLT_ERR_NO_MEMORY;
+    }
+    std::memcpy(to->points, from->points, bytes);
+    return 1;
+}
+
+int VecPolygonEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) {
+    return VecEmitRecord(ctx, r, [](VecEmitContext* c, const VecObjectRecord*, VecAnyDesc* d) {
+        VecEmitPoints(c, d->polygon.points, d->polygon.count);
+        return 1;
+    });
+}
+
+// The index list, then count, pen, brush and fill mode.
+int VecPolygonWrite(int handle, const VecObjectRecord* r) {
+    const VecPolygonPart p = PartOf(r);
+    int result = VecStreamWriteArray(handle, p.pointCount, sizeof(int32_t), p.pointIndexes);
+    if (result == 1)
+        result = VecNativeFields().Int(p.pointCount).Int(p.penIndex).Int(p.brushIndex).Int(p.fillMode).Write(handle);
+    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + 20) : result;
+}
+
 }  // namespace
 
 const VecObjectOps VecPolygonOps = {
     .points = VecPolylinePoints,
-    .hitTest = VecOpSucceed,
+    .hitTest = VecPolygonHitTest,
     .store = VecPolygonStore,
     .updateBounds = VecPolylineUpdateBounds,
     .getData = VecPolygonGetData,
     .setData = VecPolygonSetData,
     .freeData = VecPolygonFreeData,
-    .explode = VecOpSucceed,
+    .explode = VecPolygonExplode,
     .validate = VecPolygonValidate,
-    .copyData = VecOpSucceed,
+    .copyData = VecPolygonCopyData,
     .transform = VecPolygonTransform,
     .release = VecPolygonRelease,
     .setAttrs = VecPolygonSetAttrs,
     .getAttrs = VecPolygonGetAttrs,
-    .emitTransformed = VecOpSucceed,
-    .write = VecOpSucceed,
+    .emitTransformed = VecPolygonEmitTransformed,
+    .write = VecPolygonWrite,
 };

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "vector/explode.h"
+#include "vector/hit_test.h"
 #include "vector/ops.h"
 #include "vector/types/pointlist.h"
 #include "vector/types/table.h"
@@ -35,6 +37,15 @@ int VecPolylineGetAttrs(void* desc, VecPen* pen, VecBrush* brush, VecFont* font)
     return VecListGetAttrs(desc, pen, brush, font);
 }
 
+int VecPolylineHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
+                       VecSlotArray*, int, int outline, VecObjectRecord* r) {
+    if (!outline) return 0;
+    int count = 0;
+    int32_t* indexes = nullptr;
+    VecPolylinePoints(r, &count, &indexes, doc, nullptr, nullptr);
+    return VecHitTestEdges(doc, view, t, point, count, indexes, nullptr, 0);
+}
+
 namespace {
 
 int VecPolylineStore(VectorDocument* doc, VecContainer* c, const void* desc, VecObjectHeader* out, int slot) {
@@ -56,23 +67,36 @@ int VecPolylineValidate(void* d) {
     return 1;
 }
 
+// A polyline into its lines; a polybezier into one piece per cubic.
+int VecPolylineExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
+    return VecExplodeObject(doc, header, flags, [](VecExplodePieces* p, VecAnyDesc* d) {
+        const VecPolylineDesc& line = d->polyline;
+        if (line.header.type == VEC_OBJ_POLYBEZIER) return VecExplodePolyBezier(p, line.points, line.count);
+        return VecExplodeLines(p, line.points, line.count, 0);
+    });
+}
+
+int VecPolylineEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) { return VecListEmitTransformed(ctx, r); }
+
+int VecPolylineWrite(int handle, const VecObjectRecord* r) { return VecListWrite(handle, r); }
+
 }  // namespace
 
 const VecObjectOps VecPolylineOps = {
     .points = VecPolylinePoints,
-    .hitTest = VecOpSucceed,
+    .hitTest = VecPolylineHitTest,
     .store = VecPolylineStore,
     .updateBounds = VecPolylineUpdateBounds,
     .getData = VecPolylineGetData,
     .setData = VecPolylineSetData,
     .freeData = VecPolylineFreeData,
-    .explode = VecOpSucceed,
+    .explode = VecPolylineExplode,
     .validate = VecPolylineValidate,
     .copyData = VecPolylineCopyData,
     .transform = VecPolylineTransform,
     .release = VecPolylineRelease,
     .setAttrs = VecPolylineSetAttrs,
     .getAttrs = VecPolylineGetAttrs,
-    .emitTransformed = VecOpSucceed,
-    .write = VecOpSucceed,
+    .emitTransformed = VecPolylineEmitTransformed,
+    .write = VecPolylineWrite,
 };

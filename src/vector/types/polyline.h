@@ -6,6 +6,10 @@
 
 int VecPolylinePoints(VecObjectRecord* record, int* count, int32_t** indexes, VectorDocument* doc, void* callback,
                       void* user);
+// The lines between the points (for the polybezier and the spline, their
+// control points), with outline set; open figures have no inside.
+int VecPolylineHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
+                       VecSlotArray* buffer, int unused, int outline, VecObjectRecord* record);
 int VecPolylineUpdateBounds(VectorDocument* doc, VecObjectRecord* record);
 int VecPolylineFreeData(void* description);
 int VecPolylineCopyData(void* out, const void* in);

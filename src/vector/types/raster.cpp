@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "vector/depth.h"
+#include "vector/emit.h"
 #include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
@@ -53,19 +54,27 @@ int VecRasterCopyData(void* out, const void* in) {
     return KernelBitmapCopy(&o->bitmap.desc, &i->bitmap.desc, KERNEL_BITMAP_DESC_SIZE) == 1 ? 1 : FLT_ERR_NO_MEMORY;
 }
 
+// Whether a turn about z changes the bitmap: whole turns and turns that are
+// not numbers leave it.
+bool TurnsBitmap(const VecTransform* t) {
+    return std::isfinite(t->rotation.z) && std::fmod(t->rotation.z, 360.0) != 0;
+}
+
 // The bitmap is turned by whole hundredths of a degree in the opposite sense.
-int RotateBitmap(VectorDocument* doc, VecObjectRecord* r, double zDegrees) {
-    const double reduced = std::fmod(zDegrees, 360.0);
-    const int angle = -100 * static_cast<int>(std::trunc(reduced));
+int TurnBitmap(VectorDocument* doc, const VecTransform* t, BitmapDescription* bitmap) {
+    if (!(bitmap->flags & KERNEL_BITMAP_HAS_DATA)) return 1;
+    const int angle = -100 * static_cast<int>(std::trunc(std::fmod(t->rotation.z, 360.0)));
+    return KernelBitmapRotate(bitmap, angle, 1, doc->background);
+}
+
+int RotateBitmap(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r) {
     VecBitmapEntry copy;
     int result = VecPoolCopyBitmap(doc, VecFixedWord(r, kBitmapWord), &copy);
     if (result != 1) return result;
-    if (copy.desc.flags & KERNEL_BITMAP_HAS_DATA) {
-        result = KernelBitmapRotate(&copy.desc, angle, 1, doc->background);
-        if (result != 1) {
-            KernelBitmapFree(&copy.desc);
-            return result;
-        }
+    result = TurnBitmap(doc, t, &copy.desc);
+    if (result != 1) {
+        KernelBitmapFree(&copy.desc);
+        return result;
     }
     int32_t index = VecFixedWord(r, kBitmapWord);
     result = VecPoolReplaceBitmap(doc, &copy, &index);
@@ -75,25 +84,35 @@ int RotateBitmap(VectorDocument* doc, VecObjectRecord* r, double zDegrees) {
 }
 
 // Under a turn that is not a quarter turn the corners become those of the box
-// around the turned image, so the drawn bitmap keeps its proportions.
-void SpanTurnedBox(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, int movePoints) {
-    VecVertex* a = VecPoolPointAt(doc, VecFixedWord(r, 0));
-    VecVertex* b = VecPoolPointAt(doc, VecFixedWord(r, 1));
-    if (!a || !b) return;
-    VecTransform work = *t;
-    const VecVertex corners[4] = {{a->x, a->y, a->z, 0}, {a->x, b->y, a->z, 0}, {b->x, b->y, b->z, 0},
-                                  {b->x, a->y, b->z, 0}};
+// around the turned image, so the drawn bitmap keeps its proportions; each
+// corner keeps the side of the box it was on.
+void TurnedCorners(const VecTransform* t, VecVertex* a, VecVertex* b) {
+    VecVertex corners[4];
+    VecRectCorners(*a, *b, corners);
     VecVertex lo{}, hi{};
     for (int i = 0; i < 4; ++i) {
         VecVertex p;
-        VecTransformApply(&work, &p, &corners[i]);
+        VecTransformApply(t, &p, &corners[i]);
         if (i == 0) lo = hi = p;
         VecVertexMin(&lo, &lo, &p);
         VecVertexMax(&hi, &hi, &p);
     }
-    VecVertex na{a->x <= b->x ? lo.x : hi.x, a->y <= b->y ? lo.y : hi.y, lo.z, a->extra};
-    VecVertex nb{a->x <= b->x ? hi.x : lo.x, a->y <= b->y ? hi.y : lo.y, hi.z, b->extra};
+    const VecVertex na{a->x <= b->x ? lo.x : hi.x, a->y <= b->y ? lo.y : hi.y, lo.z, a->extra};
+    const VecVertex nb{a->x <= b->x ? hi.x : lo.x, a->y <= b->y ? hi.y : lo.y, hi.z, b->extra};
+    *a = na;
+    *b = nb;
+}
+
+// Without movePoints the caller moves the corners afterwards, so they are
+// set to where the transform will take them to the turned box.
+void SpanTurnedBox(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, int movePoints) {
+    VecVertex* a = VecPoolPointAt(doc, VecFixedWord(r, 0));
+    VecVertex* b = VecPoolPointAt(doc, VecFixedWord(r, 1));
+    if (!a || !b) return;
+    VecVertex na = *a, nb = *b;
+    TurnedCorners(t, &na, &nb);
     if (!movePoints) {
+        VecTransform work = *t;
         VecTransformBuildInverse(&work);
         VecTransformApplyInverse(&work, &na, &na);
         VecTransformApplyInverse(&work, &nb, &nb);
@@ -103,9 +122,8 @@ void SpanTurnedBox(VectorDocument* doc, const VecTransform* t, VecObjectRecord* 
 }
 
 int VecRasterTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, int movePoints) {
-    const double z = std::isfinite(t->rotation.z) ? t->rotation.z : 0.0;
-    if (std::fmod(z, 360.0) != 0) {
-        const int result = RotateBitmap(doc, r, z);
+    if (TurnsBitmap(t)) {
+        const int result = RotateBitmap(doc, t, r);
         if (result != 1) return result;
     }
     if (movePoints) VecMovePoolPoints(doc, t, 2, reinterpret_cast<int32_t*>(r->typePart));
@@ -115,6 +133,24 @@ int VecRasterTransform(VectorDocument* doc, const VecTransform* t, VecObjectReco
 }
 
 int VecRasterRelease(VectorDocument* doc, VecObjectRecord* r) { return VecFixedRelease(VEC_FIXED_RASTER, doc, r); }
+
+// Emitted as it is drawn: the bitmap turned with the transform, in the box
+// around the turned image.
+int PlaceRaster(VecEmitContext* ctx, const VecObjectRecord*, VecAnyDesc* d) {
+    VecRasterDesc& raster = d->raster;
+    VecVertex a = raster.corner1, b = raster.corner2;
+    if (VecTransformIsRotated(&ctx->transform, 1)) {
+        TurnedCorners(&ctx->transform, &a, &b);
+    } else {
+        VecEmitPoints(ctx, &a, 1);
+        VecEmitPoints(ctx, &b, 1);
+    }
+    raster.corner1 = a;
+    raster.corner2 = b;
+    return TurnsBitmap(&ctx->transform) ? TurnBitmap(ctx->doc, &ctx->transform, &raster.bitmap.desc) : 1;
+}
+
+int VecRasterEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) { return VecEmitRecord(ctx, r, PlaceRaster); }
 
 }  // namespace
 
@@ -133,6 +169,6 @@ const VecObjectOps VecRasterOps = {
     .release = VecRasterRelease,
     .setAttrs = VecOpSucceed,
     .getAttrs = VecOpSucceed,
-    .emitTransformed = VecOpSucceed,
-    .write = VecOpSucceed,
+    .emitTransformed = VecRasterEmitTransformed,
+    .write = VecLineWrite,
 };

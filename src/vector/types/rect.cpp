@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "platform/gdi/gdi_types.h"
+#include "vector/emit.h"
 #include "vector/events.h"
+#include "vector/explode.h"
 #include "vector/hit_test.h"
 #include "vector/objects.h"
 #include "vector/ops.h"
@@ -14,24 +16,23 @@
 #include "vector/types/record_steps.h"
 #include "vector/types/table.h"
 
+void VecRectCorners(const VecVertex& a, const VecVertex& b, VecVertex out[4]) {
+    out[0] = {a.x, a.y, a.z, 0};
+    out[1] = {a.x, b.y, b.z, 0};
+    out[2] = {b.x, b.y, b.z, 0};
+    out[3] = {b.x, a.y, a.z, 0};
+}
+
 // The box's four edges with outline set; otherwise its interior, when the
 // document asks for interiors.
 int VecRectHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
                    VecSlotArray*, int, int outline, VecObjectRecord* r) {
-    VecRectPart part;
-    std::memcpy(&part, r->typePart, sizeof part);
-    VecVertex a, b;
-    if (VecPoolGetPoint(doc, part.pointIndexes[0], &a) != 1 || VecPoolGetPoint(doc, part.pointIndexes[1], &b) != 1)
+    VecVertex a, b, corners[4];
+    if (VecPoolGetPoint(doc, VecFixedWord(r, 0), &a) != 1 || VecPoolGetPoint(doc, VecFixedWord(r, 1), &b) != 1)
         return 0;
-    const VecVertex corners[4] = {a, {b.x, a.y, a.z, 0}, b, {a.x, b.y, a.z, 0}};
-    POINT device[4];
-    for (int i = 0; i < 4; ++i) device[i] = VecHitTestDevice(view, t, corners[i]);
-    if (outline) {
-        for (int i = 0; i < 4; ++i)
-            if (VecHitTestSegment(doc, view, t, point, nullptr, nullptr, &device[i], &device[(i + 1) % 4])) return 1;
-        return 0;
-    }
-    return (doc->hit.flags & VEC_HIT_INTERIORS) ? VecHitTestPolygon(point, device, 4, ALTERNATE) : 0;
+    VecRectCorners(a, b, corners);
+    if (outline) return VecHitTestEdges(doc, view, t, point, 4, nullptr, corners, 1);
+    return VecHitTestsInsides(doc) ? VecHitTestInside(doc, view, t, point, 4, nullptr, corners, ALTERNATE) : 0;
 }
 
 int VecRectToPolygon(VectorDocument* doc, const VecTransform* t, const VecObjectRecord* rect, VecPolygonDesc* out) {
@@ -49,11 +50,8 @@ int VecRectToPolygon(VectorDocument* doc, const VecTransform* t, const VecObject
     if (r != 1) return r;
     out->points = static_cast<VecVertex*>(KernelMemAlloc(4 * sizeof(VecVertex)));
     if (!out->points) return FLT_ERR_NO_MEMORY;
-    const VecVertex corners[4] = {{a.x, a.y, a.z, 0}, {a.x, b.y, b.z, 0}, {b.x, b.y, b.z, 0}, {b.x, a.y, a.z, 0}};
-    for (int i = 0; i < 4; ++i) {
-        out->points[i] = corners[i];
-        if (t) VecTransformApply(t, &out->points[i], &out->points[i]);
-    }
+    VecRectCorners(a, b, out->points);
+    for (int i = 0; i < 4 && t; ++i) VecTransformApply(t, &out->points[i], &out->points[i]);
     out->count = 4;
     out->fillMode = 2;
     r = VecPoolCopyPen(doc, VecFixedWord(rect, 2), &out->pen);
@@ -111,6 +109,36 @@ int VecRectTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord
 
 int VecRectRelease(VectorDocument* doc, VecObjectRecord* r) { return VecFixedRelease(VEC_FIXED_RECT, doc, r); }
 
+int VecRectExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
+    return VecExplodeObject(doc, header, flags, [](VecExplodePieces* p, VecAnyDesc* d) {
+        VecVertex corners[4];
+        VecRectCorners(d->rect.corner1, d->rect.corner2, corners);
+        return VecExplodeLines(p, corners, 4, 1);
+    });
+}
+
+// A box the transform turns out of the axes is emitted as the polygon it
+// becomes, keeping the rectangle's place in its container.
+int PlaceRect(VecEmitContext* ctx, const VecObjectRecord* r, VecAnyDesc* d) {
+    if (!VecTransformIsRotated(&ctx->transform, 1)) {
+        VecEmitPoints(ctx, &d->rect.corner1, 1);
+        VecEmitPoints(ctx, &d->rect.corner2, 1);
+        return 1;
+    }
+    VecPolygonDesc polygon;
+    const int result = VecRectToPolygon(ctx->doc, &ctx->transform, r, &polygon);
+    if (result != 1) return result;
+    polygon.header.layer = r->header.layer;
+    polygon.header.group = r->header.group;
+    polygon.header.slot = r->header.slot;
+    std::memcpy(&d->polygon, &polygon, sizeof polygon);
+    return 1;
+}
+
+int VecRectEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) { return VecEmitRecord(ctx, r, PlaceRect); }
+
+int VecRectWrite(int handle, const VecObjectRecord* r) { return VecFixedWrite(VEC_FIXED_RECT, handle, r); }
+
 int VecRectSetAttrs(void* desc, VecPen* pen, VecBrush* brush, VecFont*) {
     return VecFixedSetAttrs(VEC_FIXED_RECT, desc, pen, brush);
 }
@@ -129,13 +157,13 @@ const VecObjectOps VecRectOps = {
     .getData = VecRectGetData,
     .setData = VecRectSetData,
     .freeData = VecOpNothing,
-    .explode = VecOpSucceed,
+    .explode = VecRectExplode,
     .validate = VecOpSucceed,
     .copyData = VecRectCopyData,
     .transform = VecRectTransform,
     .release = VecRectRelease,
     .setAttrs = VecRectSetAttrs,
     .getAttrs = VecRectGetAttrs,
-    .emitTransformed = VecOpSucceed,
-    .write = VecOpSucceed,
+    .emitTransformed = VecRectEmitTransformed,
+    .write = VecRectWrite,
 };

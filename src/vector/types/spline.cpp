@@ -2,12 +2,14 @@
 // cubic) or guided by them (quadratic clamped B-spline), with a pen.
 #include <cstring>
 
+#include "vector/explode.h"
 #include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/pointlist.h"
 #include "vector/types/polyline.h"
+#include "vector/types/spline_samplers.h"
 #include "vector/types/table.h"
 
 namespace {
@@ -54,23 +56,45 @@ int VecSplineValidate(void* d) {
     return 1;
 }
 
+// The lines of the sampled curve, each sample at whole units.
+int ExplodeSpline(VecExplodePieces* p, VecAnyDesc* d) {
+    VecPathList path;
+    VecPathListInit(&path);
+    int result = VecObjectBuildPath(&d->spline, &path);
+    for (int i = 0; i < path.count; ++i) {
+        VecVertex& v = path.points[i];
+        v = {static_cast<double>(VecSplineRound(v.x)), static_cast<double>(VecSplineRound(v.y)), v.z, 0};
+    }
+    if (result == 1) result = VecExplodeLines(p, path.points, path.count, 0);
+    VecPathListFree(&path);
+    return result;
+}
+
+int VecSplineExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
+    return VecExplodeObject(doc, header, flags, ExplodeSpline);
+}
+
+int VecSplineEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) { return VecListEmitTransformed(ctx, r); }
+
+int VecSplineWrite(int handle, const VecObjectRecord* r) { return VecListWrite(handle, r); }
+
 }  // namespace
 
 const VecObjectOps VecSplineOps = {
     .points = VecPolylinePoints,
-    .hitTest = VecOpSucceed,
+    .hitTest = VecPolylineHitTest,
     .store = VecSplineStore,
     .updateBounds = VecSplineUpdateBounds,
     .getData = VecSplineGetData,
     .setData = VecSplineSetData,
     .freeData = VecPolylineFreeData,
-    .explode = VecOpSucceed,
+    .explode = VecSplineExplode,
     .validate = VecSplineValidate,
     .copyData = VecPolylineCopyData,
     .transform = VecPolylineTransform,
     .release = VecPolylineRelease,
     .setAttrs = VecPolylineSetAttrs,
     .getAttrs = VecPolylineGetAttrs,
-    .emitTransformed = VecOpSucceed,
-    .write = VecOpSucceed,
+    .emitTransformed = VecSplineEmitTransformed,
+    .write = VecSplineWrite,
 };

@@ -5,17 +5,23 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel.h"
+#include "vector/emit.h"
 #include "vector/events.h"
+#include "vector/explode.h"
+#include "vector/hit_test.h"
+#include "vector/native_writer.h"
 #include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
 #include "vector/transform.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/record_steps.h"
+#include "vector/types/rect.h"
 #include "vector/types/table.h"
 #include "vector/types/vertex.h"
 #include "vector/view.h"
@@ -335,6 +341,84 @@ namespace {
 
 int VecTextValidate(void* d) { return static_cast<VecTextDesc*>(d)->text ? 1 : FLT_ERR_BAD_ARGUMENT; }
 
+// Through the glyph outline when it has one and is not to be hit by its
+// box; otherwise anywhere inside its bounds.
+int VecTextHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
+                   VecSlotArray* buffer, int, int outline, VecObjectRecord* r) {
+    const VecTextPart p = VecTextPartOf(r);
+    if (p.outline && !(p.textFlags & VEC_TEXT_HIT_BOUNDS))
+        return VecHitTestPath(doc, view, t, point, buffer, p.outline, 1, ALTERNATE, outline);
+    VecVertex corners[4];
+    VecRectCorners(r->boundsMin, r->boundsMax, corners);
+    return VecHitTestInside(doc, view, t, point, 4, nullptr, corners, ALTERNATE);
+}
+
+// Only a plain text, and only when everything is taken apart: the lines of
+// its glyph outline.
+int VecTextExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
+    if (!(flags & VEC_EXPLODE_ALL)) return 1;
+    int result = 1;
+    const VecObjectRecord* r = VecObjectResolve(doc, header, 0, &result);
+    if (!r) return result;
+    if (!VecTextIsPlain(doc, VecTextPartOf(r).textFlags)) return 1;
+    return VecExplodeObject(doc, header, flags, [](VecExplodePieces* p, VecAnyDesc* d) {
+        VecPathList path;
+        VecPathListInit(&path);
+        int built = VecObjectBuildPath(d, &path);
+        if (built == 1) built = VecExplodePath(p, path.points, path.types, path.count, 1);
+        VecPathListFree(&path);
+        return built;
+    });
+}
+
+// A text that stays upright and is scaled evenly is emitted as text; any
+// other transform emits the path of its glyph outline.
+int PlaceText(VecEmitContext* ctx, const VecObjectRecord* r, VecAnyDesc* d) {
+    const VecTransform* t = &ctx->transform;
+    VecTextDesc& text = d->text;
+    if (Uniform(t) && !VecTransformIsRotated(t, 0) && t->rotation.z == 0) {
+        VecEmitPoints(ctx, &text.anchor, 1);
+        text.width *= t->scale.x;
+        text.height *= t->scale.x;
+        return 1;
+    }
+    const VecTextPart p = VecTextPartOf(r);
+    VecPathList* made = nullptr;
+    if (!p.outline)
+        if (const int built = VecTextMakeOutline(ctx->doc, &text, &made); built != 1) return built;
+    VecPathDesc path;
+    const int result = VecEmitOutlinePath(ctx, r, p.outline ? p.outline : made, p.penIndex, p.brushIndex, &path);
+    FreeOutline(made);
+    if (result != 1) return result;
+    VecTextFreeData(&text);
+    std::memcpy(&d->path, &path, sizeof path);
+    return 1;
+}
+
+int VecTextEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) { return VecEmitRecord(ctx, r, PlaceText); }
+
+// The anchor, the text with its zero, the numbers, then the outline; the
+// native part holds two four-byte pointers.
+int VecTextWrite(int handle, const VecObjectRecord* r) {
+    const VecTextPart p = VecTextPartOf(r);
+    const size_t length = p.text ? std::strlen(p.text) + 1 : 0;
+    if (length > INT32_MAX) return FLT_ERR_BAD_ARGUMENT;
+    int result = VecNativeFields().Int(p.pointIndex).Write(handle);
+    if (result == 1) result = VecStreamWriteArray(handle, static_cast<int32_t>(length), 1, p.text);
+    if (result == 1)
+        result = VecNativeFields()
+                     .Int(p.textFlags)
+                     .Double(p.height)
+                     .Double(p.width)
+                     .Int(p.angle)
+                     .Int(p.penIndex)
+                     .Int(p.brushIndex)
+                     .Int(p.fontIndex)
+                     .Write(handle);
+    if (result == 1) result = VecPathListWrite(handle, p.outline);
+    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + 48) : result;
+}
+
 }  // namespace
 
 // Paths of text descriptions can be asked for before any document exists.
@@ -342,19 +426,19 @@ int VecTextValidate(void* d) { return static_cast<VecTextDesc*>(d)->text ? 1 : F
 
 const VecObjectOps VecTextOps = {
     .points = VecVertexPoints,
-    .hitTest = VecOpSucceed,
+    .hitTest = VecTextHitTest,
     .store = VecTextStore,
     .updateBounds = VecTextUpdateBounds,
     .getData = VecTextGetData,
     .setData = VecTextSetData,
     .freeData = VecTextFreeData,
-    .explode = VecOpSucceed,
+    .explode = VecTextExplode,
     .validate = VecTextValidate,
     .copyData = VecTextCopyData,
     .transform = VecTextTransform,
     .release = VecTextRelease,
     .setAttrs = VecTextSetAttrs,
     .getAttrs = VecTextGetAttrs,
-    .emitTransformed = VecOpSucceed,
-    .write = VecOpSucceed,
+    .emitTransformed = VecTextEmitTransformed,
+    .write = VecTextWrite,
 };

@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
+#include "vector/emit.h"
+#include "vector/explode.h"
 #include "vector/hit_test.h"
+#include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
 #include "vector/types/fixed_points.h"
@@ -66,6 +69,24 @@ int VecVertexTransform(VectorDocument* doc, const VecTransform* t, VecObjectReco
 
 int VecVertexRelease(VectorDocument* doc, VecObjectRecord* r) { return VecFixedRelease(VEC_FIXED_VERTEX, doc, r); }
 
+// Only when everything is taken apart: a point becomes a line of no length.
+int VecVertexExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
+    if (!(flags & VEC_EXPLODE_ALL)) return 1;
+    return VecExplodeObject(doc, header, flags, [](VecExplodePieces* p, VecAnyDesc* d) {
+        const VecVertex point = d->vertex.point;
+        return VecExplodeLine(p, point, point);
+    });
+}
+
+int VecVertexEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) {
+    return VecEmitRecord(ctx, r, [](VecEmitContext* c, const VecObjectRecord*, VecAnyDesc* d) {
+        VecEmitPoints(c, &d->vertex.point, 1);
+        return 1;
+    });
+}
+
+int VecVertexWrite(int handle, const VecObjectRecord* r) { return VecFixedWrite(VEC_FIXED_VERTEX, handle, r); }
+
 }  // namespace
 
 const VecObjectOps VecVertexOps = {
@@ -76,13 +97,13 @@ const VecObjectOps VecVertexOps = {
     .getData = VecVertexGetData,
     .setData = VecVertexSetData,
     .freeData = VecOpNothing,
-    .explode = VecOpSucceed,
+    .explode = VecVertexExplode,
     .validate = VecOpSucceed,
     .copyData = VecVertexCopyData,
     .transform = VecVertexTransform,
     .release = VecVertexRelease,
     .setAttrs = VecVertexSetAttrs,
     .getAttrs = VecVertexGetAttrs,
-    .emitTransformed = VecOpSucceed,
-    .write = VecOpSucceed,
+    .emitTransformed = VecVertexEmitTransformed,
+    .write = VecVertexWrite,
 };

@@ -103,17 +103,6 @@ TEST_F(Engines, CreateAndItsOutOfMemory) {
     EXPECT_EQ(status, -1);
 }
 
-TEST(ObjectEmit, TypeOutsideTheTableIsRefused) {
-    VecObjectRecord record{};
-    for (int type : {0, 20, -1}) {
-        record.header.type = type;
-        EXPECT_EQ(VecObjectEmit(nullptr, &record.header), VEC_ERR_BAD_TYPE) << type;
-    }
-    EXPECT_EQ(VecObjectEmit(nullptr, nullptr), VEC_ERR_BAD_TYPE);
-    record.header.type = VEC_OBJ_RECTANGLE;
-    EXPECT_EQ(VecObjectEmit(nullptr, &record.header), 1);
-}
-
 // A built-in engine with a back buffer on a test window, red square drawn.
 class BufferedEngine : public RenderDoc {
 protected:
