@@ -1,5 +1,6 @@
 // Lengths to pixels, pens from stroke properties, brushes from fill
 // properties, colours and the svg viewport.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -15,7 +16,16 @@
 namespace {
 
 constexpr int kPenSolid = 0, kPenDash = 1, kPenDot = 2, kPenDashDot = 3, kPenDashDotDot = 4, kPenNull = 5;
-constexpr int kPenEndCapSquare = 0x100;
+// The pen bits of each stroke-linecap and stroke-linejoin keyword, by index:
+// what the writer's table reads back.
+constexpr int kCapBits[] = {PS_ENDCAP_FLAT, PS_ENDCAP_ROUND, PS_ENDCAP_SQUARE};
+constexpr int kJoinBits[] = {PS_JOIN_MITER, PS_JOIN_ROUND, PS_JOIN_BEVEL};
+static_assert(kCapBits[SVG_LINE_CAP_BUTT] == PS_ENDCAP_FLAT && kCapBits[SVG_LINE_CAP_SQUARE] == PS_ENDCAP_SQUARE);
+static_assert(kJoinBits[SVG_LINE_JOIN_MITER] == PS_JOIN_MITER && kJoinBits[SVG_LINE_JOIN_BEVEL] == PS_JOIN_BEVEL);
+// A dotted two-value list: its dash is at most this long.
+constexpr double kDotLength = 2;
+// Below this opacity a fill or stroke is not painted at all.
+constexpr float kLeastOpacity = 0.3f;
 constexpr int kBrushSolid = 0, kBrushNull = 1, kBrushHatched = 2;
 constexpr int kGradientSteps = 255;
 constexpr int kGradientBrushSize = 16;
@@ -93,6 +103,23 @@ bool ResolveGradient(SvgConvertContext* cx, const char* id) {
     if (g->type == SVG_ELEMENT_LINEAR_GRADIENT) cx->linearGradient = 1;
     else cx->radialGradient = 1;
     return true;
+}
+
+int DashStyle(const SvgDashArray& dash) {
+    if (dash.kind != SVG_DASH_LIST || !dash.items || dash.count <= 0) return kPenSolid;
+    const bool any = std::any_of(dash.items, dash.items + dash.count, [](const SvgLength& l) { return l.value != 0; });
+    if (!any) return kPenSolid;
+    switch (dash.count) {
+        case 2: return dash.items[0].value <= kDotLength ? kPenDot : kPenDash;
+        case 4: return kPenDashDot;
+        case 6: return kPenDashDotDot;
+        default: return kPenDash;
+    }
+}
+
+template <size_t N>
+int KeywordBits(const int (&bits)[N], int index) {
+    return index >= 0 && static_cast<size_t>(index) < N ? bits[index] : 0;
 }
 
 // A percentage of the svg's own size is no size at all.
@@ -224,19 +251,12 @@ void SvgResolvePaint(SvgConvertContext* cx, const SvgPaint* paint, int* none, in
 }
 
 void SvgPenStyleFromDash(SvgConvertContext* cx, const SvgPropertyBlock* block, int none) {
-    int style = kPenSolid;
-    const SvgDashArray& dash = block->strokeDashArray;
     if (none) {
-        style = kPenNull;
-    } else if (dash.kind == SVG_DASH_LIST && dash.items) {
-        if (dash.count == 6) style = kPenDashDotDot;
-        else if (dash.count == 4) style = kPenDashDot;
-        else if (dash.count == 2 && dash.items[0].value == 5) style = kPenDash;
-        else if (dash.count == 2 && dash.items[0].value == 2) style = kPenDot;
+        cx->pen.style = kPenNull;
+        return;
     }
-    if (!none && (block->strokeLineCap == SVG_LINE_CAP_BUTT || block->strokeLineCap == SVG_LINE_CAP_SQUARE))
-        style |= kPenEndCapSquare;
-    cx->pen.style = style;
+    cx->pen.style = DashStyle(block->strokeDashArray) | KeywordBits(kCapBits, block->strokeLineCap) |
+                    KeywordBits(kJoinBits, block->strokeLineJoin);
 }
 
 int SvgConvertSetupPen(SvgConvertContext* cx, const SvgPropertyBlock* block, int* noneOut) {
@@ -249,7 +269,7 @@ int SvgConvertSetupPen(SvgConvertContext* cx, const SvgPropertyBlock* block, int
     const int width = w == 0 ? 0 : (w < 1 ? 1 : TruncToInt(w));
     cx->pen.width = width;
     if (width == 0) cx->pen.style = kPenNull;
-    if (block->strokeOpacity < 0.3f) cx->pen.style = kPenNull;
+    if (block->strokeOpacity < kLeastOpacity) cx->pen.style = kPenNull;
     *noneOut = 0;
     return 1;
 }
