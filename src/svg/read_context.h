@@ -100,6 +100,10 @@ Area* SvgAreaOf(SvgElementRecord* record) {
     static_assert(alignof(Area) <= 8, "element areas are 8-byte aligned");
     return reinterpret_cast<Area*>(record->area);
 }
+template <class Area>
+const Area* SvgAreaOf(const SvgElementRecord* record) {
+    return SvgAreaOf<Area>(const_cast<SvgElementRecord*>(record));
+}
 
 // Made zero-filled by the caller, which presets the version.
 struct SvgReadContext {

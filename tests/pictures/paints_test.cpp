@@ -1,6 +1,5 @@
-// Pictures of paints, strokes and text drawn as their authors meant:
-// gradient stops and directions, currentColor, fill opacity, caps, joins
-// and dashes, and the places of text runs.
+// Pictures of paints and strokes drawn as their authors meant: gradient
+// stops and directions, currentColor, fill opacity, caps, joins and dashes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +7,89 @@
 #include "pictures/picture.h"
 
 namespace {
+
+constexpr PictureColour kTintedBlue{191, 191, 255};  // blue at a quarter of its opacity, on white
+constexpr PictureColour kGrey{128, 128, 128};
+constexpr int kBand = 12;  // a gradient's edge is a band or two away from its stop colour
+
+// The gradient g of the given attributes and two stops.
+std::string GradientDefs(const std::string& attributes, const std::string& first, const std::string& second) {
+    return "<defs><linearGradient id='g' " + attributes + "><stop offset='0' " + first + "/><stop offset='1' " +
+           second + "/></linearGradient></defs>";
+}
+
+// The gradient over the rect 20..80.
+std::string Gradient(const std::string& attributes, const std::string& first, const std::string& second) {
+    return GradientDefs(attributes, first, second) + "<rect x='20' y='20' width='60' height='60' fill='url(#g)'/>";
+}
+
+std::string RedToBlue(const std::string& attributes) {
+    return Gradient(attributes, "stop-color='red'", "stop-color='blue'");
+}
+
+// Probes near the four corners of the gradient's rect.
+std::vector<PictureProbe> Corners(PictureColour topLeft, PictureColour topRight, PictureColour bottomLeft,
+                                  PictureColour bottomRight) {
+    return {{21, 21, topLeft, kBand}, {78, 21, topRight, kBand}, {21, 78, bottomLeft, kBand},
+            {78, 78, bottomRight, kBand}};
+}
+
+const PictureRow kPaintRows[] = {
+    {.name = "StopColourInRgbFormAfterALimeRect",
+     .svg = PictureFramed("<rect width='10' height='10' fill='lime'/>" +
+                          Gradient("", "stop-color='rgb(255,0,0)'", "stop-color='rgb(0%,0%,100%)'")),
+     .boxes = {{0, 0, 10, 10, kPictureLime}},
+     .probes = Corners(kPictureRed, kPictureBlue, kPictureRed, kPictureBlue)},
+    {.name = "StopBlendedTowardWhiteByItsOpacity",
+     .svg = PictureFramed(Gradient("", "stop-color='blue' stop-opacity='0.25'", "stop-color='blue' stop-opacity='0.25'")),
+     .boxes = {{20, 20, 80, 80, kTintedBlue}}},
+    {.name = "ShadowFadesFromBlackToThePage",
+     .svg = PictureFramed(Gradient("", "stop-color='black'", "stop-color='black' stop-opacity='0'")),
+     .probes = {{21, 50, kPictureBlack, kBand}, {50, 50, kGrey, kBand}, {78, 50, kPictureWhite, kBand}}},
+    {.name = "StopOpacityClampedToZeroAndOne",
+     .svg = PictureFramed("<defs><linearGradient id='over'><stop offset='0' stop-color='blue' stop-opacity='5'/>"
+                          "<stop offset='1' stop-color='blue' stop-opacity='5'/></linearGradient>"
+                          "<linearGradient id='under'><stop offset='0' stop-color='blue' stop-opacity='-1'/>"
+                          "<stop offset='1' stop-color='blue' stop-opacity='-1'/></linearGradient></defs>"
+                          "<rect x='10' y='10' width='30' height='30' fill='url(#over)'/>"
+                          "<rect x='60' y='10' width='30' height='30' fill='url(#under)'/>"),
+     .boxes = {{10, 10, 40, 40, kPictureBlue}},
+     .probes = {{75, 25, kPictureWhite}}},
+    {.name = "VerticalGradientRunsDown",
+     .svg = PictureFramed(RedToBlue("x1='0' y1='0' x2='0' y2='1'")),
+     .probes = Corners(kPictureRed, kPictureRed, kPictureBlue, kPictureBlue)},
+    {.name = "UpwardGradientRunsUp",
+     .svg = PictureFramed(RedToBlue("x1='0' y1='1' x2='0' y2='0'")),
+     .probes = Corners(kPictureBlue, kPictureBlue, kPictureRed, kPictureRed)},
+    {.name = "LeftwardGradientRunsRightToLeft",
+     .svg = PictureFramed(RedToBlue("x1='1' y1='0' x2='0' y2='0'")),
+     .probes = Corners(kPictureBlue, kPictureRed, kPictureBlue, kPictureRed)},
+    {.name = "GradientTurnedByItsTransform",
+     .svg = PictureFramed(RedToBlue("gradientTransform='rotate(90)'")),
+     .probes = Corners(kPictureRed, kPictureRed, kPictureBlue, kPictureBlue)},
+    {.name = "CurrentColorUnderAColouredGroup",
+     .svg = PictureFramed("<rect x='10' y='10' width='30' height='30' fill='blue'/>"
+                          "<g color='red'><rect x='60' y='10' width='30' height='30' fill='currentColor'/>"
+                          "<line x1='10' y1='70' x2='90' y2='70' stroke='currentColor' stroke-width='6'/></g>"),
+     .boxes = {{10, 10, 40, 40, kPictureBlue}},
+     .probes = {{75, 25, kPictureRed}, {50, 70, kPictureRed}}},
+    {.name = "CurrentColorWithoutColorIsBlack",
+     .svg = PictureFramed("<rect x='10' y='10' width='30' height='30' fill='blue'/>"
+                          "<rect x='60' y='10' width='30' height='30' fill='currentColor'/>"),
+     .boxes = {{10, 10, 40, 40, kPictureBlue}, {60, 10, 90, 40, kPictureBlack}}},
+    {.name = "StopCurrentColorIsTheGradientsColor",
+     .svg = PictureFramed("<rect width='10' height='10' fill='blue'/>" +
+                          Gradient("color='red'", "stop-color='currentColor'", "stop-color='currentColor'")),
+     .boxes = {{0, 0, 10, 10, kPictureBlue}, {20, 20, 80, 80, kPictureRed}}},
+    {.name = "TransparentFillsLeaveTheColourBelow",
+     .svg = PictureFramed(GradientDefs("", "stop-color='lime'", "stop-color='lime'") +
+                          "<rect x='10' y='10' width='80' height='80' fill='red'/>"
+                          "<rect x='10' y='10' width='20' height='40' fill='blue' fill-opacity='0'/>"
+                          "<rect x='40' y='10' width='20' height='40' fill='blue' fill-opacity='0.29'/>"
+                          "<rect x='10' y='50' width='50' height='40' fill='url(#g)' fill-opacity='0'/>"
+                          "<rect x='70' y='10' width='20' height='80' fill='blue' fill-opacity='0.3'/>"),
+     .boxes = {{10, 10, 70, 90, kPictureRed}, {70, 10, 90, 90, kPictureBlue}}},
+};
 
 // Butt caps end flat at the line's ends, square ones half a width beyond;
 // a miter join fills the corner that round and bevel joins cut off; dashes
@@ -52,6 +134,7 @@ const PictureRow kStrokeRows[] = {
 
 class PaintPictures : public ::testing::TestWithParam<PictureRow> {};
 TEST_P(PaintPictures, DrawAsMeant) { ExpectPicture(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Paints, PaintPictures, ::testing::ValuesIn(kPaintRows), PictureRowName);
 INSTANTIATE_TEST_SUITE_P(Strokes, PaintPictures, ::testing::ValuesIn(kStrokeRows), PictureRowName);
 
 }  // namespace
