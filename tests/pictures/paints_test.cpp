@@ -1,5 +1,6 @@
-// Pictures of paints and strokes drawn as their authors meant: gradient
-// stops and directions, currentColor, fill opacity, caps, joins and dashes.
+// Pictures of paints, strokes and text drawn as their authors meant:
+// gradient stops and directions, currentColor, fill opacity, caps, joins
+// and dashes, and the places of text runs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -132,9 +133,54 @@ const PictureRow kStrokeRows[] = {
                 {25, 50, kPictureWhite}, {26, 50, kPictureBlack}}},
 };
 
+std::string Text(const std::string& content, const std::string& x = "10") {
+    return "<text x='" + x + "' y='30' font-size='20'>" + content + "</text>";
+}
+
+// Runs follow each other by their advance in the text's own coordinates, a
+// blank between them drawn once, each with the properties of the element
+// that holds its characters most closely.
+const PictureRow kTextRows[] = {
+    {.name = "RunsUnderATranslatedGroup",
+     .svg = PictureFramed("<g transform='translate(40,0)'>" + Text("AB<tspan fill='red'>CD</tspan>EF", "0") + "</g>",
+                          160, 40),
+     .width = 160,
+     .height = 40,
+     .boxes = {{64, 15, 90, 31, kPictureRed, PictureFill::Some}, {39, 15, 114, 32, kPictureBlack, PictureFill::Some}}},
+    {.name = "RunsUnderAGroupTranslatedLess",
+     .svg = PictureFramed("<g transform='translate(10,0)'>" + Text("AB<tspan fill='red'>CD</tspan>EF", "30") + "</g>",
+                          160, 40),
+     .width = 160,
+     .height = 40,
+     .boxes = {{64, 15, 90, 31, kPictureRed, PictureFill::Some}, {39, 15, 114, 32, kPictureBlack, PictureFill::Some}}},
+    // The runs before EF are red, so EF is the only black; as GDI text it
+    // starts at its ink, where a blank opening its run would count twice.
+    {.name = "BlankEndingARunDrawnOnce",
+     .svg = PictureFramed(Text("<tspan fill='red'>AB</tspan><tspan fill='red'>CD </tspan>EF"), 120, 40),
+     .width = 120,
+     .height = 40,
+     .boxes = {{66, 15, 89, 33, kPictureBlack, PictureFill::Some}}},
+    {.name = "BlankOpeningARunDrawnOnce",
+     .svg = PictureFramed(Text("<tspan fill='red'>AB</tspan><tspan fill='red'>CD</tspan> EF"), 120, 40),
+     .width = 120,
+     .height = 40,
+     .boxes = {{66, 15, 89, 33, kPictureBlack, PictureFill::Some}}},
+    {.name = "BlankInsideARunAsWide",
+     .svg = PictureFramed(Text("<tspan fill='red'>ABCD </tspan>EF"), 120, 40),
+     .width = 120,
+     .height = 40,
+     .boxes = {{66, 15, 89, 33, kPictureBlack, PictureFill::Some}}},
+    {.name = "NestedRunTakesTheInnermostProperties",
+     .svg = PictureFramed(Text("AA<tspan fill='red'>BB<tspan fill='blue'>CC</tspan>DD</tspan>"), 120, 40),
+     .width = 120,
+     .height = 40,
+     .boxes = {{58, 15, 84, 32, kPictureBlue, PictureFill::Some}}},
+};
+
 class PaintPictures : public ::testing::TestWithParam<PictureRow> {};
 TEST_P(PaintPictures, DrawAsMeant) { ExpectPicture(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Paints, PaintPictures, ::testing::ValuesIn(kPaintRows), PictureRowName);
 INSTANTIATE_TEST_SUITE_P(Strokes, PaintPictures, ::testing::ValuesIn(kStrokeRows), PictureRowName);
+INSTANTIATE_TEST_SUITE_P(Text, PaintPictures, ::testing::ValuesIn(kTextRows), PictureRowName);
 
 }  // namespace
