@@ -214,6 +214,8 @@ TEST(TextConversion, CharactersFlagsAndFaces) {
         {"<text fill='red' stroke='blue'>a</text>", "", "a", 8 | 0x20, "Arial"},
         {"<text text-anchor='middle' font-family='Serif'>a</text>", "", "a", 10, "Serif"},
         {"<text>a&#9;b</text>", " xml:space='preserve'", "a b", 8, "Arial"},
+        // the file's UTF-8 in the single-byte code page, "?" outside it
+        {"<text>caf\xC3\xA9 \xE2\x82\xAC</text>", "", "caf\xE9 ?", 8, "Arial"},
         // a run's opening blank moves it on and is not drawn
         {"<text>AB<tspan> CD</tspan></text>", "", "CD", 8, "Arial"},
     };
