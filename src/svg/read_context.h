@@ -15,6 +15,7 @@ struct SvgClassEntry;
 struct SvgPropertyBlock;
 struct SvgNameIndex;
 struct CssRuleIndex;
+struct SvgMarkedTexts;
 
 constexpr double SVG_DEFAULT_VERSION = 1.1;
 
@@ -127,6 +128,7 @@ struct SvgReadContext {
     int rootXmlSpace;  // xml:space of the svg elements
     CssRule* rules;
     int preserveAllSpace;      // set before each element's reader runs
+    SvgMarkedTexts* markedTexts;  // built once per read (svg/xml_text.h)
     SvgNameIndex* idIndex;     // hash indexes over the id and class tables
     SvgNameIndex* classIndex;
     // The style-declaration tokenizer: a style text and one entity's text.
