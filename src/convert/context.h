@@ -64,6 +64,8 @@ struct SvgConvertContext {
     int linearGradient;
     int radialGradient;
     COLORREF gradientColor[2];
+    int gradientType;        // the brush layout of the resolved gradient
+    COLORREF currentColor;   // the color property of the element being converted
     SvgGroupStackNode* currentGroup;
     int groupActive;
     VecGroupDesc groupDesc;

@@ -1,5 +1,6 @@
 // Lengths to pixels, pens from stroke properties, brushes from fill
 // properties, colours and the svg viewport.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -15,11 +16,23 @@
 namespace {
 
 constexpr int kPenSolid = 0, kPenDash = 1, kPenDot = 2, kPenDashDot = 3, kPenDashDotDot = 4, kPenNull = 5;
-constexpr int kPenEndCapSquare = 0x100;
+// The pen bits of each stroke-linecap and stroke-linejoin keyword, by index:
+// what the writer's table reads back.
+constexpr int kCapBits[] = {PS_ENDCAP_FLAT, PS_ENDCAP_ROUND, PS_ENDCAP_SQUARE};
+constexpr int kJoinBits[] = {PS_JOIN_MITER, PS_JOIN_ROUND, PS_JOIN_BEVEL};
+static_assert(kCapBits[SVG_LINE_CAP_BUTT] == PS_ENDCAP_FLAT && kCapBits[SVG_LINE_CAP_SQUARE] == PS_ENDCAP_SQUARE);
+static_assert(kJoinBits[SVG_LINE_JOIN_MITER] == PS_JOIN_MITER && kJoinBits[SVG_LINE_JOIN_BEVEL] == PS_JOIN_BEVEL);
+// A dotted two-value list: its dash is at most this long.
+constexpr double kDotLength = 2;
+// Below this opacity a fill or stroke is not painted at all.
+constexpr float kLeastOpacity = 0.3f;
 constexpr int kBrushSolid = 0, kBrushNull = 1, kBrushHatched = 2;
 constexpr int kGradientSteps = 255;
 constexpr int kGradientBrushSize = 16;
 constexpr int kRadialGradientType = 30;
+// Linear layouts: vertical strips left to right or right to left,
+// horizontal strips top to bottom or bottom to top.
+constexpr int kStripsRightward = 0, kStripsLeftward = 1, kStripsDownward = 2, kStripsUpward = 3;
 // The hatch pattern ids every saved file defines, in hatch-index order.
 constexpr const char* kHatchIds[] = {"brushHorz", "brushVert", "brushDiagForward",
                                      "brushDiagBack", "brushCross", "brushDiagCross"};
@@ -82,6 +95,23 @@ const SvgPropertyBlock* StopBlock(SvgReadContext* reader, const SvgElementRecord
     return block;
 }
 
+// A part of the gradient vector: a percentage counts as a fraction, alike on
+// both axes, as only the direction is read.
+double VectorPart(const SvgLength& l) { return l.percent ? l.value / 100 : l.value; }
+
+// The strips that follow the vector (x2 - x1, y2 - y1) through the linear
+// part of the gradientTransform; user space has y downwards, as the strips.
+int LinearLayout(const SvgElementRecord* record) {
+    const auto* g = SvgAreaOf<SvgLinearGradientData>(record);
+    const double dx = VectorPart(g->x2) - VectorPart(g->x1), dy = VectorPart(g->y2) - VectorPart(g->y1);
+    SvgMatrix identity, m;
+    SvgMatrixIdentity(&identity);
+    SvgConvertComposeTransforms(g->gradientTransform, &m, &identity);
+    const double vx = m.a * dx + m.c * dy, vy = m.b * dx + m.d * dy;
+    if (std::fabs(vy) > std::fabs(vx)) return vy < 0 ? kStripsUpward : kStripsDownward;
+    return vx < 0 ? kStripsLeftward : kStripsRightward;
+}
+
 bool ResolveGradient(SvgConvertContext* cx, const char* id) {
     const SvgElementRecord* g = id ? GradientWithStops(cx->reader, id) : nullptr;
     if (!g) return false;
@@ -90,9 +120,71 @@ bool ResolveGradient(SvgConvertContext* cx, const char* id) {
     if (!first || !second) return false;
     cx->gradientColor[0] = SvgStopColor(cx, first);
     cx->gradientColor[1] = SvgStopColor(cx, second);
-    if (g->type == SVG_ELEMENT_LINEAR_GRADIENT) cx->linearGradient = 1;
-    else cx->radialGradient = 1;
+    if (g->type == SVG_ELEMENT_LINEAR_GRADIENT) {
+        // The vector is the named gradient's when it is linear: it is the one
+        // that states how its stops lie.
+        const SvgElementRecord* named = RecordAt(cx->reader, SvgFindId(cx->reader, id));
+        cx->linearGradient = 1;
+        cx->gradientType = LinearLayout(named->type == SVG_ELEMENT_LINEAR_GRADIENT ? named : g);
+    } else {
+        cx->radialGradient = 1;
+        cx->gradientType = kRadialGradientType;
+    }
     return true;
+}
+
+// A colour value as a COLORREF; found is cleared for a keyword that names
+// no colour.
+COLORREF ColorOf(const SvgColorValue& c, int* found) {
+    *found = 1;
+    switch (c.kind) {
+        case SVG_COLOR_HEX: return SvgHexColor(c.text);
+        case SVG_COLOR_RGB: {
+            const double scale = c.red.percent ? 2.5500000000000003 : 1.0;
+            const uint32_t r = static_cast<uint32_t>(TruncToInt(c.red.value * scale)) & 0xFF;
+            const uint32_t g = static_cast<uint32_t>(TruncToInt(c.green.value * scale)) & 0xFF;
+            const uint32_t b = static_cast<uint32_t>(TruncToInt(c.blue.value * scale)) & 0xFF;
+            return r | (g << 8) | (b << 16);
+        }
+        case SVG_COLOR_KEYWORD:
+            if (!c.text || !*c.text) return 0;
+            return SvgColorByName(c.text, 0, found);
+        default: return 0;
+    }
+}
+
+// The page is white: a stop's opacity shows as its colour blended toward it.
+COLORREF TowardWhite(COLORREF c, float opacity) {
+    const double o = std::isnan(opacity) ? 1.0 : std::clamp(static_cast<double>(opacity), 0.0, 1.0);
+    COLORREF out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double channel = (c >> shift) & 0xFF;
+        out |= static_cast<COLORREF>(std::lround(255 - (255 - channel) * o)) << shift;
+    }
+    return out;
+}
+
+// The colour currentColor stands for: the element's own color property.
+void TakeCurrentColor(SvgConvertContext* cx, const SvgPropertyBlock* block) {
+    int found;
+    cx->currentColor = ColorOf(block->color, &found);
+}
+
+int DashStyle(const SvgDashArray& dash) {
+    if (dash.kind != SVG_DASH_LIST || !dash.items || dash.count <= 0) return kPenSolid;
+    const bool any = std::any_of(dash.items, dash.items + dash.count, [](const SvgLength& l) { return l.value != 0; });
+    if (!any) return kPenSolid;
+    switch (dash.count) {
+        case 2: return dash.items[0].value <= kDotLength ? kPenDot : kPenDash;
+        case 4: return kPenDashDot;
+        case 6: return kPenDashDotDot;
+        default: return kPenDash;
+    }
+}
+
+template <size_t N>
+int KeywordBits(const int (&bits)[N], int index) {
+    return index >= 0 && static_cast<size_t>(index) < N ? bits[index] : 0;
 }
 
 // A percentage of the svg's own size is no size at all.
@@ -165,45 +257,22 @@ COLORREF SvgHexColor(const char* text) {
 
 COLORREF SvgPaintToColor(SvgConvertContext* cx, const SvgPaint* paint, int* none, int isStroke) {
     *none = 0;
-    const COLORREF current = isStroke ? cx->strokeColor : cx->fillColor;
     switch (paint->kind) {
-        case SVG_PAINT_NONE: *none = 1; return current;
-        case SVG_PAINT_CURRENT_COLOR: return current;
+        case SVG_PAINT_NONE: *none = 1; return isStroke ? cx->strokeColor : cx->fillColor;
+        case SVG_PAINT_CURRENT_COLOR: return cx->currentColor;
         case SVG_PAINT_COLOR: break;
         default: return 0;
     }
-    const SvgColorValue& c = paint->color;
-    switch (c.kind) {
-        case SVG_COLOR_HEX: return SvgHexColor(c.text);
-        case SVG_COLOR_RGB: {
-            const double scale = c.red.percent ? 2.5500000000000003 : 1.0;
-            const uint32_t r = static_cast<uint32_t>(TruncToInt(c.red.value * scale)) & 0xFF;
-            const uint32_t g = static_cast<uint32_t>(TruncToInt(c.green.value * scale)) & 0xFF;
-            const uint32_t b = static_cast<uint32_t>(TruncToInt(c.blue.value * scale)) & 0xFF;
-            return r | (g << 8) | (b << 16);
-        }
-        case SVG_COLOR_KEYWORD: {
-            if (!c.text || !*c.text) return 0;
-            int found = 0;
-            const COLORREF value = SvgColorByName(c.text, 0, &found);
-            if (!found) *none = 1;
-            return value;
-        }
-        default: return 0;
-    }
+    int found;
+    const COLORREF value = ColorOf(paint->color, &found);
+    if (!found) *none = 1;  // an unknown keyword paints nothing
+    return value;
 }
 
-COLORREF SvgStopColor(SvgConvertContext* cx, const SvgPropertyBlock* stop) {
-    if (!stop->stopColorExplicit) return cx->fillColor;
-    const SvgColorValue& c = stop->stopColor;
-    switch (c.kind) {
-        case SVG_COLOR_HEX: return SvgHexColor(c.text);
-        case SVG_COLOR_KEYWORD: {
-            int found = 0;
-            return SvgColorByName(c.text, 0, &found);
-        }
-        default: return cx->fillColor;
-    }
+COLORREF SvgStopColor(SvgConvertContext*, const SvgPropertyBlock* stop) {
+    int found;
+    const COLORREF c = ColorOf(stop->stopColorExplicit ? stop->stopColor : stop->color, &found);
+    return TowardWhite(c, stop->stopOpacity);
 }
 
 void SvgResolvePaint(SvgConvertContext* cx, const SvgPaint* paint, int* none, int isStroke) {
@@ -224,23 +293,17 @@ void SvgResolvePaint(SvgConvertContext* cx, const SvgPaint* paint, int* none, in
 }
 
 void SvgPenStyleFromDash(SvgConvertContext* cx, const SvgPropertyBlock* block, int none) {
-    int style = kPenSolid;
-    const SvgDashArray& dash = block->strokeDashArray;
     if (none) {
-        style = kPenNull;
-    } else if (dash.kind == SVG_DASH_LIST && dash.items) {
-        if (dash.count == 6) style = kPenDashDotDot;
-        else if (dash.count == 4) style = kPenDashDot;
-        else if (dash.count == 2 && dash.items[0].value == 5) style = kPenDash;
-        else if (dash.count == 2 && dash.items[0].value == 2) style = kPenDot;
+        cx->pen.style = kPenNull;
+        return;
     }
-    if (!none && (block->strokeLineCap == SVG_LINE_CAP_BUTT || block->strokeLineCap == SVG_LINE_CAP_SQUARE))
-        style |= kPenEndCapSquare;
-    cx->pen.style = style;
+    cx->pen.style = DashStyle(block->strokeDashArray) | KeywordBits(kCapBits, block->strokeLineCap) |
+                    KeywordBits(kJoinBits, block->strokeLineJoin);
 }
 
 int SvgConvertSetupPen(SvgConvertContext* cx, const SvgPropertyBlock* block, int* noneOut) {
     int none = block->stroke.kind == SVG_PAINT_REFERENCE ? 1 : 0;
+    TakeCurrentColor(cx, block);
     SvgResolvePaint(cx, &block->stroke, &none, 1);
     cx->pen.size = sizeof(VecPen);
     cx->pen.color = cx->strokeColor;
@@ -249,7 +312,7 @@ int SvgConvertSetupPen(SvgConvertContext* cx, const SvgPropertyBlock* block, int
     const int width = w == 0 ? 0 : (w < 1 ? 1 : TruncToInt(w));
     cx->pen.width = width;
     if (width == 0) cx->pen.style = kPenNull;
-    if (block->strokeOpacity < 0.3f) cx->pen.style = kPenNull;
+    if (block->strokeOpacity < kLeastOpacity) cx->pen.style = kPenNull;
     *noneOut = 0;
     return 1;
 }
@@ -270,21 +333,24 @@ void SvgHatchFromPatternId(SvgConvertContext* cx, const SvgPaint* fill, int none
 
 int SvgConvertSetupBrush(SvgConvertContext* cx, const SvgPropertyBlock* block, int strokeNone) {
     int none = 0;
+    TakeCurrentColor(cx, block);
     SvgResolvePaint(cx, &block->fill, &none, 0);
     std::memset(&cx->brush, 0, sizeof(cx->brush));
-    if (cx->linearGradient || cx->radialGradient) {
+    const bool gradient = cx->linearGradient || cx->radialGradient;
+    if (gradient && block->fillOpacity >= kLeastOpacity) {
         cx->brush.size = kGradientBrushSize;
         cx->brush.kind = VEC_BRUSH_GRADIENT;
         cx->brush.gradient.colorA = cx->gradientColor[0];
         cx->brush.gradient.colorB = cx->gradientColor[1];
         cx->brush.gradient.steps = kGradientSteps;
-        cx->brush.gradient.gradientType = cx->radialGradient ? kRadialGradientType : 0;
+        cx->brush.gradient.gradientType = cx->gradientType;
     } else {
         cx->brush.size = sizeof(VecBrush);
         cx->brush.kind = VEC_BRUSH_GDI;
         cx->brush.gdi.lbColor = cx->fillColor;
         if (none) SvgHatchFromPatternId(cx, &block->fill, none);
         else cx->brush.gdi.lbStyle = kBrushSolid;
+        if (block->fillOpacity < kLeastOpacity) cx->brush.gdi.lbStyle = kBrushNull;
     }
     cx->fillMode = block->fillRule == SVG_FILL_RULE_EVENODD ? SVG_FILL_ALTERNATE : SVG_FILL_WINDING;
     if (strokeNone && cx->brush.kind == VEC_BRUSH_GDI) cx->brush.gdi.lbStyle = kBrushNull;

@@ -3,6 +3,8 @@
 // it names, and a run credited to an inner tspan cannot overrun its buffer.
 #include "convert/text.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -11,8 +13,10 @@
 #include "platform/kernel.h"
 #include "base/numbers.h"
 #include "svg/structured.h"
+#include "svg/values.h"
 #include "vector/objects.h"
 #include "vector/readback.h"
+#include "vector/types/text.h"
 
 namespace {
 
@@ -58,24 +62,53 @@ int SubtreeEnd(const SvgReadContext* reader, int index) {
     return end;
 }
 
-// The n-th (from 0) record of the type inside (index, end], or -1.
-int NthRecordOfType(const SvgReadContext* reader, int index, int end, int type, int n) {
-    for (int j = index + 1; j <= end; ++j)
-        if (reader->records[j].type == type && n-- == 0) return j;
-    return -1;
+// The records of a type inside (index, end], in record order.
+bool RecordsOfType(const SvgReadContext* reader, int index, int end, int type, std::vector<int>* out) {
+    try {
+        for (int j = index + 1; j <= end; ++j)
+            if (reader->records[j].type == type) out->push_back(j);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// Entry n of a list of records, or -1.
+int NthOf(const std::vector<int>& records, int n) {
+    return n >= 0 && static_cast<size_t>(n) < records.size() ? records[static_cast<size_t>(n)] : -1;
 }
 
 struct Markers {
     std::vector<int> openString, closeString, openTSpan, closeTSpan, openTRef;
 };
 
-// The tspan (from 0) whose range holds the position last, or -1.
-int OwningTSpan(const Markers& m, int position) {
-    int owner = -1;
-    const size_t pairs = std::min(m.openTSpan.size(), m.closeTSpan.size());
-    for (size_t k = 0; k < pairs; ++k)
-        if (m.openTSpan[k] <= position && position < m.closeTSpan[k]) owner = static_cast<int>(k);
-    return owner;
+// The tspan (from 0, in opening order) that holds each STRING marker most
+// closely, or -1: markers are paired by nesting, a close without its open
+// counts for nothing and an open that never closes runs to the end.
+bool StringOwners(const Markers& m, std::vector<int>* owners) {
+    try {
+        owners->assign(m.openString.size(), -1);
+        std::vector<int> open;
+        size_t o = 0, c = 0;
+        for (size_t s = 0; s < m.openString.size(); ++s) {
+            const int at = m.openString[s];
+            for (;;) {
+                const int nextOpen = o < m.openTSpan.size() ? m.openTSpan[o] : INT32_MAX;
+                const int nextClose = c < m.closeTSpan.size() ? m.closeTSpan[c] : INT32_MAX;
+                if (std::min(nextOpen, nextClose) > at) break;
+                if (nextOpen < nextClose) {
+                    open.push_back(static_cast<int>(o++));
+                } else {
+                    if (!open.empty()) open.pop_back();
+                    ++c;
+                }
+            }
+            (*owners)[s] = open.empty() ? -1 : open.back();
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -99,10 +132,14 @@ int SvgSplitTextRuns(SvgReadContext* reader, int index, SvgTextRun** runsOut, in
         return FLT_ERR_NO_MEMORY;
     const size_t total = m.openString.size() + m.openTRef.size();
     if (total == 0) return 1;
+    const int end = SubtreeEnd(reader, index);
+    std::vector<int> owners, tspans, trefs;
+    if (!StringOwners(m, &owners) || !RecordsOfType(reader, index, end, SVG_ELEMENT_TSPAN, &tspans) ||
+        !RecordsOfType(reader, index, end, SVG_ELEMENT_TREF, &trefs))
+        return FLT_ERR_NO_MEMORY;
     if (total > static_cast<size_t>(INT32_MAX / sizeof(SvgTextRun))) return FLT_ERR_NO_MEMORY;
     auto* runs = static_cast<SvgTextRun*>(KernelMemAllocZeroed(total * sizeof(SvgTextRun), 1));
     if (!runs) return FLT_ERR_NO_MEMORY;
-    const int end = SubtreeEnd(reader, index);
     const int openLength = static_cast<int>(std::strlen(kOpenString));
 
     // Both marker kinds come in text order, so a merge keeps the runs sorted.
@@ -121,15 +158,14 @@ int SvgSplitTextRuns(SvgReadContext* reader, int index, SvgTextRun** runsOut, in
                 SvgFreeTextRuns(runs, count);
                 return FLT_ERR_NO_MEMORY;
             }
-            const int tspan = OwningTSpan(m, run.position);
-            const int record = tspan < 0 ? -1 : NthRecordOfType(reader, index, end, SVG_ELEMENT_TSPAN, tspan);
+            const int record = NthOf(tspans, owners[s]);
             run.kind = record < 0 ? SVG_ELEMENT_TEXT : SVG_ELEMENT_TSPAN;
             run.recordIndex = record < 0 ? index : record;
             ++s;
         } else {
             run.position = m.openTRef[t];
             run.kind = SVG_ELEMENT_TREF;
-            run.recordIndex = NthRecordOfType(reader, index, end, SVG_ELEMENT_TREF, static_cast<int>(t));
+            run.recordIndex = NthOf(trefs, static_cast<int>(t));
             ++t;
         }
         run.record = run.recordIndex < 0 ? nullptr : &reader->records[run.recordIndex];
@@ -250,22 +286,50 @@ struct RunPlacement {
     bool xGiven, yGiven;
 };
 
+// The part of a text's advance that lies before its anchor, across and down.
+double ShareBefore(int flags) { return flags & kTextRight ? 1 : flags & kTextCentre ? 0.5 : 0; }
+double ShareAbove(int flags) { return flags & kTextBottom ? 1 : flags & kTextHalfUp ? 0.5 : 0; }
+
+size_t LeadingBlanks(const char* text, size_t length) {
+    size_t n = 0;
+    while (n < length && SvgIsBlank(static_cast<unsigned char>(text[n]))) ++n;
+    return n;
+}
+
+double Advance(const VecTextDesc& desc, const char* text, size_t length, SIZE* size) {
+    *size = SIZE{};
+    if (length > 0) VecTextMeasure(&desc.font, desc.width, desc.height, text, length, size);
+    return size->cx;
+}
+
+// One object for length characters at the description's anchor; P moves
+// past them by their advance in the text's own coordinates (never by bounds,
+// which a group's matrix has already moved). The first `lead` characters
+// are blanks that only move the rest on: drawn, they would count twice.
 int AddOne(SvgConvertContext* cx, const RunPlacement& run, VecTextDesc* desc, const char* begin, size_t length,
-           SvgTextPosition* p, VecObjectHeader* out) {
-    desc->text = KernelCopy(begin, length);
-    if (!desc->text) return 8;
-    const int result = SvgConvertPlaceObject(cx, VEC_OBJ_TEXT, desc, run.transform, run.recordIndex, out);
-    KernelMemFree(desc->text);
-    desc->text = nullptr;
-    if (result != 1) return result;
-    VecVertex min{}, max{};
-    if (VecObjectGetBounds(cx->document, out, &min, &max, 0) == 1) {
-        if (run.kind == SVG_ELEMENT_TEXT && run.block->writingMode == SVG_WRITING_MODE_TB)
-            p->y = cx->yOrigin - min.y;
-        else
-            p->x = max.x;
+           size_t lead, SvgTextPosition* p, VecObjectHeader* out) {
+    SIZE whole, opening;
+    const double advance = Advance(*desc, begin, length, &whole);
+    const double leadAdvance = Advance(*desc, begin, lead, &opening);
+    const double share = ShareBefore(desc->flags);
+    const double left = desc->anchor.x - share * advance;
+    int result = 1;
+    if (lead < length) {
+        desc->text = KernelCopy(begin + lead, length - lead);
+        if (!desc->text) return 8;
+        const double anchorX = desc->anchor.x;
+        desc->anchor.x = left + leadAdvance + share * (advance - leadAdvance);
+        result = SvgConvertPlaceObject(cx, VEC_OBJ_TEXT, desc, run.transform, run.recordIndex, out);
+        desc->anchor.x = anchorX;
+        KernelMemFree(desc->text);
+        desc->text = nullptr;
     }
-    return result;
+    if (result != 1) return result;
+    if (run.kind == SVG_ELEMENT_TEXT && run.block->writingMode == SVG_WRITING_MODE_TB)
+        p->y = cx->yOrigin - desc->anchor.y + whole.cy * (1 - ShareAbove(desc->flags));
+    else
+        p->x = left + advance;
+    return 1;
 }
 
 int ConvertRun(SvgConvertContext* cx, const RunPlacement& run, const char* chars, SvgTextPosition* p,
@@ -304,7 +368,7 @@ int ConvertRun(SvgConvertContext* cx, const RunPlacement& run, const char* chars
         int escapement = l.rotateCount == 1 ? TruncToInt((360 - l.rotate[0]) * 10) : 0;
         if (run.kind == SVG_ELEMENT_TSPAN && tb) escapement += 2700;
         desc.font.font.lfEscapement = escapement;
-        return AddOne(cx, run, &desc, chars, length, p, out);
+        return AddOne(cx, run, &desc, chars, length, LeadingBlanks(chars, length), p, out);
     }
     desc.flags = CharacterAlignment(anchor) | outline;
     int result = 1;
@@ -320,7 +384,7 @@ int ConvertRun(SvgConvertContext* cx, const RunPlacement& run, const char* chars
         }
         desc.anchor = {x + At(cx, l.dx, l.dxCount, k, 0), cx->yOrigin - (y + At(cx, l.dy, l.dyCount, k, 1)), 0, 0};
         desc.font.font.lfEscapement = TruncToInt((360 - AngleAt(l.rotate, l.rotateCount, k)) * 10);
-        result = AddOne(cx, run, &desc, chars + i, 1, p, out);
+        result = AddOne(cx, run, &desc, chars + i, 1, 0, p, out);
     }
     return result;
 }

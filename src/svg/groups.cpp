@@ -65,6 +65,7 @@ static_assert(Names(kFontStyle[SVG_FONT_STYLE_ITALIC], "italic"));
 static_assert(Names(kFontWeight[SVG_FONT_WEIGHT_BOLD], "bold"));
 static_assert(Names(kFillRule[SVG_FILL_RULE_EVENODD], "evenodd"));
 static_assert(Names(kLineCap[SVG_LINE_CAP_BUTT], "butt") && Names(kLineCap[SVG_LINE_CAP_SQUARE], "square"));
+static_assert(Names(kLineJoin[SVG_LINE_JOIN_MITER], "miter") && Names(kLineJoin[SVG_LINE_JOIN_BEVEL], "bevel"));
 static_assert(Names(kColorInterpolation[SVG_COLOR_INTERPOLATION_SRGB], "sRGB"));
 static_assert(Names(kDisplay[SVG_DISPLAY_NONE], "none"));
 static_assert(Names(kVisibility[SVG_VISIBILITY_HIDDEN], "hidden"));

@@ -15,6 +15,7 @@ struct SvgClassEntry;
 struct SvgPropertyBlock;
 struct SvgNameIndex;
 struct CssRuleIndex;
+struct SvgMarkedTexts;
 
 constexpr double SVG_DEFAULT_VERSION = 1.1;
 
@@ -100,6 +101,10 @@ Area* SvgAreaOf(SvgElementRecord* record) {
     static_assert(alignof(Area) <= 8, "element areas are 8-byte aligned");
     return reinterpret_cast<Area*>(record->area);
 }
+template <class Area>
+const Area* SvgAreaOf(const SvgElementRecord* record) {
+    return SvgAreaOf<Area>(const_cast<SvgElementRecord*>(record));
+}
 
 // Made zero-filled by the caller, which presets the version.
 struct SvgReadContext {
@@ -123,6 +128,7 @@ struct SvgReadContext {
     int rootXmlSpace;  // xml:space of the svg elements
     CssRule* rules;
     int preserveAllSpace;      // set before each element's reader runs
+    SvgMarkedTexts* markedTexts;  // built once per read (svg/xml_text.h)
     SvgNameIndex* idIndex;     // hash indexes over the id and class tables
     SvgNameIndex* classIndex;
     // The style-declaration tokenizer: a style text and one entity's text.

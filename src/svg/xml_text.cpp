@@ -1,19 +1,25 @@
 #include "svg/xml_text.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
+#include "platform/runtime_heap.h"
 #include "platform/xml/xml_tree.h"
 #include "svg/read_context.h"
 #include "svg/values.h"
 
 namespace {
 
-void Collapse(std::string& s) {
-    size_t w = 0;
+// Collapses the blank runs of s from `from` on.
+void CollapseFrom(std::string& s, size_t from) {
+    size_t w = from;
     bool inBlank = false;
-    for (char c : s) {
+    for (size_t r = from; r < s.size(); ++r) {
+        const char c = s[r];
         if (SvgIsBlank(static_cast<unsigned char>(c))) {
             if (!inBlank) s[w++] = ' ';
             inBlank = true;
@@ -34,32 +40,113 @@ void Trim(std::string& s) {
 }
 
 void Normalize(std::string& s) {
-    Collapse(s);
+    CollapseFrom(s, 0);
     Trim(s);
 }
 
-// Depth is bounded by the tree's nesting limit.
-void BuildMarked(const XmlElement* element, bool preserveAll, std::string& out) {
-    for (const auto& child : element->children) {
-        if (child->kind() == XML_NODE_TEXT) {
+// Builds an element's marked text into out; the marked text of a tspan
+// child comes from `child`, which answers it normalised by the child's own
+// rule and tells whether it was. Blanks never meet across a marker, so
+// normalising each piece is normalising the whole, and a piece already
+// normalised needs no second pass. Depth is bounded by the tree's nesting
+// limit.
+template <class Child>
+void BuildMarked(const XmlElement* element, bool normalize, std::string& out, Child child) {
+    for (const auto& node : element->children) {
+        if (node->kind() == XML_NODE_TEXT) {
             out += "<STRING>";
-            out += child->value;
+            const size_t from = out.size();
+            out += node->value;
+            if (normalize) CollapseFrom(out, from);
             out += "</STRING>";
-        } else if (child->kind() == XML_NODE_ELEMENT && child->name == "tspan") {
-            const auto* tspan = static_cast<const XmlElement*>(child.get());
-            std::string inner;
-            BuildMarked(tspan, preserveAll, inner);
-            if (!tspan->preserveSpace && !preserveAll) Normalize(inner);
+        } else if (node->kind() == XML_NODE_ELEMENT && node->name == "tspan") {
             out += "<TSPAN>";
-            out += inner;
+            const size_t from = out.size();
+            const bool normalized = child(static_cast<const XmlElement*>(node.get()), out);
+            if (normalize && !normalized) CollapseFrom(out, from);
             out += "</TSPAN>";
-        } else if (child->kind() == XML_NODE_ELEMENT && child->name == "tref") {
+        } else if (node->kind() == XML_NODE_ELEMENT && node->name == "tref") {
             out += "<TREF></TREF>";
         }
     }
 }
 
+bool Normalizes(const XmlElement* element, bool preserveAll) { return !element->preserveSpace && !preserveAll; }
+
+// The marked text without the read's store: every element built anew.
+bool AppendMarked(const XmlElement* element, bool preserveAll, std::string& out) {
+    const bool normalize = Normalizes(element, preserveAll);
+    BuildMarked(element, normalize, out, [preserveAll](const XmlElement* tspan, std::string& into) {
+        return AppendMarked(tspan, preserveAll, into);
+    });
+    return normalize;
+}
+
 char* Copy(const std::string& s) { return SvgCopyText(s.data(), s.size()); }
+
+}  // namespace
+
+// The marked texts of one read, each element's built once: the build of a
+// text leaves those of its tspans here, and their own readers take them.
+struct SvgMarkedTexts {
+    struct Entry {
+        std::unique_ptr<char, void (*)(void*)> text{nullptr, RuntimeFree};  // runtime heap
+        size_t length = 0;
+        bool preserveAll = false;
+        bool normalized = false;
+    };
+    std::unordered_map<const XmlElement*, Entry> built;
+};
+
+namespace {
+
+SvgMarkedTexts::Entry* Stored(SvgMarkedTexts* store, const XmlElement* element, bool preserveAll) {
+    auto found = store->built.find(element);
+    return found != store->built.end() && found->second.preserveAll == preserveAll ? &found->second : nullptr;
+}
+
+// Appends the element's marked text: the one built before, or built now in
+// place with a copy of every tspan's kept for its reader.
+bool AppendStored(SvgMarkedTexts* store, const XmlElement* element, bool preserveAll, std::string& out) {
+    if (const SvgMarkedTexts::Entry* entry = Stored(store, element, preserveAll)) {
+        out.append(entry->text.get(), entry->length);
+        return entry->normalized;
+    }
+    const bool normalize = Normalizes(element, preserveAll);
+    BuildMarked(element, normalize, out, [store, preserveAll](const XmlElement* tspan, std::string& into) {
+        const size_t from = into.size();
+        const bool normalized = AppendStored(store, tspan, preserveAll, into);
+        SvgMarkedTexts::Entry entry;
+        entry.length = into.size() - from;
+        entry.text.reset(SvgCopyText(into.data() + from, entry.length));
+        if (!entry.text) throw std::bad_alloc();
+        entry.preserveAll = preserveAll;
+        entry.normalized = normalized;
+        store->built[tspan] = std::move(entry);
+        return normalized;
+    });
+    return normalize;
+}
+
+// The element's marked text for its own reader, who asks once: a stored one
+// is handed over and forgotten.
+char* TakeMarked(SvgReadContext* context, const XmlElement* element) {
+    const bool preserveAll = context->preserveAllSpace != 0;
+    try {
+        if (!context->markedTexts) context->markedTexts = new SvgMarkedTexts;
+        SvgMarkedTexts* store = context->markedTexts;
+        if (SvgMarkedTexts::Entry* entry = Stored(store, element, preserveAll)) {
+            char* text = entry->text.release();
+            store->built.erase(element);
+            return text;
+        }
+        std::string marked;
+        AppendStored(store, element, preserveAll, marked);
+        return Copy(marked);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 }  // namespace
 
@@ -105,8 +192,7 @@ char* XmlElementGetMarkedText(const XmlElement* element, int preserveAllSpace) {
     if (!element) return nullptr;
     try {
         std::string marked;
-        BuildMarked(element, preserveAllSpace != 0, marked);
-        if (!element->preserveSpace && !preserveAllSpace) Normalize(marked);
+        AppendMarked(element, preserveAllSpace != 0, marked);
         return Copy(marked);
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -117,7 +203,7 @@ char* XmlDocumentGetText(const XmlDocument* document) {
     if (!document) return nullptr;
     try {
         std::string text;
-        if (document->root) BuildMarked(document->root.get(), false, text);
+        if (document->root) AppendMarked(document->root.get(), false, text);
         Normalize(text);
         return Copy(text);
     } catch (const std::bad_alloc&) {
@@ -125,14 +211,20 @@ char* XmlDocumentGetText(const XmlDocument* document) {
     }
 }
 
-char* XmlNodeGetText(const SvgReadContext* context, const XmlNode* node) {
+void SvgFreeMarkedTexts(SvgReadContext* context) {
+    delete context->markedTexts;
+    context->markedTexts = nullptr;
+}
+
+char* XmlNodeGetText(SvgReadContext* context, const XmlNode* node) {
     if (!node) return nullptr;
     switch (node->kind()) {
         case XML_NODE_ATTRIBUTE:
             return XmlAttributeGetText(static_cast<const XmlAttribute*>(node));
-        case XML_NODE_ELEMENT:
-            return XmlElementGetMarkedText(static_cast<const XmlElement*>(node),
-                                           context ? context->preserveAllSpace : 0);
+        case XML_NODE_ELEMENT: {
+            const auto* element = static_cast<const XmlElement*>(node);
+            return context ? TakeMarked(context, element) : XmlElementGetMarkedText(element, 0);
+        }
         case XML_NODE_DOCUMENT:
             return XmlDocumentGetText(static_cast<const XmlDocument*>(node));
         default:

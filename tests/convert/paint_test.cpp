@@ -59,19 +59,36 @@ TEST(ConvertPaint, HatchPatternIdsAndFillRules) {
 }
 
 TEST(ConvertPaint, PensFromStrokeProperties) {
+    // SVG's defaults are butt caps (flat, 0x200) and miter joins (0x2000).
     struct Case {
         const char* stroke;
         int style, width;
     } cases[] = {
         {"stroke='none'", 5, 1},
-        {"stroke='black' stroke-width='0.4'", 0x100, 1},
+        {"stroke='black' stroke-width='0.4'", 0x2200, 1},
         {"stroke='black' stroke-width='0'", 5, 0},
         {"stroke='black' stroke-opacity='0.25'", 5, 1},
-        {"stroke='black' stroke-dasharray='5,5'", 0x101, 1},
-        {"stroke='black' stroke-dasharray='5 3 2 3'", 0x103, 1},
-        {"stroke='black' stroke-dasharray='5,5' stroke-linecap='round'", 1, 1},
-        {"stroke='black' stroke-width='7.9'", 0x100, 7},
+        {"stroke='black' stroke-width='7.9'", 0x2200, 7},
         {"stroke='url(#g)'", 5, 1},
+        // caps and joins, by keyword
+        {"stroke='black' stroke-linecap='round'", 0x2000, 1},
+        {"stroke='black' stroke-linecap='square'", 0x2100, 1},
+        {"stroke='black' stroke-linejoin='round'", 0x200, 1},
+        {"stroke='black' stroke-linejoin='bevel'", 0x1200, 1},
+        {"stroke='black' stroke-linecap='round' stroke-linejoin='round'", 0, 1},
+        // dash lists: two values dotted when the dash is at most 2, else dashed
+        {"stroke='black' stroke-dasharray='5,5'", 0x2201, 1},
+        {"stroke='black' stroke-dasharray='6,4'", 0x2201, 1},
+        {"stroke='black' stroke-dasharray='10,10'", 0x2201, 1},
+        {"stroke='black' stroke-dasharray='2,2'", 0x2202, 1},
+        {"stroke='black' stroke-dasharray='1 3'", 0x2202, 1},
+        {"stroke='black' stroke-dasharray='5 3 2 3'", 0x2203, 1},
+        {"stroke='black' stroke-dasharray='5 3 2 3 2 3'", 0x2204, 1},
+        {"stroke='black' stroke-dasharray='4'", 0x2201, 1},
+        {"stroke='black' stroke-dasharray='4 2 1'", 0x2201, 1},
+        {"stroke='black' stroke-dasharray='0,0'", 0x2200, 1},
+        {"stroke='black' stroke-dasharray='none'", 0x2200, 1},
+        {"stroke='black' stroke-dasharray='5,5' stroke-linecap='round'", 0x2001, 1},
     };
     for (const Case& k : cases) {
         Converted c(Svg(std::string("<line x2='5' y2='5' ") + k.stroke + "/>"));

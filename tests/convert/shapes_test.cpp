@@ -165,7 +165,7 @@ TEST(ConvertShapes, HiddenPathsGetTheNullPenAndKeepTheirCap) {
     Converted c(Svg("<path display='none' stroke='black' stroke-dasharray='2,2' fill='none' d='M0 0 L1 1'/>"));
     ASSERT_EQ(Copy(c.result), 1);
     PathData p(&c.doc, c.objects()[0]);
-    EXPECT_EQ(Copy(p.desc.pen.style), 0x105);
+    EXPECT_EQ(Copy(p.desc.pen.style), 0x2205);  // null, with the flat cap and miter join
     EXPECT_TRUE(p.desc.header.flags & VEC_OBJ_FLAG_HIDDEN);
 }
 

@@ -90,12 +90,31 @@ TEST(XmlTree, SpaceFlagIsTheElementsOwn) {
     EXPECT_FALSE(g->preserveSpace);
 }
 
-TEST(XmlTree, BytesAreSingleByteCharactersWhateverTheDeclaration) {
-    const char* heads[] = {"", "<?xml version='1.0' encoding='ISO-8859-1'?>", "<?xml version='1.0' encoding='UTF-8'?>"};
-    for (const char* head : heads) {
-        auto doc = Parse(std::string(head) + "<svg t='\xE9'>\xE9\xC3\xA9</svg>");
-        EXPECT_EQ(doc->root->attributes[0]->value, "\xE9") << head;
-        EXPECT_EQ(doc->root->children[0]->value, "\xE9\xC3\xA9") << head;
+// Characters reach the tree in the single-byte code page (Latin-1), decoded
+// from the file's encoding; what lies outside it reads as "?", and a byte
+// that is not valid in the encoding stays as it is.
+TEST(XmlTree, CharactersAreDecodedIntoTheSingleByteCodePage) {
+    struct Case {
+        const char* head;
+        const char* bytes;
+        const char* characters;
+    } cases[] = {
+        {"", "\xC3\xA9", "\xE9"},                 // UTF-8 unless declared otherwise
+        {"", "a\xE2\x82\xAC" "b", "a?b"},         // a euro sign is outside the code page
+        {"", "\xF0\x9D\x84\x9E", "?"},            // so is a character beyond 16 bits
+        {"", "\xE9t\xC3", "\xE9t\xC3"},           // bytes that are not UTF-8 stay
+        {"", "\xE0\x80\xAF", "\xE0\x80\xAF"},     // an overlong form is not UTF-8
+        {"<?xml version='1.0' encoding='UTF-8'?>", "\xC3\xA9\xE9", "\xE9\xE9"},
+        {"<?xml version='1.0' encoding='ISO-8859-1'?>", "\xE9\xC3\xA9", "\xE9\xC3\xA9"},
+        {"<?xml version=\"1.0\" encoding = \"latin1\"?>", "\xE9", "\xE9"},
+        {"<?xml version='1.0' encoding='windows-1252'?>", "\x80\xE9\x81", "?\xE9\x81"},
+        {"<?xml version='1.0' encoding='ISO-8859-15'?>", "\xA4\xE9", "?\xE9"},
+        {"<?xml version='1.0' encoding='Shift_JIS'?>", "\xC3\xA9", "\xE9"},
+    };
+    for (const Case& c : cases) {
+        auto doc = Parse(std::string(c.head) + "<svg t='" + c.bytes + "'>" + c.bytes + "</svg>");
+        EXPECT_EQ(doc->root->attributes[0]->value, c.characters) << c.head << " " << c.bytes;
+        EXPECT_EQ(doc->root->children[0]->value, c.characters) << c.head << " " << c.bytes;
     }
 }
 

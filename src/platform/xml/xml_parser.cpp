@@ -16,6 +16,7 @@
 #include <mutex>
 #include <new>
 
+#include "platform/xml/xml_encoding.h"
 #include "platform/xml/xml_tree.h"
 
 namespace {
@@ -26,7 +27,7 @@ constexpr int kErrorInternal = 2;
 
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Appends UTF-8 text as single bytes; characters above 0xFF become '?'.
+// Appends UTF-8 text as single bytes (Latin-1); characters above 0xFF become '?'.
 void AppendBytes(std::string& out, const unsigned char* p, size_t n) {
     size_t i = 0;
     while (i < n) {
@@ -322,7 +323,7 @@ void CopyEntity(void* payload, void* data, const xmlChar*) {
     }
 }
 
-// The file's bytes are single-byte characters; libxml2 reads UTF-8.
+// Only a file with bytes of 0x80 and above needs decoding for libxml2.
 bool NeedsConversion(const char* bytes, size_t length) {
     // Eight bytes at a time: any high bit is a byte of 0x80 or above.
     size_t i = 0;
@@ -334,21 +335,6 @@ bool NeedsConversion(const char* bytes, size_t length) {
     for (; i < length; ++i)
         if (static_cast<unsigned char>(bytes[i]) >= 0x80) return true;
     return false;
-}
-
-std::string ToUtf8(const char* bytes, size_t length) {
-    std::string out;
-    out.reserve(length + length / 8);
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
 }
 
 struct ContextOwner {
@@ -391,7 +377,7 @@ XmlDocument* XmlParserParse(const char* bytes, size_t length) {
     size_t textLength = length;
     const bool ascii = !NeedsConversion(bytes, length);
     if (!ascii) {
-        converted = ToUtf8(bytes, length);
+        converted = XmlDecodeToUtf8(bytes, length);
         text = converted.data();
         textLength = converted.size();
     }

@@ -1,6 +1,7 @@
 // The document tree the SVG reader walks, built over libxml2. Texts are
-// single-byte: every byte of the file is one character, and a character that
-// a reference makes above 0xFF reads as '?'.
+// single-byte (Latin-1): the file's characters decoded from its encoding
+// (xml_encoding.h), and a character above 0xFF, written or made by a
+// reference, reads as '?'.
 #pragma once
 #include <cstddef>
 #include <exception>

@@ -15,6 +15,7 @@
 #include "svg/grow.h"
 #include "svg/structured.h"
 #include "svg/style.h"
+#include "svg/xml_text.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ int SvgReadDocument(SvgReadContext* context, int handle) {
             result = FLT_ERR_NO_MEMORY;
         }
     }
+    SvgFreeMarkedTexts(context);
     XmlDocumentRelease(document);
     context->document = nullptr;
     return result;
@@ -213,6 +215,7 @@ void SvgFreeReadContext(SvgReadContext* context) {
     RuntimeFree(context->fonts);
     CssFreeRules(context->rules);
     CssFreeRuleIndex(context);
+    SvgFreeMarkedTexts(context);
     if (context->document) XmlDocumentRelease(context->document);
     RuntimeFree(context);
 }

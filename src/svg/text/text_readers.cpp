@@ -207,13 +207,14 @@ int SetUp(SvgFrame& f, SvgPropertyBlock* block, bool listsOk) {
     return listsOk ? 1 : FLT_ERR_NO_MEMORY;
 }
 
-// The element's marked text into target; empty leaves it null.
+// The element's marked text into target, which takes it over; empty leaves
+// it null.
 int KeepMarkedText(SvgFrame& f, char** target) {
     if (f.result != 1) return f.result;
     char* marked = XmlNodeGetText(f.context, f.element);
     if (!marked) return f.result = FLT_ERR_NO_MEMORY;
-    f.result = SvgSetNonEmptyString(marked, target);
-    RuntimeFree(marked);
+    if (*marked) SvgReplaceText(target, marked);
+    else RuntimeFree(marked);
     return f.result;
 }
 

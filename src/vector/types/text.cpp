@@ -278,25 +278,17 @@ int VecTextUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
     } else if (p.text) {
         VecVertex anchor;
         VecFont font;
-        if (VecPoolGetPoint(doc, p.pointIndex, &anchor) == 1 && VecPoolCopyFont(doc, p.fontIndex, &font) == 1) {
-            VecTextDcLock lock;
-            HDC dc = VecTextMeasureDc();
-            HFONT made = dc ? VecFontCreate(dc, &font, VecTextFontSize(p.width), VecTextFontSize(p.height)) : 0;
-            if (made) {
-                HGDIOBJ previous = SelectObject(dc, made);
-                SIZE size{};
-                GetTextExtentPoint32A(dc, p.text, static_cast<int>(std::strlen(p.text)), &size);
-                double x = anchor.x, y = anchor.y;
-                if (p.textFlags & VEC_TEXT_RIGHT) x -= size.cx;
-                else if (p.textFlags & VEC_TEXT_CENTRE) x -= size.cx / 2;
-                if (p.textFlags & VEC_TEXT_BOTTOM) y += size.cy;
-                else if (p.textFlags & VEC_TEXT_MIDDLE) y += size.cy / 2;
-                r->boundsMin = VecVertex{x, y - size.cy, anchor.z, r->boundsMin.extra};
-                r->boundsMax = VecVertex{x + size.cx, y, anchor.z, r->boundsMax.extra};
-                VecObjectUpdateCentre(r);
-                SelectObject(dc, previous);
-                DeleteObject(made);
-            }
+        SIZE size{};
+        if (VecPoolGetPoint(doc, p.pointIndex, &anchor) == 1 && VecPoolCopyFont(doc, p.fontIndex, &font) == 1 &&
+            VecTextMeasure(&font, p.width, p.height, p.text, std::strlen(p.text), &size)) {
+            double x = anchor.x, y = anchor.y;
+            if (p.textFlags & VEC_TEXT_RIGHT) x -= size.cx;
+            else if (p.textFlags & VEC_TEXT_CENTRE) x -= size.cx / 2;
+            if (p.textFlags & VEC_TEXT_BOTTOM) y += size.cy;
+            else if (p.textFlags & VEC_TEXT_MIDDLE) y += size.cy / 2;
+            r->boundsMin = VecVertex{x, y - size.cy, anchor.z, r->boundsMin.extra};
+            r->boundsMax = VecVertex{x + size.cx, y, anchor.z, r->boundsMax.extra};
+            VecObjectUpdateCentre(r);
         }
     }
     FreeOutline(temp);

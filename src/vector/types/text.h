@@ -66,6 +66,9 @@ int VecTextFontSize(double value);
 // The GDI font of a font record at a size (both 0: the record's own height).
 HFONT VecFontCreate(HDC dc, const VecFont* font, int width, int height);
 void VecFontFitSize(HDC dc, LOGFONTA* font, int width, int height);
+// The advance (cx) and height (cy) of length characters of text in a font
+// record at a box size, as GDI lays them out; false when no font can be made.
+bool VecTextMeasure(const VecFont* font, double width, double height, const char* text, size_t length, SIZE* size);
 // The process's text-measuring memory DC, made on first use; 0 when it cannot
 // be made. Hold VecTextDcLock while a font is selected into it.
 HDC VecTextMeasureDc();

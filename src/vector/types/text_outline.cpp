@@ -2,6 +2,7 @@
 // made for a text box.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -127,6 +128,20 @@ VecTextDcLock::~VecTextDcLock() { g_dcMutex.unlock(); }
 HFONT VecFontCreate(HDC, const VecFont* font, int width, int height) {
     const LOGFONTA f = MakeLogFont(font->font, width, height);
     return CreateFontIndirectA(&f);
+}
+
+bool VecTextMeasure(const VecFont* font, double width, double height, const char* text, size_t length, SIZE* size) {
+    *size = SIZE{};
+    VecTextDcLock lock;
+    HDC dc = VecTextMeasureDc();
+    HFONT made = dc ? VecFontCreate(dc, font, VecTextFontSize(width), VecTextFontSize(height)) : 0;
+    if (!made) return false;
+    HGDIOBJ previous = SelectObject(dc, made);
+    const int count = length > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(length);
+    const bool measured = GetTextExtentPoint32A(dc, text, count, size) != 0;
+    SelectObject(dc, previous);
+    DeleteObject(made);
+    return measured;
 }
 
 void VecFontFitSize(HDC dc, LOGFONTA* font, int width, int height) {

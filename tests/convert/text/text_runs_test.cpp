@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "convert/text.h"
@@ -48,6 +49,22 @@ TEST(TextRuns, SplitPairsRunsWithTheirRecords) {
         EXPECT_EQ(runs[i].text, expected[i].text) << i;
         EXPECT_EQ(runs[i].recordType, expected[i].recordType) << i;
     }
+}
+
+// Nested tspans pair their markers by nesting: the characters after an
+// inner tspan go back to the one that holds them.
+TEST(TextRuns, NestedRunsTakeTheInnermostElement) {
+    Converted c(Doc("<text>AA<tspan fill='red'>BB<tspan fill='blue'>CC</tspan>DD</tspan>EE</text>"), nullptr, false);
+    ASSERT_EQ(c.readResult, 1);
+    const int text = c.record(SVG_ELEMENT_TEXT);
+    SvgTextRun* runs = nullptr;
+    int count = 0;
+    ASSERT_EQ(SvgSplitTextRuns(c.context, text, &runs, &count), 1);
+    std::vector<std::pair<std::string, int>> got;
+    for (int i = 0; i < count; ++i) got.emplace_back(runs[i].text, runs[i].recordIndex - text);
+    SvgFreeTextRuns(runs, count);
+    const std::vector<std::pair<std::string, int>> expected = {{"AA", 0}, {"BB", 1}, {"CC", 2}, {"DD", 1}, {"EE", 0}};
+    EXPECT_EQ(got, expected);
 }
 
 // Markers and records can disagree: a tspan under another child has a
@@ -197,6 +214,10 @@ TEST(TextConversion, CharactersFlagsAndFaces) {
         {"<text fill='red' stroke='blue'>a</text>", "", "a", 8 | 0x20, "Arial"},
         {"<text text-anchor='middle' font-family='Serif'>a</text>", "", "a", 10, "Serif"},
         {"<text>a&#9;b</text>", " xml:space='preserve'", "a b", 8, "Arial"},
+        // the file's UTF-8 in the single-byte code page, "?" outside it
+        {"<text>caf\xC3\xA9 \xE2\x82\xAC</text>", "", "caf\xE9 ?", 8, "Arial"},
+        // a run's opening blank moves it on and is not drawn
+        {"<text>AB<tspan> CD</tspan></text>", "", "CD", 8, "Arial"},
     };
     for (const auto& c : cases) {
         const auto objects = TextObjects(c.body, c.rootAttributes);

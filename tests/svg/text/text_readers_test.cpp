@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "filter/kivosvg.h"
+#include "platform/runtime_heap.h"
 #include "platform/test_hooks.h"
+#include "platform/xml/xml_tree.h"
 #include "support/allocation_sweep.h"
 #include "svg/elements/element_read.h"
 #include "svg/text/text_areas.h"
+#include "svg/xml_text.h"
 
 namespace {
 
@@ -183,6 +188,51 @@ void ExpectListsHeld(const Area& a) {
     if constexpr (requires { a.xCount; }) {
         EXPECT_TRUE(a.xCount == 0 || a.x);
         EXPECT_TRUE(a.yCount == 0 || a.y);
+    }
+}
+
+// The tspan elements below an element, in document order.
+void TSpans(const XmlElement& e, std::vector<const XmlElement*>* out) {
+    for (const auto& c : e.children) {
+        if (c->kind() != XML_NODE_ELEMENT) continue;
+        const auto* child = static_cast<const XmlElement*>(c.get());
+        if (child->name == "tspan") out->push_back(child);
+        TSpans(*child, out);
+    }
+}
+
+// A read builds each element's marked text once and hands the tspans'
+// to their own readers: what they keep is what each would build alone,
+// also where xml:space changes from level to level.
+TEST(TextChildren, MarkedTextsBuiltOncePerReadAreEachElementsOwn) {
+    const std::string body =
+        "<text> a  <tspan xml:space='preserve'> b  <tspan> c  <tspan xml:space='preserve'> d  </tspan>"
+        "</tspan> e  </tspan>  f </text>";
+    const struct {
+        const char* root;
+        int preserveAll;
+    } roots[] = {{"<svg>", 0}, {"<svg xml:space='preserve'>", 1}};
+    for (const auto& [root, preserveAll] : roots) {
+        SCOPED_TRACE(root);
+        const std::string svg = root + body + "</svg>";
+        DocumentRead read(svg);
+        ASSERT_EQ(read.result, 1);
+        std::unique_ptr<XmlDocument> doc(XmlParserParse(svg.data(), svg.size()));
+        std::vector<const XmlElement*> alone;
+        TSpans(*doc->root, &alone);
+        std::vector<std::string> kept;
+        for (int i = 0; i < read.count(); ++i)
+            if (read.context->records[i].type == SVG_ELEMENT_TSPAN) kept.push_back(read.at<SvgTSpanData>(i).text);
+        ASSERT_EQ(kept.size(), alone.size());
+        for (size_t k = 0; k < kept.size(); ++k) {
+            char* own = XmlElementGetMarkedText(alone[k], preserveAll);
+            EXPECT_EQ(kept[k], own) << k;
+            RuntimeFree(own);
+        }
+        if (!preserveAll) {
+            EXPECT_EQ(kept[1], "<STRING> c </STRING><TSPAN><STRING> d </STRING></TSPAN><STRING></STRING>");
+            EXPECT_EQ(kept[2], "<STRING> d  </STRING>");
+        }
     }
 }
 
