@@ -100,6 +100,11 @@ void SvgStrokeFromPen(const VecPen* pen, double scale, SvgStrokeAttrs* out) {
             out->dashCount = d.count;
         }
     }
+    // A wide pen without cap or join bits is GDI's round, which SVG must be
+    // told: its defaults are butt and miter, so the pen would reload
+    // square-cut. A one-pixel pen has no caps or joins, and an extended
+    // pen's read-back keeps no cap or join bits to go by.
+    if (!pen->extended && plain.lopnWidth.x > 1) out->linecap = out->linejoin = 2;
     if ((style & PS_ENDCAP_MASK) == PS_ENDCAP_SQUARE) out->linecap = 3;
     if ((style & PS_ENDCAP_MASK) == PS_ENDCAP_FLAT) out->linecap = 1;
     if ((style & PS_JOIN_MASK) == PS_JOIN_BEVEL) out->linejoin = 3;

@@ -137,7 +137,7 @@ TEST(SvgObjects, ElementsByType) {
              return Any(d);
          },
          "<ellipse cx=\"25\" cy=\"25\" rx=\"5\" ry=\"2.5\" fill=\"#000000\" stroke=\"#000000\" "
-         "stroke-width=\"1.5\" />\r\n",
+         "stroke-width=\"1.5\" stroke-linecap=\"round\" stroke-linejoin=\"round\" />\r\n",
          0.5},
         {"hidden circle is kept but not drawn",
          [] {
@@ -218,7 +218,8 @@ TEST(SvgObjects, StrokeAndFillAttributes) {
         VecPen pen;
         const char* expected;
     } strokes[] = {
-        {"solid", Pen(PS_SOLID, 3, 0x102030), "stroke=\"#302010\" stroke-width=\"3\" "},
+        {"solid: a wide pen without cap or join bits is round", Pen(PS_SOLID, 3, 0x102030),
+         "stroke=\"#302010\" stroke-width=\"3\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "},
         {"null pen writes nothing more", Pen(PS_NULL, 3), "stroke=\"none\" "},
         {"dash", Pen(PS_DASH), "stroke=\"#000000\" stroke-width=\"1\" stroke-dasharray=\"5, 5\" "},
         {"dot", Pen(PS_DOT), "stroke=\"#000000\" stroke-width=\"1\" stroke-dasharray=\"2, 2\" "},

@@ -35,6 +35,8 @@ TEST(StrokeRoundTrip, CapsJoinsAndDashesComeBackUnchanged) {
          "stroke-linecap=\"square\" stroke-linejoin=\"bevel\" stroke-dasharray=\"2, 2\""},
         {"stroke-dasharray='5 3 2 3'", "stroke-linecap=\"butt\" stroke-linejoin=\"miter\" stroke-dasharray=\"5, 3, 2, 3\""},
         {"stroke-dasharray='5 3 2 3 2 3'", "stroke-dasharray=\"5, 3, 2, 3, 2, 3\""},
+        {"stroke-width='4' stroke-linecap='round' stroke-linejoin='round'",
+         "stroke-linecap=\"round\" stroke-linejoin=\"round\""},
     };
     ScratchDir dir;
     for (const auto& k : cases) {
