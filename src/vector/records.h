@@ -7,6 +7,7 @@
 // always hold sizeof.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "platform/gdi/gdi_types.h"
 #include "platform/kernel.h"
@@ -365,6 +366,21 @@ struct VecObjectRecord {  // 196
     VecObjectExtension* extension;  // 116
     uint8_t typePart[VEC_TYPE_PART_SIZE];  // 120
 };
+
+// A record's type part read out or written back whole: records are packed,
+// so the part is copied rather than cast in place.
+template <typename Part>
+Part VecTypePartOf(const VecObjectRecord* record) {
+    static_assert(sizeof(Part) <= VEC_TYPE_PART_SIZE);
+    Part part;
+    std::memcpy(&part, record->typePart, sizeof part);
+    return part;
+}
+template <typename Part>
+void VecTypePartSet(VecObjectRecord* record, const Part& part) {
+    static_assert(sizeof(Part) <= VEC_TYPE_PART_SIZE);
+    std::memcpy(record->typePart, &part, sizeof part);
+}
 
 // Type parts of the fixed-point types and the polygon, which the renderer
 // and the hit tests read too; the other types keep theirs in their headers.

@@ -1,6 +1,4 @@
 // Drawing vertex, line, rectangle and raster objects.
-#include <cstring>
-
 #include "platform/gdi/gdi.h"
 #include "vector/pool.h"
 #include "vector/render/dash.h"
@@ -8,19 +6,8 @@
 #include "vector/render/draw_steps.h"
 #include "vector/render/raster.h"
 
-namespace {
-
-template <typename Part>
-Part PartOf(const VecObjectRecord* record) {
-    Part part;
-    std::memcpy(&part, record->typePart, sizeof part);
-    return part;
-}
-
-}  // namespace
-
 int VecVertexDraw(VecRenderContext* ctx, VecObjectRecord* record) {
-    const auto part = PartOf<VecVertexPart>(record);
+    const auto part = VecTypePartOf<VecVertexPart>(record);
     if (VecDrawCullOrDot(ctx, record, part.penIndex)) return 1;
     if (!VecDrawProject(ctx, 1, &part.pointIndex)) return 1;
     VecDrawPen pen;
@@ -33,7 +20,7 @@ int VecVertexDraw(VecRenderContext* ctx, VecObjectRecord* record) {
 }
 
 int VecLineDraw(VecRenderContext* ctx, VecObjectRecord* record) {
-    const auto part = PartOf<VecLinePart>(record);
+    const auto part = VecTypePartOf<VecLinePart>(record);
     if (VecDrawCullOrDot(ctx, record, part.penIndex)) return 1;
     if (!VecDrawProject(ctx, 2, part.pointIndexes)) return 1;
     VecDrawPen pen;
@@ -46,7 +33,7 @@ int VecLineDraw(VecRenderContext* ctx, VecObjectRecord* record) {
 }
 
 int VecRectDraw(VecRenderContext* ctx, VecObjectRecord* record) {
-    const auto part = PartOf<VecRectPart>(record);
+    const auto part = VecTypePartOf<VecRectPart>(record);
     if (VecDrawCullOrDot(ctx, record, part.penIndex)) return 1;
     if (!VecDrawProjectBox(ctx, part.pointIndexes)) return 1;
     VecDrawPen pen;
@@ -65,7 +52,7 @@ int VecRectDraw(VecRenderContext* ctx, VecObjectRecord* record) {
 }
 
 int VecRasterDraw(VecRenderContext* ctx, VecObjectRecord* record) {
-    const auto part = PartOf<VecRasterPart>(record);
+    const auto part = VecTypePartOf<VecRasterPart>(record);
     if (VecDrawCullOrDot(ctx, record, -1)) return 1;
     if (!VecDrawProjectBox(ctx, part.pointIndexes)) return 1;
     VecBitmapEntry bitmap;

@@ -1,5 +1,4 @@
 // Drawing polyline, polybezier, polygon, path and spline objects.
-#include <cstring>
 
 #include "platform/gdi/gdi.h"
 #include "vector/render/dash.h"
@@ -13,12 +12,6 @@
 
 namespace {
 
-template <typename Part>
-Part PartOf(const VecObjectRecord* record) {
-    Part part;
-    std::memcpy(&part, record->typePart, sizeof part);
-    return part;
-}
 
 // A plain brush whose style word is all ones asks for the effects library's
 // gradient over the path's bounds instead of a fill.
@@ -45,7 +38,7 @@ void EffectsGradientOver(VecRenderContext* ctx, const VecObjectRecord* record, c
 }  // namespace
 
 int VecPolylineDraw(VecRenderContext* ctx, VecObjectRecord* record) {
-    const auto part = PartOf<VecPolylinePart>(record);
+    const auto part = VecTypePartOf<VecPolylinePart>(record);
     if (VecDrawCullOrDot(ctx, record, part.penIndex)) return 1;
     if (!VecDrawProject(ctx, part.pointCount, part.pointIndexes)) return 1;
     VecDrawPen pen;
@@ -66,7 +59,7 @@ int VecPolylineDraw(VecRenderContext* ctx, VecObjectRecord* record) {
 }
 
 int VecPolygonDraw(VecRenderContext* ctx, VecObjectRecord* record) {
-    const auto part = PartOf<VecPolygonPart>(record);
+    const auto part = VecTypePartOf<VecPolygonPart>(record);
     if (VecDrawCullOrDot(ctx, record, part.penIndex)) return 1;
     if (!VecDrawProject(ctx, part.pointCount, part.pointIndexes)) return 1;
     VecDrawPen pen;
@@ -133,7 +126,7 @@ int VecPathDraw(VecRenderContext* ctx, VecObjectRecord* record) {
 }
 
 int VecSplineDraw(VecRenderContext* ctx, VecObjectRecord* record) {
-    const auto part = PartOf<VecSplinePart>(record);
+    const auto part = VecTypePartOf<VecSplinePart>(record);
     if (VecDrawCullOrDot(ctx, record, part.penIndex)) return 1;
     if (!VecDrawProject(ctx, part.pointCount, part.pointIndexes)) return 1;
     VecDrawPen pen;

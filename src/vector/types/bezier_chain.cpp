@@ -22,7 +22,7 @@
 
 namespace {
 
-void PutPart(VecObjectRecord* r, const VecBezierChainPart& p) { std::memcpy(r->typePart, &p, sizeof p); }
+void PutPart(VecObjectRecord* r, const VecBezierChainPart& p) { VecTypePartSet(r, p); }
 
 constexpr int kPartLength = static_cast<int>(offsetof(VecObjectRecord, typePart) + sizeof(VecBezierChainPart));
 

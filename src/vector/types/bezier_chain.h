@@ -23,11 +23,7 @@ struct VecBezierChainPart {
 
 static_assert(sizeof(VecBezierChainPart) <= VEC_TYPE_PART_SIZE);
 
-inline VecBezierChainPart VecBezierChainPartOf(const VecObjectRecord* record) {
-    VecBezierChainPart part;
-    std::memcpy(&part, record->typePart, sizeof part);
-    return part;
-}
+inline VecBezierChainPart VecBezierChainPartOf(const VecObjectRecord* record) { return VecTypePartOf<VecBezierChainPart>(record); }
 
 // 1 plus the sum of the degrees; -1 when the list cannot be a chain (no
 // segments, a degree below 2 or above the bound, too much work, or a sum

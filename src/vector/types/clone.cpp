@@ -27,7 +27,7 @@ VecObjectRecord* MemberAt(VecContainer* group, int slot) {
     return static_cast<VecObjectRecord*>(VecSlotArrayGet(&group->objects, slot));
 }
 
-void SetPart(VecObjectRecord* r, const VecCloneTypePart& part) { std::memcpy(r->typePart, &part, sizeof part); }
+void SetPart(VecObjectRecord* r, const VecCloneTypePart& part) { VecTypePartSet(r, part); }
 
 bool Finite(const VecVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 

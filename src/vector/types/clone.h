@@ -30,11 +30,7 @@ struct VecCloneTypePart {  // 76
 
 static_assert(sizeof(VecCloneTypePart) == VEC_TYPE_PART_SIZE);
 
-inline VecCloneTypePart VecClonePartOf(const VecObjectRecord* record) {
-    VecCloneTypePart part;
-    std::memcpy(&part, record->typePart, sizeof part);
-    return part;
-}
+inline VecCloneTypePart VecClonePartOf(const VecObjectRecord* record) { return VecTypePartOf<VecCloneTypePart>(record); }
 
 // The clone's placement: its scale and rotation about the group's centre (or
 // the origin with VEC_CLONE_NO_ORIGIN), then its position.

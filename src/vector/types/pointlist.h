@@ -35,11 +35,7 @@ struct VecSplinePart {
 
 static_assert(sizeof(VecPathPart) <= VEC_TYPE_PART_SIZE);
 
-inline VecPathPart VecPathPartOf(const VecObjectRecord* record) {
-    VecPathPart part;
-    std::memcpy(&part, record->typePart, sizeof part);
-    return part;
-}
+inline VecPathPart VecPathPartOf(const VecObjectRecord* record) { return VecTypePartOf<VecPathPart>(record); }
 
 // The walk of a path's type bytes, without touching them: the first always
 // counts as a move to, every code lies in 2..6, and a Bezier code has the two

@@ -16,12 +16,8 @@
 
 namespace {
 
-VecPolygonPart PartOf(const VecObjectRecord* r) {
-    VecPolygonPart p;
-    std::memcpy(&p, r->typePart, sizeof p);
-    return p;
-}
-void SetPart(VecObjectRecord* r, const VecPolygonPart& p) { std::memcpy(r->typePart, &p, sizeof p); }
+VecPolygonPart PartOf(const VecObjectRecord* r) { return VecTypePartOf<VecPolygonPart>(r); }
+void SetPart(VecObjectRecord* r, const VecPolygonPart& p) { VecTypePartSet(r, p); }
 
 int32_t* AllocIndexes(int n) {
     return static_cast<int32_t*>(KernelMemAlloc(static_cast<size_t>(n) * sizeof(int32_t)));

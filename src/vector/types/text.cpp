@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kRecordLength = static_cast<int>(offsetof(VecObjectRecord, typePart) + sizeof(VecTextPart));
 
-void PutPart(VecObjectRecord* r, const VecTextPart& p) { std::memcpy(r->typePart, &p, sizeof p); }
+void PutPart(VecObjectRecord* r, const VecTextPart& p) { VecTypePartSet(r, p); }
 
 char* CopyText(const char* text) {
     const size_t n = std::strlen(text) + 1;

@@ -38,11 +38,7 @@ struct VecTextPart {
 #pragma pack(pop)
 static_assert(sizeof(VecTextPart) <= VEC_TYPE_PART_SIZE);
 
-inline VecTextPart VecTextPartOf(const VecObjectRecord* record) {
-    VecTextPart part;
-    std::memcpy(&part, record->typePart, sizeof part);
-    return part;
-}
+inline VecTextPart VecTextPartOf(const VecObjectRecord* record) { return VecTypePartOf<VecTextPart>(record); }
 
 // A z rotation folded to one turn keeps the same drawn escapement and cannot
 // overflow the angle; one that is not a number turns nothing.
