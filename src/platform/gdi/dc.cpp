@@ -127,7 +127,7 @@ Target TargetOf(const DcObj& dc) {
     t.bounds = RECT{0, 0, t.surface.width, t.surface.height};
     if (dc.state.clip) {
         t.clip = dc.state.clip.get();
-        RECT box = t.clip->Box();
+        const RECT& box = dc.state.clipBox;
         t.bounds.left = std::max(t.bounds.left, box.left);
         t.bounds.top = std::max(t.bounds.top, box.top);
         t.bounds.right = std::min(t.bounds.right, box.right);

@@ -136,8 +136,7 @@ BOOL TextRun(DcObj& context, int x, int y, UINT options, const RECT* rect, const
         }
         const Paint background = SolidPaint(ResolveColor(*dc, dc->state.bkColor), R2_COPYPEN);
         if ((options & ETO_OPAQUE) && rect) {
-            const int top = std::max(rect->top, target.bounds.top), bottom = std::min(rect->bottom, target.bounds.bottom);
-            for (int yy = top; yy < bottom; ++yy) PaintSpan(target, yy, rect->left, rect->right, background);
+            PaintRows(target, rect->top, rect->bottom, rect->left, rect->right, background);
         }
         if (dc->state.bkMode == OPAQUE && n > 0) {
             TEXTMETRICA tm{};

@@ -100,8 +100,7 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
     Target t = TargetOf(*dc);
     if (t.Empty()) return 1;
     const Paint paint = BrushPaint(*dc, b.get(), false);
-    const int top = std::max(rect->top, t.bounds.top), bottom = std::min(rect->bottom, t.bounds.bottom);
-    for (int y = top; y < bottom; ++y) PaintSpan(t, y, rect->left, rect->right, paint);
+    PaintRows(t, rect->top, rect->bottom, rect->left, rect->right, paint);
     return 1;
 }
 
