@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_test_hooks.h"
 
 namespace gdi {
 namespace {
