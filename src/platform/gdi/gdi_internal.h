@@ -217,13 +217,12 @@ struct Target {
 };
 Target TargetOf(const DcObj& dc);
 
-// A colour under a mix mode, as byte masks over a run of 16 pixels (blue,
-// green, red): out = set ^ (dest & keep). Modes that ignore the destination
-// keep nothing, so their runs are plain copies.
+// A colour under a mix mode, as byte masks (blue, green, red):
+// out = set ^ (dest & keep). Modes that ignore the destination keep nothing,
+// so their spans are plain copies.
 struct Mix {
-    static constexpr int kRun = 16;
-    uint8_t set[3 * kRun];
-    uint8_t keep[3 * kRun];
+    uint8_t set[3];
+    uint8_t keep[3];
     bool keeps = false;
     static Mix Of(int rop2, COLORREF color);
     void Write(uint8_t* p) const {

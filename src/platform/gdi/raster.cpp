@@ -64,11 +64,10 @@ Mix Mix::Of(int rop2, COLORREF color) {
     const uint32_t ones = ApplyRop2(rop2, color, 0x00FFFFFF), zeros = ApplyRop2(rop2, color, 0);
     const uint32_t keep = ones ^ zeros;
     Mix m;
-    for (int i = 0; i < kRun; ++i)
-        for (int k = 0; k < 3; ++k) {
-            m.set[3 * i + k] = static_cast<uint8_t>(zeros >> (16 - 8 * k));
-            m.keep[3 * i + k] = static_cast<uint8_t>(keep >> (16 - 8 * k));
-        }
+    for (int k = 0; k < 3; ++k) {
+        m.set[k] = static_cast<uint8_t>(zeros >> (16 - 8 * k));
+        m.keep[k] = static_cast<uint8_t>(keep >> (16 - 8 * k));
+    }
     m.keeps = keep != 0;
     return m;
 }
@@ -122,18 +121,25 @@ Paint BrushPaint(const DcObj& dc, const BrushObj* brush, bool mix) {
 
 namespace {
 
+// Sixteen pixels of three bytes: spans are written a run at a time.
+constexpr size_t kRunBytes = 48;
+
+void Repeat(const uint8_t three[3], uint8_t* out, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i) out[i] = three[i % 3];
+}
+
 // The bytes of a row of 24-bit pixels of one colour, at least `bytes` long.
 // Each thread keeps the row of the colour it painted last, grown as spans
 // need it.
 const uint8_t* SolidRow(const Mix& m, size_t bytes) {
     thread_local std::vector<uint8_t> row;
     thread_local size_t valid = 0;
-    if (valid < sizeof m.set || std::memcmp(row.data(), m.set, 3) != 0) valid = 0;
+    if (valid < kRunBytes || std::memcmp(row.data(), m.set, 3) != 0) valid = 0;
     if (valid < bytes) {
-        const size_t runs = (bytes + sizeof m.set - 1) / sizeof m.set;
-        if (row.size() < runs * sizeof m.set) row.resize(runs * sizeof m.set);
-        for (size_t at = valid; at < runs * sizeof m.set; at += sizeof m.set) std::memcpy(&row[at], m.set, sizeof m.set);
-        valid = runs * sizeof m.set;
+        const size_t size = (bytes + kRunBytes - 1) / kRunBytes * kRunBytes;
+        if (row.size() < size) row.resize(size);
+        if (valid == 0) Repeat(m.set, row.data(), kRunBytes), valid = kRunBytes;
+        for (; valid < size; valid += kRunBytes) std::memcpy(&row[valid], row.data(), kRunBytes);
     }
     return row.data();
 }
@@ -145,22 +151,23 @@ constexpr size_t kRowKeptBytes = 1 << 16;
 
 // n pixels of one colour from p on.
 void FillSolid(uint8_t* p, int n, int step, const Mix& m) {
-    if (step != 3) {
+    if (step != 3 || n < 16) {
         for (int i = 0; i < n; ++i, p += step) m.Write(p);
         return;
     }
-    constexpr size_t kRunBytes = sizeof m.set;
     size_t bytes = static_cast<size_t>(n) * 3;
+    uint8_t set[kRunBytes];
+    Repeat(m.set, set, kRunBytes);
     if (!m.keeps) {
-        uint8_t run[kRunBytes];
-        std::memcpy(run, m.set, kRunBytes);
-        for (; bytes >= kRunBytes; bytes -= kRunBytes, p += kRunBytes) std::memcpy(p, run, kRunBytes);
-        std::memcpy(p, run, bytes);
+        for (; bytes >= kRunBytes; bytes -= kRunBytes, p += kRunBytes) std::memcpy(p, set, kRunBytes);
+        std::memcpy(p, set, bytes);
         return;
     }
+    uint8_t keep[kRunBytes];
+    Repeat(m.keep, keep, kRunBytes);
     for (; bytes >= kRunBytes; bytes -= kRunBytes, p += kRunBytes)
-        for (size_t k = 0; k < kRunBytes; ++k) p[k] = static_cast<uint8_t>(m.set[k] ^ (p[k] & m.keep[k]));
-    for (size_t k = 0; k < bytes; ++k) p[k] = static_cast<uint8_t>(m.set[k] ^ (p[k] & m.keep[k]));
+        for (size_t k = 0; k < kRunBytes; ++k) p[k] = static_cast<uint8_t>(set[k] ^ (p[k] & keep[k]));
+    for (size_t k = 0; k < bytes; ++k) p[k] = static_cast<uint8_t>(set[k] ^ (p[k] & keep[k]));
 }
 
 // The hatch's pixels of row y as bits 0..7 by x & 7.

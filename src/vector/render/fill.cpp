@@ -461,6 +461,9 @@ int VecDrawGradient(HDC dc, const RECT* rect, int gradientType, COLORREF a, COLO
     const int level = SaveDC(dc);
     // Nested bands paint only their ring: each pixel once, not once a band.
     const bool rings = Bands::Nested(row.layout, GetROP2(dc));
+    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    HGDIOBJ oldBrush = 0;
+    HBRUSH last = 0;  // the band before's, deleted once the next one replaces it
     int result = 1;
     for (int i = 0; i < steps; ++i) {
         HBRUSH brush = CreateSolidBrush(BandColour(first, second, i, steps));
@@ -468,16 +471,18 @@ int VecDrawGradient(HDC dc, const RECT* rect, int gradientType, COLORREF a, COLO
             result = FLT_ERR_NO_MEMORY;
             break;
         }
-        HGDIOBJ oldBrush = SelectObject(dc, brush);
-        HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+        const HGDIOBJ replaced = SelectObject(dc, brush);
+        if (i == 0) oldBrush = replaced;
+        if (last) DeleteObject(last);
+        last = brush;
         const int ring = rings && i + 1 < steps ? SaveDC(dc) : 0;
         if (ring) bands.ExcludeBand(row.layout, i + 1);
         bands.Paint(row.layout, gradientType, i);
         if (ring) RestoreDC(dc, ring);
-        SelectObject(dc, oldPen);
-        SelectObject(dc, oldBrush);
-        DeleteObject(brush);
     }
+    if (last) SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    if (last) DeleteObject(last);
     RestoreDC(dc, level);
     return result;
 }
