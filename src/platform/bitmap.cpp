@@ -1,12 +1,12 @@
 // Bitmap descriptions and their pixel data. Pixel blocks live in a table keyed
-// by 32-bit ids, so the description stays 164 bytes on every build.
+// by 32-bit ids, so the description stays 164 bytes on every build; it is
+// sharded, since every drawing call finds its bitmap's pixels there.
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <mutex>
-#include <unordered_map>
 
 #include "platform/kernel.h"
+#include "platform/shard_table.h"
 
 namespace {
 
@@ -15,9 +15,7 @@ struct PixelBlock {
     size_t size;
 };
 
-std::mutex g_tableLock;
-std::unordered_map<uint32_t, PixelBlock> g_blocks;
-uint32_t g_nextHandle = 1;
+platform::ShardTable<PixelBlock> g_blocks(1);
 
 bool SupportedDepth(int bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
@@ -40,30 +38,17 @@ int64_t DataBytes(const BitmapDescription* desc) {
     return total > INT32_MAX ? -1 : total;
 }
 
-uint32_t StoreBlock(uint8_t* data, size_t size) {
-    std::lock_guard<std::mutex> lock(g_tableLock);
-    uint32_t handle = g_nextHandle++;
-    if (g_nextHandle == 0) g_nextHandle = 1;
-    g_blocks[handle] = PixelBlock{data, size};
-    return handle;
-}
+// 0 when the table cannot grow.
+uint32_t StoreBlock(uint8_t* data, size_t size) { return g_blocks.Insert(PixelBlock{data, size}); }
 
 PixelBlock FindBlock(uint32_t handle) {
-    std::lock_guard<std::mutex> lock(g_tableLock);
-    auto it = g_blocks.find(handle);
-    return it == g_blocks.end() ? PixelBlock{nullptr, 0} : it->second;
+    PixelBlock block{nullptr, 0};
+    return g_blocks.Find(handle, &block) ? block : PixelBlock{nullptr, 0};
 }
 
 void DropBlock(uint32_t handle) {
-    uint8_t* data = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(g_tableLock);
-        auto it = g_blocks.find(handle);
-        if (it == g_blocks.end()) return;
-        data = it->second.data;
-        g_blocks.erase(it);
-    }
-    KernelMemFree(data);
+    PixelBlock block{nullptr, 0};
+    if (g_blocks.Erase(handle, &block)) KernelMemFree(block.data);
 }
 
 bool HasData(const BitmapDescription* desc) {
@@ -101,8 +86,13 @@ int KernelBitmapAllocData(BitmapDescription* desc, int /*zero*/) {
     if (total < 0) return -13;
     uint8_t* data = static_cast<uint8_t*>(KernelMemAllocZeroed(static_cast<size_t>(total), 1));
     if (!data) return -1;
+    const uint32_t handle = StoreBlock(data, static_cast<size_t>(total));
+    if (!handle) {
+        KernelMemFree(data);
+        return -1;
+    }
     KernelBitmapFree(desc);
-    desc->handle = StoreBlock(data, static_cast<size_t>(total));
+    desc->handle = handle;
     desc->flags |= KERNEL_BITMAP_HAS_DATA;
     return 1;
 }
@@ -120,6 +110,10 @@ int KernelBitmapCopy(BitmapDescription* dst, const BitmapDescription* src, int d
         if (!data) return -1;
         std::memcpy(data, block.data, block.size);
         copy.handle = StoreBlock(data, block.size);
+        if (!copy.handle) {
+            KernelMemFree(data);
+            return -1;
+        }
         copy.flags |= KERNEL_BITMAP_HAS_DATA;
     }
     *dst = copy;

@@ -1,10 +1,10 @@
 #include "vector/pool_index.h"
 
-#include <memory>
-#include <mutex>
+#include <new>
 #include <unordered_map>
 
 #include "vector/document.h"
+#include "vector/side_table.h"
 
 namespace {
 
@@ -18,15 +18,7 @@ struct PoolIndex {
     KindIndex kinds[4];
 };
 
-std::mutex g_indexLock;
-std::unordered_map<const VecAttributePool*, std::unique_ptr<PoolIndex>> g_indexes;
-
-PoolIndex* IndexFor(const VecAttributePool* pool) {
-    std::lock_guard<std::mutex> lock(g_indexLock);
-    auto& entry = g_indexes[pool];
-    if (!entry) entry = std::make_unique<PoolIndex>();
-    return entry.get();
-}
+VecSideTable<PoolIndex> g_indexes;
 
 // Brings the index up to the array's extent; a shrunk array means it was reset.
 void CatchUp(KindIndex& index, VecSlotArray* array, VecSlotHasher hasher) {
@@ -43,6 +35,17 @@ void CatchUp(KindIndex& index, VecSlotArray* array, VecSlotHasher hasher) {
     index.data = array->data;
 }
 
+// The lowest live slot that hashes to `hash` and matches, found by walking
+// the array: what the index answers when it cannot be kept.
+int32_t Scan(VecSlotArray* array, VecSlotHasher hasher, uint64_t hash, const VecSlotMatcher& match) {
+    for (int32_t slot = 0; slot < array->used; ++slot) {
+        uint64_t h;
+        if (VecSlotArrayIsLive(array, slot) && hasher(VecSlotArrayGet(array, slot), &h) && h == hash && match(slot))
+            return slot;
+    }
+    return -1;
+}
+
 }  // namespace
 
 uint64_t VecHashBytes(uint64_t seed, const void* data, size_t n) {
@@ -57,8 +60,15 @@ uint64_t VecHashBytes(uint64_t seed, const void* data, size_t n) {
 
 int32_t VecPoolIndexFind(VecAttributePool* pool, VecIndexedKind kind, VecSlotArray* array, VecSlotHasher hasher,
                          uint64_t hash, const VecSlotMatcher& match) {
-    KindIndex& index = IndexFor(pool)->kinds[static_cast<int>(kind)];
-    CatchUp(index, array, hasher);
+    PoolIndex* indexes = g_indexes.For(pool);
+    if (!indexes) return Scan(array, hasher, hash, match);
+    KindIndex& index = indexes->kinds[static_cast<int>(kind)];
+    try {
+        CatchUp(index, array, hasher);
+    } catch (const std::bad_alloc&) {
+        index = KindIndex{};
+        return Scan(array, hasher, hash, match);
+    }
     int32_t best = -1;
     auto range = index.slots.equal_range(hash);
     for (auto it = range.first; it != range.second;) {
@@ -73,7 +83,4 @@ int32_t VecPoolIndexFind(VecAttributePool* pool, VecIndexedKind kind, VecSlotArr
     return best;
 }
 
-void VecPoolIndexDrop(const VecAttributePool* pool) {
-    std::lock_guard<std::mutex> lock(g_indexLock);
-    g_indexes.erase(pool);
-}
+void VecPoolIndexDrop(const VecAttributePool* pool) { g_indexes.Drop(pool); }

@@ -57,8 +57,14 @@ struct Object {
     virtual ~Object() = default;
     Kind kind;
     bool stock = false;
-    std::atomic<int> selected{0};  // selections in live DC states
+    std::atomic<int> selected{0};  // selections in live DC states; stock objects keep none
 };
+
+// Counts a selection of an object that can be deleted. Stock objects are
+// never deleted, and every thread selects them: they are not counted.
+inline void CountSelection(Object* object, int change) {
+    if (object && !object->stock) object->selected += change;
+}
 
 struct PenObj : Object {
     PenObj() : Object(Kind::Pen) {}
@@ -88,7 +94,7 @@ struct FontObj : Object {
     FontObj() : Object(Kind::Font) {}
     ~FontObj() override;
     LOGFONTA font{};
-    FontFace* face = nullptr;
+    std::atomic<FontFace*> face{nullptr};  // stock fonts are shared and get theirs when first drawn
 };
 
 struct BitmapObj : Object {
@@ -105,6 +111,7 @@ struct BitmapObj : Object {
         return stock || owner.compare_exchange_strong(expected, dc) || expected == dc;
     }
     void Release(HDC dc) {
+        if (stock) return;
         HDC expected = dc;
         owner.compare_exchange_strong(expected, 0);
     }
@@ -179,6 +186,8 @@ struct DcObj : Object {
 
 // The object table.
 HGDIOBJ Insert(std::shared_ptr<Object> object);
+// Files an object as stock: shared by every thread, never deleted.
+HGDIOBJ InsertStock(std::shared_ptr<Object> object);
 std::shared_ptr<Object> Find(HGDIOBJ handle);
 bool Erase(HGDIOBJ handle);
 template <class T>

@@ -79,8 +79,7 @@ HBRUSH GetSysColorBrush(int index) {
             for (int i = 0; i < kSysColorCount; ++i) {
                 auto brush = std::make_shared<BrushObj>();
                 brush->color = kSysColors[i];
-                brush->stock = true;
-                g_sysBrushes[i] = Insert(brush);
+                g_sysBrushes[i] = InsertStock(brush);
             }
         });
     } catch (const std::bad_alloc&) {
