@@ -235,6 +235,10 @@ struct Mix {
     bool keeps = false;
     static Mix Of(int rop2, COLORREF color);
     void Write(uint8_t* p) const {
+        if (!keeps) {
+            p[0] = set[0], p[1] = set[1], p[2] = set[2];
+            return;
+        }
         for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(set[i] ^ (p[i] & keep[i]));
     }
 };

@@ -124,8 +124,10 @@ namespace {
 // Sixteen pixels of three bytes: spans are written a run at a time.
 constexpr size_t kRunBytes = 48;
 
-void Repeat(const uint8_t three[3], uint8_t* out, size_t bytes) {
-    for (size_t i = 0; i < bytes; ++i) out[i] = three[i % 3];
+// A run of the three bytes, by doubling: 3, 6, 12, 24, 48.
+void Repeat(const uint8_t three[3], uint8_t out[kRunBytes]) {
+    std::memcpy(out, three, 3);
+    for (size_t have = 3; have < kRunBytes; have *= 2) std::memcpy(out + have, out, have);
 }
 
 // The bytes of a row of 24-bit pixels of one colour, at least `bytes` long.
@@ -138,7 +140,7 @@ const uint8_t* SolidRow(const Mix& m, size_t bytes) {
     if (valid < bytes) {
         const size_t size = (bytes + kRunBytes - 1) / kRunBytes * kRunBytes;
         if (row.size() < size) row.resize(size);
-        if (valid == 0) Repeat(m.set, row.data(), kRunBytes), valid = kRunBytes;
+        if (valid == 0) Repeat(m.set, row.data()), valid = kRunBytes;
         for (; valid < size; valid += kRunBytes) std::memcpy(&row[valid], row.data(), kRunBytes);
     }
     return row.data();
@@ -157,14 +159,14 @@ void FillSolid(uint8_t* p, int n, int step, const Mix& m) {
     }
     size_t bytes = static_cast<size_t>(n) * 3;
     uint8_t set[kRunBytes];
-    Repeat(m.set, set, kRunBytes);
+    Repeat(m.set, set);
     if (!m.keeps) {
         for (; bytes >= kRunBytes; bytes -= kRunBytes, p += kRunBytes) std::memcpy(p, set, kRunBytes);
         std::memcpy(p, set, bytes);
         return;
     }
     uint8_t keep[kRunBytes];
-    Repeat(m.keep, keep, kRunBytes);
+    Repeat(m.keep, keep);
     for (; bytes >= kRunBytes; bytes -= kRunBytes, p += kRunBytes)
         for (size_t k = 0; k < kRunBytes; ++k) p[k] = static_cast<uint8_t>(set[k] ^ (p[k] & keep[k]));
     for (size_t k = 0; k < bytes; ++k) p[k] = static_cast<uint8_t>(set[k] ^ (p[k] & keep[k]));
@@ -329,24 +331,43 @@ void ScanContours(const Contours& contours, bool winding, const RECT& limit, con
     int y0 = std::max(static_cast<int>(limit.top), CeilToInt(top - 0.5));
     int y1 = std::min(static_cast<int>(limit.bottom), CeilToInt(bottom - 0.5));
     size_t next = 0;
+    double firstEnd = INFINITY;  // the lowest end among the active edges
+    size_t slanted = 0;          // active edges that are not vertical
     for (int y = y0; y < y1;) {
         const double yc = y + 0.5;
-        while (next < edges.size() && edges[next].y0 <= yc) active.push_back(&edges[next++]);
-        active.erase(std::remove_if(active.begin(), active.end(), [yc](const Edge* e) { return e->y1 <= yc; }),
-                     active.end());
+        for (; next < edges.size() && edges[next].y0 <= yc; ++next) {
+            active.push_back(&edges[next]);
+            firstEnd = std::min(firstEnd, edges[next].y1);
+            slanted += !Vertical(&edges[next]);
+        }
+        if (firstEnd <= yc) {
+            firstEnd = INFINITY;
+            slanted = 0;
+            size_t kept = 0;
+            for (const Edge* e : active) {
+                if (e->y1 <= yc) continue;
+                active[kept++] = e;
+                firstEnd = std::min(firstEnd, e->y1);
+                slanted += !Vertical(e);
+            }
+            active.resize(kept);
+        }
         crossings.clear();
         for (const Edge* e : active) {
             if (e->y0 > yc) continue;
             const double x = e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
             crossings.emplace_back(x, e->dir);
         }
-        std::sort(crossings.begin(), crossings.end());
+        if (crossings.size() == 2) {
+            if (crossings[1] < crossings[0]) std::swap(crossings[0], crossings[1]);
+        } else {
+            std::sort(crossings.begin(), crossings.end());
+        }
         // Under vertical edges alone the rows down to the next edge that
         // starts or ends cross where this one does.
         int end = y + 1;
-        if (std::all_of(active.begin(), active.end(), Vertical)) {
-            double until = next < edges.size() ? edges[next].y0 : bottom;
-            for (const Edge* e : active) until = std::min(until, e->y1);
+        if (slanted == 0) {
+            const double until = std::min(next < edges.size() ? edges[next].y0 : bottom, firstEnd);
             end = std::clamp(CeilToInt(until - 0.5), y + 1, y1);
         }
         int wind = 0;
