@@ -15,6 +15,7 @@
 #include "platform/kernel.h"
 #include "base/numbers.h"
 #include "platform/runtime_heap.h"
+#include "svg/dispatch/read_document.h"
 #include "vector/containers.h"
 #include "vector/document.h"
 #include "vector/events.h"
@@ -327,6 +328,19 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
     }
 }
 
+// A drawn shape's record is read by nothing after its own conversion (a
+// clip path reads its shapes, which are not drawn): what it owns goes then.
+bool DoneWhenConverted(const SvgElementRecord* record) {
+    if (record->display != 1) return false;
+    switch (record->type) {
+        case SVG_ELEMENT_PATH: case SVG_ELEMENT_RECT: case SVG_ELEMENT_CIRCLE: case SVG_ELEMENT_ELLIPSE:
+        case SVG_ELEMENT_LINE: case SVG_ELEMENT_POLYLINE: case SVG_ELEMENT_POLYGON:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // A record below defs or clipPath inside an open group is not drawn.
 bool SkippedInGroup(const SvgConvertContext* cx, const SvgElementRecord* record) {
     return cx->reader->groupActive && record->display != 1 && record->type != SVG_ELEMENT_DEFS &&
@@ -344,6 +358,7 @@ int Walk(SvgConvertContext* cx, LinkState* links) {
             result = ConvertRecord(cx, links, i, ends[i]);
             if (result == 1 && linked) result = AttachLinks(cx, *links);
             if (result != 1) break;
+            if (DoneWhenConverted(record)) SvgReleaseElementArea(record);
         }
         CloseLinks(cx, links, i);
         result = CloseGroups(cx, i);
