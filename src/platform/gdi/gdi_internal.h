@@ -42,12 +42,25 @@ struct Region {
     const std::vector<int>* Row(int y) const;
     // The same, starting the search at *band and leaving the band found
     // there: callers that walk rows in order find most rows at once.
-    const std::vector<int>* Row(int y, size_t* band) const;
+    const std::vector<int>* Row(int y, size_t* band) const {
+        const size_t i = *band, n = bands.size();
+        if (i < n && bands[i].y0 <= y) {
+            if (y < bands[i].y1) return &bands[i].xs;
+            if (i + 1 < n && y < bands[i + 1].y1) {
+                *band = i + 1;
+                return y < bands[i + 1].y0 ? nullptr : &bands[i + 1].xs;
+            }
+        }
+        return Search(y, band);
+    }
     void Offset(int dx, int dy);
     bool operator==(const Region& other) const;
     // Appends rows [y0, y1) with these spans (rows must come in increasing order).
     void AppendRows(int y0, int y1, const std::vector<int>& xs);
     static Region Combine(const Region& a, const Region& b, int mode);
+
+private:
+    const std::vector<int>* Search(int y, size_t* band) const;
 };
 
 enum class Kind { Pen, Brush, Font, Bitmap, Region, Palette, Dc };

@@ -209,7 +209,8 @@ void FillPattern(uint8_t* p, int step, int y, int x0, int x1, const Paint& paint
 
 // Paints [x0, x1) of row y, inside the surface and the clip; `row`, when
 // given, holds the paint's solid colour for at least x1 - x0 pixels.
-void PaintRun(const Target& t, int y, int x0, int x1, const Paint& paint, const uint8_t* row) {
+[[gnu::always_inline]] inline void PaintRun(const Target& t, int y, int x0, int x1, const Paint& paint,
+                                           const uint8_t* row) {
     uint8_t* p = t.At(x0, y);
     const size_t bytes = static_cast<size_t>(x1 - x0) * 3;
     if (row && bytes >= kRowCopyBytes) {
@@ -244,11 +245,13 @@ void PaintRows(const Target& t, int y0, int y1, int x0, int x1, const Paint& pai
         }
         const std::vector<int>* xs = t.ClipRow(y);
         if (!xs) continue;
-        // The first clip span that ends after x0, then on while they start before x1.
-        const size_t size = xs->size();
-        size_t i = static_cast<size_t>(std::upper_bound(xs->begin(), xs->end(), x0) - xs->begin()) & ~size_t{1};
-        for (; i + 1 < size && (*xs)[i] < x1; i += 2) {
-            const int a = std::max(x0, (*xs)[i]), b = std::min(x1, (*xs)[i + 1]);
+        // The first clip span that ends after x0 (rows hold few spans: a walk
+        // finds it soonest), then on while they start before x1.
+        const int* span = xs->data();
+        const int* end = span + xs->size();
+        while (span != end && span[1] <= x0) span += 2;
+        for (; span != end && span[0] < x1; span += 2) {
+            const int a = std::max(x0, span[0]), b = std::min(x1, span[1]);
             if (a < b) PaintRun(t, y, a, b, paint, row);
         }
     }

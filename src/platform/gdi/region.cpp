@@ -137,15 +137,7 @@ const std::vector<int>* Region::Row(int y) const {
     return &it->xs;
 }
 
-const std::vector<int>* Region::Row(int y, size_t* band) const {
-    size_t i = *band;
-    if (i < bands.size() && bands[i].y0 <= y) {
-        if (y < bands[i].y1) return &bands[i].xs;
-        if (i + 1 < bands.size() && y < bands[i + 1].y1) {
-            *band = i + 1;
-            return y < bands[i + 1].y0 ? nullptr : &bands[i + 1].xs;
-        }
-    }
+const std::vector<int>* Region::Search(int y, size_t* band) const {
     auto it = std::upper_bound(bands.begin(), bands.end(), y, [](int v, const Band& b) { return v < b.y1; });
     *band = static_cast<size_t>(it - bands.begin());
     if (it == bands.end() || y < it->y0) return nullptr;
