@@ -116,7 +116,7 @@ uint64_t VecHashBytes(uint64_t seed, const void* data, size_t n) {
         mix(word);
     }
     uint64_t tail = 0;
-    std::memcpy(&tail, p, n);
+    if (n) std::memcpy(&tail, p, n);
     mix(tail);
     return h;
 }
