@@ -16,7 +16,7 @@ icons=/usr/share/icons/Tango/scalable
 host="$build/kivosvg"
 [ -x "$host" ] || { echo "no $host: build first (make build)" >&2; exit 2; }
 command -v rsvg-convert >/dev/null || { echo "rsvg-convert is missing (scripts/install-deps.sh)" >&2; exit 2; }
-command -v xmllint >/dev/null || { echo "xmllint is missing (scripts/install-deps.sh)" >&2; exit 2; }
+command -v xmllint >/dev/null || { echo "xmllint is missing (libxml2-utils; scripts/install-deps.sh)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (scripts/install-deps.sh)" >&2; exit 2; }
 
 out=$(mktemp -d)
