@@ -1,38 +1,120 @@
 #!/usr/bin/env bash
-# Renders every Tango icon at SIZE x SIZE with `kivosvg render` and with
-# `rsvg-convert`, each as a whole process, in the same run; prints the total
-# time and the peak memory of each and the ratio of the totals.
+# Times `kivosvg render` against `rsvg-convert`, each as a whole process, in
+# the same run, and prints the ratios with the peak memory of each:
+#   1. every Tango icon at SIZE x SIZE (the total of each tool);
+#   2. a generated file of 100,000 shapes at 500 x 500, beside a bare libxml2
+#      parse of it (`xmllint --noout`);
+#   3. 100,000 rects on one 1 x 1 square at 640 x 480;
+#   4. the largest Tango icons at 1024 x 1024, one by one.
+# Single files are run RUNS times (3 unless set) and their median is shown.
 #   bench/peer_render.sh [BUILD_DIR] [SIZE]
 set -euo pipefail
 build=${1:-build}
 size=${2:-256}
+runs=${RUNS:-3}
 icons=/usr/share/icons/Tango/scalable
 host="$build/kivosvg"
 [ -x "$host" ] || { echo "no $host: build first (make build)" >&2; exit 2; }
 command -v rsvg-convert >/dev/null || { echo "rsvg-convert is missing (scripts/install-deps.sh)" >&2; exit 2; }
+command -v xmllint >/dev/null || { echo "xmllint is missing (libxml2-utils; scripts/install-deps.sh)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (scripts/install-deps.sh)" >&2; exit 2; }
 
-mapfile -t files < <(find "$icons" -name '*.svg' | sort)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+"$(dirname "$0")/generated_files.sh" "$out/gen"
 
-# run NAME COMMAND...: times every file through the command; {} is the file.
-run() {
-    local name=$1; shift
-    local peak=0 failed=0 start end kib
-    start=$(date +%s.%N)
-    for f in "${files[@]}"; do
-        local args=("${@//\{\}/$f}")
-        if ! /usr/bin/time -f %M -o "$out/mem" "${args[@]}" >/dev/null 2>&1; then failed=$((failed + 1)); fi
-        kib=$(tail -n 1 "$out/mem")
-        [[ $kib =~ ^[0-9]+$ ]] && [ "$kib" -gt "$peak" ] && peak=$kib
-    done
-    end=$(date +%s.%N)
-    total=$(echo "$end - $start" | bc -l)
-    printf '%-13s %4d files, %3d failed, total %8.2f s, peak %7d KiB\n' "$name" "${#files[@]}" "$failed" "$total" "$peak"
-    eval "${name//-/_}_total=$total"
+now() { date +%s%N; }
+seconds() { echo "scale=3; $1 / 1000000000" | bc -l; }
+
+# use KIND FILE WIDTH HEIGHT [OPTION...]: sets cmd to the tool's command line
+# (without a subshell, so that the loops time the tools and little else).
+use() {
+    local kind=$1 file=$2 width=$3 height=$4
+    shift 4
+    case $kind in
+        kivosvg) cmd=("$host" render "$file" -o "$out/k.png" -w "$width" -h "$height" "$@") ;;
+        rsvg) cmd=(rsvg-convert -w "$width" -h "$height" "$file" -o "$out/r.png") ;;
+    esac
 }
 
-run kivosvg "$host" render {} -o "$out/k.png" -w "$size" -h "$size"
-run rsvg-convert rsvg-convert -w "$size" -h "$size" {} -o "$out/r.png"
-printf 'ratio kivosvg / rsvg-convert: %.3f\n' "$(echo "$kivosvg_total / $rsvg_convert_total" | bc -l)"
+# peak KIND FILE WIDTH HEIGHT [OPTION...]: sets kib to the peak memory of one run.
+peak() {
+    use "$@"
+    /usr/bin/time -f %M -o "$out/mem" "${cmd[@]}" >/dev/null 2>&1 || true
+    kib=$(tail -n 1 "$out/mem")
+}
+
+# median KIND FILE WIDTH HEIGHT [OPTION...]: sets ns to the median wall time of RUNS runs.
+median() {
+    local times=() start i
+    use "$@"
+    for ((i = 0; i < runs; ++i)); do
+        start=$(now)
+        "${cmd[@]}" >/dev/null 2>&1 || true
+        times+=($(($(now) - start)))
+    done
+    ns=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p")
+}
+
+echo "== Tango icons at $size x $size (whole set; time without, peak with /usr/bin/time)"
+mapfile -t files < <(find "$icons" -name '*.svg' | sort)
+for kind in kivosvg rsvg; do
+    failed=0
+    start=$(now)
+    for f in "${files[@]}"; do
+        use "$kind" "$f" "$size" "$size"
+        "${cmd[@]}" >/dev/null 2>&1 || failed=$((failed + 1))
+    done
+    elapsed=$(($(now) - start))
+    top=0
+    for f in "${files[@]}"; do
+        peak "$kind" "$f" "$size" "$size"
+        [[ $kib =~ ^[0-9]+$ ]] && [ "$kib" -gt "$top" ] && top=$kib
+    done
+    printf '%-8s %4d files, %3d failed, total %8.2f s, peak %7d KiB\n' "$kind" "${#files[@]}" "$failed" \
+        "$(seconds "$elapsed")" "$top"
+    eval "tango_$kind=$elapsed"
+done
+printf 'ratio kivosvg / rsvg-convert: %.3f (target at most 0.5)\n' "$(echo "$tango_kivosvg / $tango_rsvg" | bc -l)"
+
+echo
+echo "== 100,000 shapes ($(du -h "$out/gen/shapes.svg" | cut -f1)) at 500 x 500, median of $runs"
+parse=$(for ((i = 0; i < runs; ++i)); do s=$(now); xmllint --noout "$out/gen/shapes.svg"; echo $(($(now) - s)); done | sort -n | sed -n "$(((runs + 1) / 2))p")
+/usr/bin/time -f %M -o "$out/mem" xmllint --noout "$out/gen/shapes.svg"
+printf '%-8s %8.2f s, peak %7d KiB\n' xmllint "$(seconds "$parse")" "$(tail -n 1 "$out/mem")"
+for kind in kivosvg rsvg; do
+    median "$kind" "$out/gen/shapes.svg" 500 500
+    peak "$kind" "$out/gen/shapes.svg" 500 500
+    printf '%-8s %8.2f s, peak %7d KiB, %.2fx the bare parse\n' "$kind" "$(seconds "$ns")" "$kib" \
+        "$(echo "$ns / $parse" | bc -l)"
+done
+echo "(targets for kivosvg: at most 3.5x the bare parse, at most 150 MB peak)"
+
+echo
+echo "== 100,000 rects on one 1 x 1 square at 640 x 480, median of $runs"
+for kind in kivosvg rsvg; do
+    median "$kind" "$out/gen/one_square.svg" 640 480 --mode exact
+    peak "$kind" "$out/gen/one_square.svg" 640 480 --mode exact
+    printf '%-8s %8.2f s, peak %7d KiB\n' "$kind" "$(seconds "$ns")" "$kib"
+done
+echo "(target for kivosvg: under 3 s)"
+
+echo
+echo "== The largest Tango icons at 1024 x 1024, median of $runs each"
+mapfile -t largest < <(find "$icons" -name '*.svg' -printf '%s %p\n' | sort -rn | head -n 10 | cut -d' ' -f2-)
+largest+=("$icons/status/dialog-information.svg")
+sum_k=0 sum_r=0 worst=0
+for f in "${largest[@]}"; do
+    median kivosvg "$f" 1024 1024
+    k=$ns
+    median rsvg "$f" 1024 1024
+    r=$ns
+    sum_k=$((sum_k + k))
+    sum_r=$((sum_r + r))
+    ratio=$(echo "$k / $r" | bc -l)
+    [ "$(echo "$ratio > $worst" | bc -l)" = 1 ] && worst=$ratio
+    printf '%-48s kivosvg %6.3f s, rsvg-convert %6.3f s, ratio %.2f\n' "${f#"$icons"/}" "$(seconds "$k")" \
+        "$(seconds "$r")" "$ratio"
+done
+printf 'total: kivosvg %.2f s, rsvg-convert %.2f s, ratio %.2f; worst %.2f (targets: at most 1, each at most 1.5)\n' \
+    "$(seconds "$sum_k")" "$(seconds "$sum_r")" "$(echo "$sum_k / $sum_r" | bc -l)" "$worst"

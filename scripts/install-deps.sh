@@ -12,7 +12,7 @@ packages=(
   libagg-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   clang libclang-rt-14-dev
-  tango-icon-theme librsvg2-bin time bc
+  tango-icon-theme librsvg2-bin libxml2-utils time bc
 )
 
 missing=()

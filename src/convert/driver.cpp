@@ -16,6 +16,7 @@
 #include "platform/kernel.h"
 #include "base/numbers.h"
 #include "platform/runtime_heap.h"
+#include "svg/dispatch/read_document.h"
 #include "vector/containers.h"
 #include "vector/document.h"
 #include "vector/events.h"
@@ -308,18 +309,32 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
     }
 }
 
+// A drawn shape's record is read by nothing after its own conversion (a
+// clip path reads its shapes, which are not drawn): what it owns goes then.
+bool DoneWhenConverted(const SvgElementRecord* record) {
+    if (record->display != 1) return false;
+    switch (record->type) {
+        case SVG_ELEMENT_PATH: case SVG_ELEMENT_RECT: case SVG_ELEMENT_CIRCLE: case SVG_ELEMENT_ELLIPSE:
+        case SVG_ELEMENT_LINE: case SVG_ELEMENT_POLYLINE: case SVG_ELEMENT_POLYGON:
+            return true;
+        default:
+            return false;
+    }
+}
+
 int Walk(SvgConvertContext* cx, LinkState* links) {
     std::vector<int> ends;
     int result = SubtreeEnds(cx->reader, &ends);
     for (int i = 0; i < cx->reader->recordCount && result == 1; ++i) {
         // Content that is not drawn in place (below defs, clipPath and the
         // like) is converted hidden wherever it stands: clips and uses find it.
-        const SvgElementRecord* record = &cx->reader->records[i];
+        SvgElementRecord* record = &cx->reader->records[i];
         cx->elementObjectCount = 0;
         const bool linked = IsLinkCapable(record->type) && !links->open.empty();
         result = ConvertRecord(cx, links, i, ends[i]);
         if (result == 1 && linked) result = AttachLinks(cx, *links);
         if (result != 1) break;
+        if (DoneWhenConverted(record)) SvgReleaseElementArea(record);
         // The clip ends beside the element, before its group or link closes.
         result = ResetClip(cx);
         CloseLinks(cx, links, i);

@@ -1,26 +1,23 @@
 // Bitmap descriptions and their pixel data. Each bitmap's pixels sit in one
 // kernel block behind its palette, region and per-bitmap value; the blocks
 // live in a table keyed by 32-bit ids, so the description stays 164 bytes on
-// every build.
+// every build. The table is sharded, since every drawing call finds its
+// bitmap's pixels there.
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <mutex>
-#include <new>
-#include <unordered_map>
 
 #include "platform/kernel.h"
 #include "platform/kernel_blocks.h"
 #include "platform/kernel_formats.h"
+#include "platform/shard_table.h"
 
 namespace {
 
 // The pixels start this far into their block, past its record.
 constexpr size_t kPixelOffset = (sizeof(KernelBlock) + 15) / 16 * 16;
 
-std::mutex g_tableLock;
-std::unordered_map<uint32_t, KernelBlock*> g_blocks;
-uint32_t g_nextHandle = 1;
+platform::ShardTable<KernelBlock*> g_blocks(1);
 
 bool SupportedDepth(int bits) {
     switch (bits) {
@@ -64,34 +61,19 @@ void ReleaseBlock(KernelBlock* block) {
 
 // The block's id, or 0 when the table cannot take it (the block is released).
 uint32_t StoreBlock(KernelBlock* block) {
-    std::lock_guard<std::mutex> lock(g_tableLock);
-    try {
-        while (g_nextHandle == 0 || g_blocks.count(g_nextHandle)) ++g_nextHandle;
-        const uint32_t handle = g_nextHandle++;
-        g_blocks.emplace(handle, block);
-        return handle;
-    } catch (const std::bad_alloc&) {
-        ReleaseBlock(block);
-        return 0;
-    }
+    const uint32_t handle = g_blocks.Insert(block);
+    if (!handle) ReleaseBlock(block);
+    return handle;
 }
 
 KernelBlock* FindByHandle(uint32_t handle) {
-    std::lock_guard<std::mutex> lock(g_tableLock);
-    auto it = g_blocks.find(handle);
-    return it == g_blocks.end() ? nullptr : it->second;
+    KernelBlock* block = nullptr;
+    return g_blocks.Find(handle, &block) ? block : nullptr;
 }
 
 void DropBlock(uint32_t handle) {
     KernelBlock* block = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(g_tableLock);
-        auto it = g_blocks.find(handle);
-        if (it == g_blocks.end()) return;
-        block = it->second;
-        g_blocks.erase(it);
-    }
-    ReleaseBlock(block);
+    if (g_blocks.Erase(handle, &block)) ReleaseBlock(block);
 }
 
 bool HasData(const BitmapDescription* desc) {

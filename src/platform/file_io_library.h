@@ -2,6 +2,10 @@
 // of font-substitution hooks consulted when a font enters a document.
 #pragma once
 
+// The platform library is built with hidden symbols; what this header
+// declares is its interface.
+#pragma GCC visibility push(default)
+
 // The hooks take the font by address only; its layout is GDI's.
 struct LOGFONTA;
 
@@ -20,3 +24,4 @@ FileIoFontHookNode* FileIoFontHookList();
 // Installs the font-hook list that FileIoFontHookList answers (tests).
 void FileIoSetFontHookList(FileIoFontHookNode* head);
 
+#pragma GCC visibility pop

@@ -6,6 +6,10 @@
 
 #include "platform/win_types.h"
 
+// The platform library is built with hidden symbols; what this header
+// declares is its interface.
+#pragma GCC visibility push(default)
+
 #pragma pack(push, 1)
 // The kernel's raster record; 164 bytes on every build.
 struct BitmapDescription {
@@ -105,3 +109,5 @@ int KernelTranslateOpenFlags(int flags);
 int KernelTranslateOpenMode(int mode);
 
 }  // extern "C"
+
+#pragma GCC visibility pop

@@ -4,6 +4,10 @@
 
 #include "platform/win_types.h"
 
+// The platform library is built with hidden symbols; what this header
+// declares is its interface.
+#pragma GCC visibility push(default)
+
 constexpr DWORD MAX_PATH_CHARS = 260;
 
 extern "C" {
@@ -18,3 +22,5 @@ HMODULE GetModuleHandleA(const char* name);
 int32_t InterlockedIncrement(int32_t* counter);
 int32_t InterlockedDecrement(int32_t* counter);
 }
+
+#pragma GCC visibility pop

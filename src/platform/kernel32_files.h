@@ -6,6 +6,10 @@
 
 #include "platform/win_types.h"
 
+// The platform library is built with hidden symbols; what this header
+// declares is its interface.
+#pragma GCC visibility push(default)
+
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
@@ -50,3 +54,5 @@ size_t GlobalSize(HGLOBAL memory);   // 0 for a handle that is not live
 HGLOBAL GlobalFree(HGLOBAL memory);
 
 }  // extern "C"
+
+#pragma GCC visibility pop

@@ -5,6 +5,10 @@
 #pragma once
 #include "platform/win_types.h"
 
+// The platform library is built with hidden symbols; what this header
+// declares is its interface.
+#pragma GCC visibility push(default)
+
 using FARPROC = void (*)();
 
 extern "C" {
@@ -15,3 +19,5 @@ HMODULE LoadLibraryA(const char* name);
 FARPROC GetProcAddress(HMODULE module, const char* name);
 BOOL FreeLibrary(HMODULE module);
 }
+
+#pragma GCC visibility pop

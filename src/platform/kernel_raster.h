@@ -9,6 +9,10 @@
 #include "platform/kernel.h"
 #include "platform/win_types.h"
 
+// The platform library is built with hidden symbols; what this header
+// declares is its interface.
+#pragma GCC visibility push(default)
+
 #pragma pack(push, 1)
 struct RGBQUAD {  // 4 bytes
     BYTE rgbBlue;
@@ -127,3 +131,5 @@ BitmapDescription* GdiDCSurface(HDC dc);
 BOOL GdiDCPixelVisible(HDC dc, int x, int y);
 
 }  // extern "C"
+
+#pragma GCC visibility pop

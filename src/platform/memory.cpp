@@ -6,12 +6,22 @@
 
 #include "platform/kernel.h"
 #include "platform/runtime_heap.h"
+#include "platform/shard_table.h"
 #include "platform/test_hooks.h"
 
 namespace {
 
-std::atomic<long> g_live[2];
+// Each thread counts in a line of its own (a block freed on another thread
+// than made it counts there): only the sum means anything.
+struct alignas(64) LiveCounts {
+    std::atomic<long> blocks[2];
+};
+LiveCounts g_live[platform::kShards];
 thread_local long t_failCountdown[2];
+
+void Count(AllocSource source, long change) {
+    g_live[platform::ThreadShard()].blocks[static_cast<int>(source)].fetch_add(change, std::memory_order_relaxed);
+}
 
 // True when this allocation is the one a test asked to fail.
 bool InjectedFailure(AllocSource source) {
@@ -23,7 +33,7 @@ bool InjectedFailure(AllocSource source) {
 void* Allocate(AllocSource source, size_t size, bool zero) {
     if (InjectedFailure(source)) return nullptr;
     void* block = zero ? std::calloc(1, size ? size : 1) : std::malloc(size ? size : 1);
-    if (block) g_live[static_cast<int>(source)].fetch_add(1, std::memory_order_relaxed);
+    if (block) Count(source, 1);
     return block;
 }
 
@@ -35,7 +45,7 @@ void* Reallocate(AllocSource source, void* block, size_t size) {
 
 void Release(AllocSource source, void* block) {
     if (!block) return;
-    g_live[static_cast<int>(source)].fetch_sub(1, std::memory_order_relaxed);
+    Count(source, -1);
     std::free(block);
 }
 
@@ -46,7 +56,9 @@ void PlatformTestFailAllocation(AllocSource source, long n) {
 }
 
 long PlatformLiveAllocations(AllocSource source) {
-    return g_live[static_cast<int>(source)].load(std::memory_order_relaxed);
+    long live = 0;
+    for (const LiveCounts& counts : g_live) live += counts.blocks[static_cast<int>(source)].load(std::memory_order_relaxed);
+    return live;
 }
 
 extern "C" {

@@ -5,6 +5,10 @@
 
 #include "platform/win_types.h"
 
+// The platform library is built with hidden symbols; what this header
+// declares is its interface.
+#pragma GCC visibility push(default)
+
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 struct WNDCLASSA {
@@ -47,3 +51,5 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StandinSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void StandinRefuseHotKeys(bool refuse);
 long StandinClassRegistrations();
+
+#pragma GCC visibility pop

@@ -1,13 +1,13 @@
 #include "vector/name_index.h"
 
-#include <memory>
-#include <mutex>
+#include <new>
 #include <string>
 #include <unordered_map>
 
 #include "vector/containers.h"
 #include "vector/document.h"
 #include "vector/pool_index.h"
+#include "vector/side_table.h"
 
 namespace {
 
@@ -24,15 +24,7 @@ struct NameIndex {
     int32_t indexed = 0;
 };
 
-std::mutex g_lock;
-std::unordered_map<const VecSlotArray*, std::unique_ptr<NameIndex>> g_indexes;
-
-NameIndex* IndexFor(const VecSlotArray* array) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    auto& entry = g_indexes[array];
-    if (!entry) entry = std::make_unique<NameIndex>();
-    return entry.get();
-}
+VecSideTable<NameIndex> g_indexes;
 
 // The name as compared: ASCII case folded, at most 40 characters.
 size_t Fold(const char* name, char out[kNameChars]) {
@@ -71,11 +63,35 @@ void CatchUp(NameIndex& index, VecSlotArray* array) {
     index.indexed = array->used;
 }
 
+// The array's index, caught up; null when memory ran out, and then the
+// callers do without it.
+NameIndex* Ready(VecSlotArray* array) {
+    NameIndex* index = g_indexes.For(array);
+    if (!index) return nullptr;
+    try {
+        CatchUp(*index, array);
+        return index;
+    } catch (const std::bad_alloc&) {
+        g_indexes.Drop(array);
+        return nullptr;
+    }
+}
+
+bool Matches(const VecSlotArray* array, int32_t slot, const char* name, bool groupsOnly) {
+    const auto* c = static_cast<const VecContainer*>(VecSlotArrayGet(array, slot));
+    return (!groupsOnly || c->kind == VEC_CONTAINER_GROUP) && VecNameEqual(c->name, name);
+}
+
 }  // namespace
 
 int32_t VecNameIndexFind(VecSlotArray* array, const char* name, bool groupsOnly) {
-    NameIndex& index = *IndexFor(array);
-    CatchUp(index, array);
+    NameIndex* ready = Ready(array);
+    if (!ready) {
+        for (int32_t slot = 0; slot < array->used; ++slot)
+            if (VecSlotArrayIsLive(array, slot) && Matches(array, slot, name, groupsOnly)) return slot;
+        return -1;
+    }
+    NameIndex& index = *ready;
     int32_t best = -1;
     auto range = index.slots.equal_range(Hash(name));
     for (auto it = range.first; it != range.second;) {
@@ -87,28 +103,27 @@ int32_t VecNameIndexFind(VecSlotArray* array, const char* name, bool groupsOnly)
         }
         ++it;
         if (best >= 0 && slot > best) continue;
-        const auto* c = static_cast<const VecContainer*>(VecSlotArrayGet(array, slot));
-        if (groupsOnly && c->kind != VEC_CONTAINER_GROUP) continue;
-        if (VecNameEqual(c->name, name)) best = slot;
+        if (Matches(array, slot, name, groupsOnly)) best = slot;
     }
     return best;
 }
 
 int VecNameIndexFirstCounter(VecSlotArray* array, const char* base) {
-    NameIndex& index = *IndexFor(array);
-    CatchUp(index, array);
-    const auto memo = index.memos.find(Key(base));
-    if (memo == index.memos.end()) return 0;
+    NameIndex* index = Ready(array);
+    if (!index) return 0;
+    const auto memo = index->memos.find(Key(base));
+    if (memo == index->memos.end()) return 0;
     return memo->second.removed == Removed(array) ? memo->second.counter : 0;
 }
 
 void VecNameIndexNoteCounter(VecSlotArray* array, const char* base, int counter) {
-    NameIndex& index = *IndexFor(array);
-    CatchUp(index, array);
-    index.memos[Key(base)] = {counter, Removed(array)};
+    NameIndex* index = Ready(array);
+    if (!index) return;
+    try {
+        index->memos[Key(base)] = {counter, Removed(array)};
+    } catch (const std::bad_alloc&) {
+        // Only a memo: the next numbering starts lower.
+    }
 }
 
-void VecNameIndexDrop(const VecSlotArray* array) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_indexes.erase(array);
-}
+void VecNameIndexDrop(const VecSlotArray* array) { g_indexes.Drop(array); }

@@ -1,4 +1,5 @@
 // The slot array: stable slot numbers, freed slots marked in their first word.
+#include <algorithm>
 #include <cstring>
 
 #include "vector/document.h"
@@ -9,13 +10,18 @@ uint8_t* SlotAt(const VecSlotArray* array, int slot) {
     return static_cast<uint8_t*>(array->data) + static_cast<size_t>(slot) * static_cast<size_t>(array->stride);
 }
 
-// Growth size computed wide so huge arrays fail instead of wrapping.
-bool GrownBytes(const VecSlotArray* array, size_t* bytes) {
-    if (array->growBy <= 0 || array->stride <= 0) return false;
-    const uint64_t slots = static_cast<uint64_t>(array->capacity) + static_cast<uint64_t>(array->growBy);
-    if (slots > INT32_MAX) return false;
+// The capacity after one growth: by half again, and at least by the array's
+// step, so that filling n slots copies each one a few times, not n / step
+// times. Computed wide so huge arrays fail instead of wrapping.
+bool Grown(const VecSlotArray* array, int32_t* capacity, size_t* bytes) {
+    if (array->growBy <= 0 || array->stride <= 0 || array->capacity < 0) return false;
+    const uint64_t step = std::max<uint64_t>(static_cast<uint64_t>(array->growBy), static_cast<uint64_t>(array->capacity) / 2);
+    const uint64_t needed = static_cast<uint64_t>(array->capacity) + static_cast<uint64_t>(array->growBy);
+    const uint64_t slots = std::min<uint64_t>(static_cast<uint64_t>(array->capacity) + step, INT32_MAX);
+    if (needed > INT32_MAX) return false;
     const uint64_t total = slots * static_cast<uint64_t>(array->stride);
     if (total > SIZE_MAX / 2) return false;
+    *capacity = static_cast<int32_t>(slots);
     *bytes = static_cast<size_t>(total);
     return true;
 }
@@ -48,12 +54,13 @@ int VecSlotArrayAppend(VecSlotArray* array, const void* item, int len) {
     if (!array || !item) return FLT_ERR_BAD_ARGUMENT;
     if (!CopyLength(array, len)) return FLT_ERR_BAD_ARGUMENT;
     if (array->used >= array->capacity) {
+        int32_t capacity = 0;
         size_t bytes = 0;
-        if (!GrownBytes(array, &bytes)) return FLT_ERR_NO_MEMORY;
+        if (!Grown(array, &capacity, &bytes)) return FLT_ERR_NO_MEMORY;
         void* grown = KernelMemRealloc(array->data, bytes);
         if (!grown) return FLT_ERR_NO_MEMORY;
         array->data = grown;
-        array->capacity += array->growBy;
+        array->capacity = capacity;
     }
     const int slot = array->used;
     array->used += 1;
@@ -66,8 +73,9 @@ int VecSlotArrayAppend(VecSlotArray* array, const void* item, int len) {
 int VecSlotArrayPush(VecSlotArray* array, const void* item, int len) {
     if (!array || !item || !CopyLength(array, len)) return FLT_ERR_BAD_ARGUMENT;
     if (array->live >= array->capacity) {
+        int32_t capacity = 0;
         size_t bytes = 0;
-        if (!GrownBytes(array, &bytes)) return FLT_ERR_NO_MEMORY;
+        if (!Grown(array, &capacity, &bytes)) return FLT_ERR_NO_MEMORY;
         void* grown = KernelMemAlloc(bytes);
         if (!grown) return FLT_ERR_NO_MEMORY;
         if (array->data)
@@ -75,7 +83,7 @@ int VecSlotArrayPush(VecSlotArray* array, const void* item, int len) {
                         static_cast<size_t>(array->capacity) * static_cast<size_t>(array->stride));
         KernelMemFree(array->data);
         array->data = grown;
-        array->capacity += array->growBy;
+        array->capacity = capacity;
     }
     const int index = array->live;
     array->live += 1;

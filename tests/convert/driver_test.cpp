@@ -236,6 +236,27 @@ TEST(ConvertDriver, GroupsThatDrawNothingArePlacedHidden) {
     }
 }
 
+// A drawn shape's record gives up what it owns once converted; the shapes a
+// clip path reads later keep theirs.
+TEST(ConvertDriver, DrawnShapesReleaseTheirRecordsOnceConverted) {
+    Converted c(Svg("<clipPath id='c'><path d='M0 0 L5 5 L0 5'/></clipPath>"
+                    "<path clip-path='url(#c)' d='M1 1 L4 1 L4 4 Z' fill='#123456'/>"
+                    "<rect clip-path='url(#c)' width='5' height='5'/>"),
+                nullptr, false);
+    c.RegisterId(c.record(SVG_ELEMENT_CLIP_PATH), "c");
+    ASSERT_EQ(c.Convert(), 1);
+    int drawn = -1, clipping = -1;
+    for (int i = 0; i < c.context->recordCount; ++i)
+        if (c.context->records[i].type == SVG_ELEMENT_PATH) (c.context->records[i].display ? drawn : clipping) = i;
+    ASSERT_GE(drawn, 0);
+    ASSERT_GE(clipping, 0);
+    const auto* path = SvgAreaOf<SvgPathElementData>(&c.context->records[drawn]);
+    EXPECT_EQ(path->d.segments, nullptr);
+    EXPECT_EQ(path->properties.fill.color.text, nullptr);
+    EXPECT_NE(SvgAreaOf<SvgPathElementData>(&c.context->records[clipping])->d.segments, nullptr);
+    EXPECT_EQ(c.objects().size(), 9u) << "both shapes drawn, each with its clip, as without the release";
+}
+
 TEST(ConvertDriver, HiddenElementsAreFlagged) {
     Converted c(Svg("<rect display='none' width='1' height='1'/><rect visibility='hidden' width='1' height='1'/>"
                     "<g visibility='hidden'><rect width='1' height='1'/></g><rect width='1' height='1'/>"

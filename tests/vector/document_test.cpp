@@ -112,6 +112,28 @@ TEST(VecSlotArray, AppendPushRemoveClear) {
     VecSlotArrayFree(&a);
 }
 
+// Both appends grow by half again, never by less than the array's step, and
+// keep every item where it was.
+TEST(VecSlotArray, GrowthIsGeometricAndAtLeastTheStep) {
+    for (bool dense : {false, true}) {
+        SCOPED_TRACE(dense ? "push" : "append");
+        VecSlotArray a{};
+        VecSlotArrayInit(&a, 4, 10, VEC_FREE_SLOT_MARKER);
+        int growths = 0;
+        for (int32_t i = 0; i < 100000; ++i) {
+            const int32_t before = a.capacity;
+            ASSERT_EQ(dense ? VecSlotArrayPush(&a, &i, 4) : VecSlotArrayAppend(&a, &i, 4), i);
+            if (a.capacity == before) continue;
+            ++growths;
+            EXPECT_GE(a.capacity, before + 10);
+            EXPECT_GE(a.capacity, before + before / 2);
+        }
+        EXPECT_LE(growths, 25);
+        for (int32_t i = 0; i < 100000; i += 999) EXPECT_EQ(*static_cast<int32_t*>(VecSlotArrayGet(&a, i)), i);
+        VecSlotArrayFree(&a);
+    }
+}
+
 TEST_F(VectorDoc, FreeRefusesWrongSizeUnchanged) {
     VectorDocument copy;
     doc.size = 972;

@@ -3,6 +3,7 @@
 #include "platform/gdi/bitmap_dc.h"
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/kernel_raster.h"
 
 HDC GdiCreateBitmapDC(BitmapDescription* desc) {
     if (!desc) return 0;

@@ -43,22 +43,36 @@ struct Box {
     Box Cut(const Box& o) const { return Box{std::max(l, o.l), std::max(t, o.t), std::min(r, o.r), std::min(b, o.b)}; }
 };
 
+constexpr unsigned kSourceCopy = 0xCC;
+
 // Applies the operation over the box of the destination; src, when given,
 // holds the source pixels of the box row by row.
 void Transfer(const Target& t, const Box& box, unsigned index, const Paint& pattern, const std::vector<COLORREF>* src) {
     const long long width = box.r - box.l;
     for (long long y = box.t; y < box.b; ++y) {
-        const std::vector<int>* row = nullptr;
-        if (t.clip && !(row = t.clip->Row(static_cast<int>(y)))) continue;
-        for (long long x = box.l; x < box.r; ++x) {
-            if (row) {
-                auto it = std::upper_bound(row->begin(), row->end(), static_cast<int>(x));
-                if (((it - row->begin()) & 1) == 0) continue;
+        const int yi = static_cast<int>(y);
+        const COLORREF* from = src ? src->data() + static_cast<size_t>((y - box.t) * width) : nullptr;
+        auto run = [&](long long x0, long long x1) {
+            for (long long x = x0; x < x1; ++x) {
+                const int xi = static_cast<int>(x);
+                const COLORREF s = from ? from[x - box.l] : 0;
+                if (index == kSourceCopy) {
+                    WritePixel(t.surface, xi, yi, s);
+                    continue;
+                }
+                const COLORREF p = pattern.mode == Paint::None ? 0 : PatternAt(pattern, xi, yi);
+                WritePixel(t.surface, xi, yi, Rop3(index, p, s, ReadPixel(t.surface, xi, yi)));
             }
-            const int xi = static_cast<int>(x), yi = static_cast<int>(y);
-            const COLORREF s = src ? (*src)[static_cast<size_t>((y - box.t) * width + (x - box.l))] : 0;
-            const COLORREF p = pattern.mode == Paint::None ? 0 : PatternAt(pattern, xi, yi);
-            WritePixel(t.surface, xi, yi, Rop3(index, p, s, ReadPixel(t.surface, xi, yi)));
+        };
+        if (!t.clip) {
+            run(box.l, box.r);
+            continue;
+        }
+        const std::vector<int>* xs = t.ClipRow(yi);
+        if (!xs) continue;
+        for (size_t i = 0; i + 1 < xs->size(); i += 2) {
+            const long long a = std::max<long long>(box.l, (*xs)[i]), b = std::min<long long>(box.r, (*xs)[i + 1]);
+            if (a < b) run(a, b);
         }
     }
 }
@@ -77,8 +91,8 @@ BOOL PatternBlt(DcObj& dc, int x, int y, int width, int height, unsigned index) 
     if (box.Empty()) return TRUE;
     // A plain pattern copy paints like a fill: hatch gaps follow the background mode.
     if (index == 0xF0) {
-        for (long long yy = box.t; yy < box.b; ++yy)
-            PaintSpan(t, static_cast<int>(yy), static_cast<int>(box.l), static_cast<int>(box.r), pattern);
+        PaintRows(t, static_cast<int>(box.t), static_cast<int>(box.b), static_cast<int>(box.l), static_cast<int>(box.r),
+                  pattern);
         return TRUE;
     }
     Transfer(t, box, index, pattern, nullptr);
@@ -163,12 +177,8 @@ BOOL FillRgn(HDC handle, HRGN region, HBRUSH brush) {
     Target t = TargetOf(*dc);
     if (t.Empty()) return TRUE;
     const Paint paint = BrushPaint(*dc, b.get(), false);
-    for (const Region::Band& band : r->region.bands) {
-        const int y0 = std::max(band.y0, static_cast<int>(t.bounds.top));
-        const int y1 = std::min(band.y1, static_cast<int>(t.bounds.bottom));
-        for (int yy = y0; yy < y1; ++yy)
-            for (size_t i = 0; i + 1 < band.xs.size(); i += 2) PaintSpan(t, yy, band.xs[i], band.xs[i + 1], paint);
-    }
+    for (const Region::Band& band : r->region.bands)
+        for (size_t i = 0; i + 1 < band.xs.size(); i += 2) PaintRows(t, band.y0, band.y1, band.xs[i], band.xs[i + 1], paint);
     return TRUE;
 }
 

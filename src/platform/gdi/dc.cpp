@@ -25,9 +25,9 @@ Selected<T> StockSlot(HGDIOBJ handle, Kind kind) {
 template <class T>
 void Adopt(Selected<T>* slot, Selected<T> next, const Selected<T>& fallback) {
     if (!next.object || Find(next.handle) != next.object) next = fallback;
-    if (slot->object) slot->object->selected--;
+    CountSelection(slot->object.get(), -1);
     *slot = next;
-    if (slot->object) slot->object->selected++;
+    CountSelection(slot->object.get(), 1);
 }
 
 void AdoptState(DcObj& dc, const DcState& next) {
@@ -57,7 +57,7 @@ DcObj::~DcObj() {
     for (Object* o : {static_cast<Object*>(state.pen.object.get()), static_cast<Object*>(state.brush.object.get()),
                       static_cast<Object*>(state.font.object.get()), static_cast<Object*>(state.palette.object.get()),
                       static_cast<Object*>(state.bitmap.object.get())})
-        if (o) o->selected--;
+        CountSelection(o, -1);
     if (state.bitmap.object) state.bitmap.object->Release(self);
 }
 
@@ -85,7 +85,7 @@ HDC NewDc(DcType type, BitmapDescription* desc, std::shared_ptr<BitmapObj> windo
                       static_cast<Object*>(initial.font.object.get()),
                       static_cast<Object*>(initial.palette.object.get()),
                       static_cast<Object*>(initial.bitmap.object.get())})
-        if (o) o->selected++;
+        CountSelection(o, 1);
     dc->state = initial;
     HDC handle = Insert(dc);
     dc->self = handle;
@@ -127,7 +127,7 @@ Target TargetOf(const DcObj& dc) {
     t.bounds = RECT{0, 0, t.surface.width, t.surface.height};
     if (dc.state.clip) {
         t.clip = dc.state.clip.get();
-        RECT box = t.clip->Box();
+        const RECT& box = dc.state.clipBox;
         t.bounds.left = std::max(t.bounds.left, box.left);
         t.bounds.top = std::max(t.bounds.top, box.top);
         t.bounds.right = std::min(t.bounds.right, box.right);

@@ -6,6 +6,10 @@
 
 #include "platform/gdi/gdi_types.h"
 
+// The platform library is built with hidden symbols; what this header
+// declares is its interface.
+#pragma GCC visibility push(default)
+
 struct FontFace;  // a matched and sized face
 
 struct FontPathPoint {
@@ -30,3 +34,5 @@ bool FontEngineOutline(const FontFace* face, const char* text, int count, int ch
 int FontEngineEnumFamilies(int (*callback)(const char* family, void* user), void* user);
 // The family name of the face actually used (for GetTextFaceA); false without a face.
 bool FontEngineFaceName(const FontFace* face, char* buffer, int size);
+
+#pragma GCC visibility pop

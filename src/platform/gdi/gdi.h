@@ -4,6 +4,10 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/win_types.h"
 
+// The platform library is built with hidden symbols; what this header
+// declares is its interface.
+#pragma GCC visibility push(default)
+
 using FONTENUMPROCA = int (*)(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD fontType, LPARAM user);
 
 extern "C" {
@@ -120,3 +124,5 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int count);
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const int* dx);
 int EnumFontFamiliesExA(HDC dc, const LOGFONTA* font, FONTENUMPROCA callback, LPARAM user, DWORD flags);
 }
+
+#pragma GCC visibility pop

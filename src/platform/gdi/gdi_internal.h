@@ -40,11 +40,27 @@ struct Region {
     int Kind() const;
     bool Contains(int x, int y) const;
     const std::vector<int>* Row(int y) const;
+    // The same, starting the search at *band and leaving the band found
+    // there: callers that walk rows in order find most rows at once.
+    const std::vector<int>* Row(int y, size_t* band) const {
+        const size_t i = *band, n = bands.size();
+        if (i < n && bands[i].y0 <= y) {
+            if (y < bands[i].y1) return &bands[i].xs;
+            if (i + 1 < n && y < bands[i + 1].y1) {
+                *band = i + 1;
+                return y < bands[i + 1].y0 ? nullptr : &bands[i + 1].xs;
+            }
+        }
+        return Search(y, band);
+    }
     void Offset(int dx, int dy);
     bool operator==(const Region& other) const;
-    // Appends the spans of row y (rows must come in increasing order).
-    void AppendRow(int y, const std::vector<int>& xs);
+    // Appends rows [y0, y1) with these spans (rows must come in increasing order).
+    void AppendRows(int y0, int y1, const std::vector<int>& xs);
     static Region Combine(const Region& a, const Region& b, int mode);
+
+private:
+    const std::vector<int>* Search(int y, size_t* band) const;
 };
 
 enum class Kind { Pen, Brush, Font, Bitmap, Region, Palette, Dc };
@@ -54,8 +70,14 @@ struct Object {
     virtual ~Object() = default;
     Kind kind;
     bool stock = false;
-    std::atomic<int> selected{0};  // selections in live DC states
+    std::atomic<int> selected{0};  // selections in live DC states; stock objects keep none
 };
+
+// Counts a selection of an object that can be deleted. Stock objects are
+// never deleted, and every thread selects them: they are not counted.
+inline void CountSelection(Object* object, int change) {
+    if (object && !object->stock) object->selected += change;
+}
 
 struct PenObj : Object {
     PenObj() : Object(Kind::Pen) {}
@@ -85,7 +107,7 @@ struct FontObj : Object {
     FontObj() : Object(Kind::Font) {}
     ~FontObj() override;
     LOGFONTA font{};
-    FontFace* face = nullptr;
+    std::atomic<FontFace*> face{nullptr};  // stock fonts are shared and get theirs when first drawn
 };
 
 struct BitmapObj : Object {
@@ -102,6 +124,7 @@ struct BitmapObj : Object {
         return stock || owner.compare_exchange_strong(expected, dc) || expected == dc;
     }
     void Release(HDC dc) {
+        if (stock) return;
         HDC expected = dc;
         owner.compare_exchange_strong(expected, 0);
     }
@@ -150,6 +173,7 @@ struct DcState {
     int arcDirection = AD_COUNTERCLOCKWISE;
     float miterLimit = 10.0f;
     std::shared_ptr<const Region> clip;  // null: the whole surface
+    RECT clipBox{0, 0, 0, 0};            // the clip's box, kept with it
 };
 
 enum class DcType { Bitmap, Memory, Screen, Window };
@@ -175,6 +199,8 @@ struct DcObj : Object {
 
 // The object table.
 HGDIOBJ Insert(std::shared_ptr<Object> object);
+// Files an object as stock: shared by every thread, never deleted.
+HGDIOBJ InsertStock(std::shared_ptr<Object> object);
 std::shared_ptr<Object> Find(HGDIOBJ handle);
 bool Erase(HGDIOBJ handle);
 template <class T>
@@ -201,9 +227,34 @@ struct Target {
     Surface surface;
     const Region* clip = nullptr;
     RECT bounds{0, 0, 0, 0};  // surface ∩ clip box
+    mutable size_t band = 0;  // the clip band a row was last found in
     bool Empty() const { return bounds.right <= bounds.left || bounds.bottom <= bounds.top; }
+    // The clip's spans of row y; null when nothing of the row is visible
+    // (a target without a clip has no spans to give: check clip first).
+    const std::vector<int>* ClipRow(int y) const { return clip->Row(y, &band); }
+    bool Visible(int x, int y) const;
+    uint8_t* At(int x, int y) const {
+        return surface.pixels + static_cast<size_t>(y) * surface.stride + static_cast<size_t>(x) * surface.step;
+    }
 };
 Target TargetOf(const DcObj& dc);
+
+// A colour under a mix mode, as byte masks (blue, green, red):
+// out = set ^ (dest & keep). Modes that ignore the destination keep nothing,
+// so their spans are plain copies.
+struct Mix {
+    uint8_t set[3];
+    uint8_t keep[3];
+    bool keeps = false;
+    static Mix Of(int rop2, COLORREF color);
+    void Write(uint8_t* p) const {
+        if (!keeps) {
+            p[0] = set[0], p[1] = set[1], p[2] = set[2];
+            return;
+        }
+        for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(set[i] ^ (p[i] & keep[i]));
+    }
+};
 
 // What a span is painted with.
 struct Paint {
@@ -214,11 +265,14 @@ struct Paint {
     UINT hatch = 0;
     const BrushObj* brush = nullptr;
     int rop2 = R2_COPYPEN;
+    Mix ink;   // color under rop2
+    Mix back;  // background under rop2
 };
 Paint BrushPaint(const DcObj& dc, const BrushObj* brush, bool mix);
 Paint SolidPaint(COLORREF color, int rop2);
 void PaintSpan(const Target& target, int y, int x0, int x1, const Paint& paint);
-void PaintPixel(const Target& target, int x, int y, const Paint& paint);
+// The same span on rows [y0, y1).
+void PaintRows(const Target& target, int y0, int y1, int x0, int x1, const Paint& paint);
 bool HatchBit(UINT hatch, int x, int y);
 uint32_t ApplyRop2(int rop2, uint32_t pen, uint32_t dest);
 COLORREF ReadPixel(const Surface& surface, int x, int y);
@@ -226,9 +280,11 @@ void WritePixel(const Surface& surface, int x, int y, COLORREF color);
 
 // Rasterizing.
 RECT ContoursBox(const Contours& contours);
-// Calls span(y, x0, x1) for every row run of pixels whose centres are inside.
-void ScanContours(const Contours& contours, bool winding, const RECT& limit,
-                  const std::function<void(int, int, int)>& span);
+// Receives the run [x0, x1) of each row from y0 to y1 (exclusive) in turn.
+using SpanSink = std::function<void(int y0, int y1, int x0, int x1)>;
+// Calls span for every run of pixels whose centres are inside, top down; rows
+// that cross alike come as one call.
+void ScanContours(const Contours& contours, bool winding, const RECT& limit, const SpanSink& span);
 void FillContours(const Target& target, const Contours& contours, bool winding, const Paint& paint);
 // The pixels of a fill, within bounds when given (else the coordinate limit).
 Region RegionFromContours(const Contours& contours, bool winding, const RECT* bounds = nullptr);

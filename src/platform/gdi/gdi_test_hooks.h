@@ -6,6 +6,10 @@
 
 #include "platform/win_types.h"
 
+// The platform library is built with hidden symbols; what this header
+// declares is its interface.
+#pragma GCC visibility push(default)
+
 // Starts recording the calls made on the DC ("LineTo(3,4)", one a line).
 void GdiJournalStart(HDC dc);
 // The calls recorded since the start or the last take; recording goes on.
@@ -20,3 +24,5 @@ void GdiTestDestroyWindow(HWND window);
 void GdiTestSetScreenDpi(int x, int y);
 // Objects and DCs in the table that are not stock objects.
 long GdiLiveObjects();
+
+#pragma GCC visibility pop

@@ -1,26 +1,36 @@
 // The object table, stock objects, pens, brushes, bitmaps and palettes, and
 // selecting, reading back and deleting them.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <unordered_map>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_test_hooks.h"
+#include "platform/shard_table.h"
 
 namespace gdi {
 namespace {
 
-std::mutex g_tableLock;
-std::unordered_map<HGDIOBJ, std::shared_ptr<Object>> g_table;
-// Ids start high: small values passed as brushes name system colours.
+// Ids start high: small values passed as brushes name system colours. Stock
+// objects, which every thread shares and nobody deletes, take the first ids
+// and are found without a lock; the rest live in the sharded table.
 constexpr HGDIOBJ kFirstHandle = 0x10000;
-HGDIOBJ g_next = kFirstHandle;
+constexpr HGDIOBJ kStockSlots = 128;
+
+// Declared before the table: they outlive the objects that select them.
+std::mutex g_stockLock;
+std::shared_ptr<Object> g_stockObjects[kStockSlots];
+std::atomic<Object*> g_stockFound[kStockSlots];
+HGDIOBJ g_stockUsed = 0;
+
+platform::ShardTable<std::shared_ptr<Object>> g_table(kFirstHandle + kStockSlots);
 
 constexpr int kStockCount = 18;
 HGDIOBJ g_stock[kStockCount];
-HGDIOBJ g_defaultBitmap = 0;
+std::atomic<HGDIOBJ> g_defaultBitmap{0};
 std::once_flag g_stockOnce;
 
 // The 20 static colours of the default palette.
@@ -30,11 +40,6 @@ constexpr PALETTEENTRY kStaticColors[20] = {
     {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},
     {255, 255, 0, 0},   {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
 };
-
-HGDIOBJ InsertStock(std::shared_ptr<Object> object) {
-    object->stock = true;
-    return Insert(std::move(object));
-}
 
 HGDIOBJ StockPen(COLORREF color, UINT style) {
     auto pen = std::make_shared<PenObj>();
@@ -95,10 +100,10 @@ bool EnsureStock() {
 
 template <class T>
 void Reselect(Selected<T>* slot, HGDIOBJ handle, std::shared_ptr<T> object) {
-    if (slot->object) slot->object->selected--;
+    CountSelection(slot->object.get(), -1);
     slot->handle = handle;
     slot->object = std::move(object);
-    if (slot->object) slot->object->selected++;
+    CountSelection(slot->object.get(), 1);
 }
 
 bool ValidHatch(uint32_t hatch) { return hatch <= HS_DIAGCROSS; }
@@ -143,38 +148,33 @@ int CopyOut(const T& record, int size, void* buffer) {
 
 HGDIOBJ Insert(std::shared_ptr<Object> object) {
     if (!object) return 0;
-    std::lock_guard<std::mutex> lock(g_tableLock);
-    try {
-        // Ids are not reused while the counter has not wrapped, so a stale
-        // handle finds nothing rather than somebody else's object.
-        for (;;) {
-            HGDIOBJ handle = g_next++;
-            if (g_next == 0) g_next = kFirstHandle;
-            if (!g_table.count(handle)) {
-                g_table.emplace(handle, std::move(object));
-                return handle;
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
+    return g_table.Insert(std::move(object));
+}
+
+HGDIOBJ InsertStock(std::shared_ptr<Object> object) {
+    if (!object) return 0;
+    std::lock_guard<std::mutex> lock(g_stockLock);
+    if (g_stockUsed == kStockSlots) return 0;
+    object->stock = true;
+    const HGDIOBJ slot = g_stockUsed++;
+    g_stockFound[slot].store(object.get(), std::memory_order_release);
+    g_stockObjects[slot] = std::move(object);
+    return kFirstHandle + slot;
 }
 
 std::shared_ptr<Object> Find(HGDIOBJ handle) {
-    if (!handle) return nullptr;
-    std::lock_guard<std::mutex> lock(g_tableLock);
-    auto it = g_table.find(handle);
-    return it == g_table.end() ? nullptr : it->second;
+    if (handle >= kFirstHandle && handle < kFirstHandle + kStockSlots) {
+        // A pointer that owns nothing: copying it costs the threads nothing.
+        Object* stock = g_stockFound[handle - kFirstHandle].load(std::memory_order_acquire);
+        return stock ? std::shared_ptr<Object>(std::shared_ptr<Object>(), stock) : nullptr;
+    }
+    std::shared_ptr<Object> object;
+    return g_table.Find(handle, &object) ? object : nullptr;
 }
 
 bool Erase(HGDIOBJ handle) {
     std::shared_ptr<Object> doomed;  // destroyed outside the lock
-    std::lock_guard<std::mutex> lock(g_tableLock);
-    auto it = g_table.find(handle);
-    if (it == g_table.end()) return false;
-    doomed = std::move(it->second);
-    g_table.erase(it);
-    return true;
+    return g_table.Erase(handle, &doomed);
 }
 
 HGDIOBJ Stock(int index) {
@@ -184,14 +184,14 @@ HGDIOBJ Stock(int index) {
 
 HGDIOBJ DefaultBitmapHandle() {
     // Made on first use and retried after a failed allocation.
+    if (HGDIOBJ made = g_defaultBitmap.load(std::memory_order_acquire)) return made;
     std::lock_guard<std::mutex> lock(g_defaultBitmapLock);
-    if (!g_defaultBitmap) {
+    if (!g_defaultBitmap.load(std::memory_order_relaxed)) {
         auto bitmap = NewBitmap(1, 1);
         if (!bitmap) return 0;
-        bitmap->stock = true;
-        g_defaultBitmap = Insert(bitmap);
+        g_defaultBitmap.store(InsertStock(bitmap), std::memory_order_release);
     }
-    return g_defaultBitmap;
+    return g_defaultBitmap.load(std::memory_order_relaxed);
 }
 
 std::shared_ptr<BitmapObj> NewBitmap(int width, int height) {
@@ -219,10 +219,8 @@ using namespace gdi;
 
 long GdiLiveObjects() {
     EnsureStock();
-    std::lock_guard<std::mutex> lock(g_tableLock);
     long live = 0;
-    for (const auto& entry : g_table)
-        if (!entry.second->stock) ++live;
+    g_table.ForEach([&](const std::shared_ptr<Object>&) { ++live; });
     return live;
 }
 

@@ -2,6 +2,7 @@
 // patterns, and the scanline filler that samples pixel centres.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
 
@@ -57,11 +58,35 @@ void WritePixel(const Surface& s, int x, int y, COLORREF color) {
     p[2] = static_cast<uint8_t>(color);
 }
 
+Mix Mix::Of(int rop2, COLORREF color) {
+    // The mode is bitwise: each result bit is the mode's answer for the
+    // destination bit set or clear.
+    const uint32_t ones = ApplyRop2(rop2, color, 0x00FFFFFF), zeros = ApplyRop2(rop2, color, 0);
+    const uint32_t keep = ones ^ zeros;
+    Mix m;
+    for (int k = 0; k < 3; ++k) {
+        m.set[k] = static_cast<uint8_t>(zeros >> (16 - 8 * k));
+        m.keep[k] = static_cast<uint8_t>(keep >> (16 - 8 * k));
+    }
+    m.keeps = keep != 0;
+    return m;
+}
+
+bool Target::Visible(int x, int y) const {
+    if (x < bounds.left || x >= bounds.right || y < bounds.top || y >= bounds.bottom) return false;
+    if (!clip) return true;
+    const std::vector<int>* xs = ClipRow(y);
+    if (!xs) return false;
+    auto it = std::upper_bound(xs->begin(), xs->end(), x);
+    return ((it - xs->begin()) & 1) == 1;
+}
+
 Paint SolidPaint(COLORREF color, int rop2) {
     Paint p;
     p.mode = Paint::Solid;
     p.color = color & 0x00FFFFFF;
     p.rop2 = rop2;
+    p.ink = Mix::Of(rop2, p.color);
     return p;
 }
 
@@ -80,6 +105,7 @@ Paint BrushPaint(const DcObj& dc, const BrushObj* brush, bool mix) {
             p.background = ResolveColor(dc, dc.state.bkColor);
             p.opaqueBackground = dc.state.bkMode == OPAQUE;
             p.hatch = brush->hatch;
+            p.back = Mix::Of(p.rop2, p.background);
             break;
         case BS_PATTERN:
             if (brush->patternWidth > 0 && brush->patternHeight > 0) {
@@ -89,52 +115,149 @@ Paint BrushPaint(const DcObj& dc, const BrushObj* brush, bool mix) {
             break;
         default: break;
     }
+    p.ink = Mix::Of(p.rop2, p.color);
     return p;
 }
 
 namespace {
 
-void PaintRun(const Surface& s, int y, int x0, int x1, const Paint& paint) {
-    for (int x = x0; x < x1; ++x) {
-        COLORREF color = paint.color;
-        if (paint.mode == Paint::Hatch) {
-            if (!HatchBit(paint.hatch, x, y)) {
-                if (!paint.opaqueBackground) continue;
-                color = paint.background;
-            }
-        } else if (paint.mode == Paint::Pattern) {
-            const BrushObj& b = *paint.brush;
-            const int px = ((x % b.patternWidth) + b.patternWidth) % b.patternWidth;
-            const int py = ((y % b.patternHeight) + b.patternHeight) % b.patternHeight;
-            const uint8_t* q = &b.pattern[(static_cast<size_t>(py) * b.patternWidth + px) * 3];
-            color = RGB(q[2], q[1], q[0]);
+// Sixteen pixels of three bytes: spans are written a run at a time.
+constexpr size_t kRunBytes = 48;
+
+// A run of the three bytes, by doubling: 3, 6, 12, 24, 48.
+void Repeat(const uint8_t three[3], uint8_t out[kRunBytes]) {
+    std::memcpy(out, three, 3);
+    for (size_t have = 3; have < kRunBytes; have *= 2) std::memcpy(out + have, out, have);
+}
+
+// The bytes of a row of 24-bit pixels of one colour, at least `bytes` long.
+// Each thread keeps the row of the colour it painted last, grown as spans
+// need it.
+const uint8_t* SolidRow(const Mix& m, size_t bytes) {
+    thread_local std::vector<uint8_t> row;
+    thread_local size_t valid = 0;
+    if (valid < kRunBytes || std::memcmp(row.data(), m.set, 3) != 0) valid = 0;
+    if (valid < bytes) {
+        const size_t size = (bytes + kRunBytes - 1) / kRunBytes * kRunBytes;
+        if (row.size() < size) row.resize(size);
+        if (valid == 0) Repeat(m.set, row.data()), valid = kRunBytes;
+        for (; valid < size; valid += kRunBytes) std::memcpy(&row[valid], row.data(), kRunBytes);
+    }
+    return row.data();
+}
+
+// Spans this long are copied from a prepared row (up to a length worth
+// keeping for the thread); others are written a run at a time.
+constexpr size_t kRowCopyBytes = 256;
+constexpr size_t kRowKeptBytes = 1 << 16;
+
+// n pixels of one colour from p on.
+void FillSolid(uint8_t* p, int n, int step, const Mix& m) {
+    if (step != 3 || n < 16) {
+        for (int i = 0; i < n; ++i, p += step) m.Write(p);
+        return;
+    }
+    size_t bytes = static_cast<size_t>(n) * 3;
+    uint8_t set[kRunBytes];
+    Repeat(m.set, set);
+    if (!m.keeps) {
+        for (; bytes >= kRunBytes; bytes -= kRunBytes, p += kRunBytes) std::memcpy(p, set, kRunBytes);
+        std::memcpy(p, set, bytes);
+        return;
+    }
+    uint8_t keep[kRunBytes];
+    Repeat(m.keep, keep);
+    for (; bytes >= kRunBytes; bytes -= kRunBytes, p += kRunBytes)
+        for (size_t k = 0; k < kRunBytes; ++k) p[k] = static_cast<uint8_t>(set[k] ^ (p[k] & keep[k]));
+    for (size_t k = 0; k < bytes; ++k) p[k] = static_cast<uint8_t>(set[k] ^ (p[k] & keep[k]));
+}
+
+// The hatch's pixels of row y as bits 0..7 by x & 7.
+unsigned HatchRow(UINT hatch, int y) {
+    unsigned bits = 0;
+    for (int x = 0; x < 8; ++x) bits |= HatchBit(hatch, x, y) ? 1u << x : 0;
+    return bits;
+}
+
+void FillHatch(uint8_t* p, int step, int y, int x0, int x1, const Paint& paint) {
+    const unsigned bits = HatchRow(paint.hatch, y);
+    for (int x = x0; x < x1; ++x, p += step) {
+        if ((bits >> (x & 7)) & 1)
+            paint.ink.Write(p);
+        else if (paint.opaqueBackground)
+            paint.back.Write(p);
+    }
+}
+
+void FillPattern(uint8_t* p, int step, int y, int x0, int x1, const Paint& paint) {
+    const BrushObj& b = *paint.brush;
+    const int py = ((y % b.patternHeight) + b.patternHeight) % b.patternHeight;
+    const uint8_t* row = &b.pattern[static_cast<size_t>(py) * b.patternWidth * 3];
+    int px = ((x0 % b.patternWidth) + b.patternWidth) % b.patternWidth;
+    for (int x = x0; x < x1; ++x, p += step) {
+        const uint8_t* q = row + static_cast<size_t>(px) * 3;
+        if (paint.rop2 == R2_COPYPEN) {
+            p[0] = q[0], p[1] = q[1], p[2] = q[2];
+        } else {
+            const uint32_t dest = RGB(p[2], p[1], p[0]);
+            const uint32_t out = ApplyRop2(paint.rop2, RGB(q[2], q[1], q[0]), dest);
+            p[0] = static_cast<uint8_t>(out >> 16), p[1] = static_cast<uint8_t>(out >> 8), p[2] = static_cast<uint8_t>(out);
         }
-        if (paint.rop2 != R2_COPYPEN) color = ApplyRop2(paint.rop2, color, ReadPixel(s, x, y));
-        WritePixel(s, x, y, color);
+        if (++px == b.patternWidth) px = 0;
+    }
+}
+
+// Paints [x0, x1) of row y, inside the surface and the clip; `row`, when
+// given, holds the paint's solid colour for at least x1 - x0 pixels.
+[[gnu::always_inline]] inline void PaintRun(const Target& t, int y, int x0, int x1, const Paint& paint,
+                                           const uint8_t* row) {
+    uint8_t* p = t.At(x0, y);
+    const size_t bytes = static_cast<size_t>(x1 - x0) * 3;
+    if (row && bytes >= kRowCopyBytes) {
+        std::memcpy(p, row, bytes);
+        return;
+    }
+    switch (paint.mode) {
+        case Paint::Solid: FillSolid(p, x1 - x0, t.surface.step, paint.ink); break;
+        case Paint::Hatch: FillHatch(p, t.surface.step, y, x0, x1, paint); break;
+        case Paint::Pattern: FillPattern(p, t.surface.step, y, x0, x1, paint); break;
+        case Paint::None: break;
     }
 }
 
 }  // namespace
 
-void PaintSpan(const Target& t, int y, int x0, int x1, const Paint& paint) {
+void PaintRows(const Target& t, int y0, int y1, int x0, int x1, const Paint& paint) {
     if (paint.mode == Paint::None || paint.rop2 == R2_NOP) return;
-    if (y < t.bounds.top || y >= t.bounds.bottom) return;
+    y0 = std::max(y0, static_cast<int>(t.bounds.top));
+    y1 = std::min(y1, static_cast<int>(t.bounds.bottom));
     x0 = std::max(x0, static_cast<int>(t.bounds.left));
     x1 = std::min(x1, static_cast<int>(t.bounds.right));
-    if (x0 >= x1) return;
-    if (!t.clip) {
-        PaintRun(t.surface, y, x0, x1, paint);
-        return;
-    }
-    const std::vector<int>* row = t.clip->Row(y);
-    if (!row) return;
-    for (size_t i = 0; i + 1 < row->size(); i += 2) {
-        const int a = std::max(x0, (*row)[i]), b = std::min(x1, (*row)[i + 1]);
-        if (a < b) PaintRun(t.surface, y, a, b, paint);
+    if (x0 >= x1 || y0 >= y1) return;
+    const size_t bytes = static_cast<size_t>(x1 - x0) * 3;
+    const bool copies = paint.mode == Paint::Solid && !paint.ink.keeps && t.surface.step == 3 &&
+                        bytes >= kRowCopyBytes && bytes <= kRowKeptBytes;
+    const uint8_t* row = copies ? SolidRow(paint.ink, bytes) : nullptr;
+    for (int y = y0; y < y1; ++y) {
+        if (!t.clip) {
+            PaintRun(t, y, x0, x1, paint, row);
+            continue;
+        }
+        const std::vector<int>* xs = t.ClipRow(y);
+        if (!xs) continue;
+        // The first clip span that ends after x0 (rows hold few spans: a walk
+        // finds it soonest), then on while they start before x1.
+        const int* span = xs->data();
+        const int* end = span + xs->size();
+        while (span != end && span[1] <= x0) span += 2;
+        for (; span != end && span[0] < x1; span += 2) {
+            const int a = std::max(x0, span[0]), b = std::min(x1, span[1]);
+            if (a < b) PaintRun(t, y, a, b, paint, row);
+        }
     }
 }
 
-void PaintPixel(const Target& t, int x, int y, const Paint& paint) { PaintSpan(t, y, x, x + 1, paint); }
+void PaintSpan(const Target& t, int y, int x0, int x1, const Paint& paint) { PaintRows(t, y, y + 1, x0, x1, paint); }
 
 RECT ContoursBox(const Contours& contours) {
     double l = 1e300, tp = 1e300, r = -1e300, b = -1e300;
@@ -147,9 +270,51 @@ RECT ContoursBox(const Contours& contours) {
     return RECT{FloorToInt(l), FloorToInt(tp), CeilToInt(r), CeilToInt(b)};
 }
 
-void ScanContours(const Contours& contours, bool winding, const RECT& limit,
-                  const std::function<void(int, int, int)>& span) {
+namespace {
+
+// The scanner's working lists, kept by each thread from one shape to the
+// next; a scan started from inside another's callback gets lists of its own.
+struct ScanLists {
     std::vector<Edge> edges;
+    std::vector<const Edge*> active;
+    std::vector<std::pair<double, int>> crossings;
+    bool busy = false;
+};
+
+thread_local ScanLists t_scanLists;
+constexpr size_t kKeptEdges = 1 << 16;
+
+class BorrowedLists {
+public:
+    BorrowedLists() : lists_(t_scanLists.busy ? own_ : t_scanLists) {
+        lists_.busy = true;
+        lists_.edges.clear();
+        lists_.active.clear();
+        lists_.crossings.clear();
+    }
+    ~BorrowedLists() {
+        lists_.busy = false;
+        // A huge shape's lists are not kept for the next one.
+        if (lists_.edges.capacity() > kKeptEdges) lists_ = ScanLists{};
+    }
+    BorrowedLists(const BorrowedLists&) = delete;
+    BorrowedLists& operator=(const BorrowedLists&) = delete;
+    ScanLists& operator*() { return lists_; }
+
+private:
+    ScanLists own_;
+    ScanLists& lists_;
+};
+
+bool Vertical(const Edge* e) { return e->x0 == e->x1; }
+
+}  // namespace
+
+void ScanContours(const Contours& contours, bool winding, const RECT& limit, const SpanSink& span) {
+    BorrowedLists borrowed;
+    std::vector<Edge>& edges = (*borrowed).edges;
+    std::vector<const Edge*>& active = (*borrowed).active;
+    std::vector<std::pair<double, int>>& crossings = (*borrowed).crossings;
     for (const Contour& c : contours) {
         for (size_t i = 0; i < c.size(); ++i) {
             const DPoint& a = c[i];
@@ -168,21 +333,46 @@ void ScanContours(const Contours& contours, bool winding, const RECT& limit,
     // Row y holds the pixels whose centre y + 0.5 lies inside.
     int y0 = std::max(static_cast<int>(limit.top), CeilToInt(top - 0.5));
     int y1 = std::min(static_cast<int>(limit.bottom), CeilToInt(bottom - 0.5));
-    std::vector<const Edge*> active;
-    std::vector<std::pair<double, int>> crossings;
     size_t next = 0;
-    for (int y = y0; y < y1; ++y) {
+    double firstEnd = INFINITY;  // the lowest end among the active edges
+    size_t slanted = 0;          // active edges that are not vertical
+    for (int y = y0; y < y1;) {
         const double yc = y + 0.5;
-        while (next < edges.size() && edges[next].y0 <= yc) active.push_back(&edges[next++]);
-        active.erase(std::remove_if(active.begin(), active.end(), [yc](const Edge* e) { return e->y1 <= yc; }),
-                     active.end());
+        for (; next < edges.size() && edges[next].y0 <= yc; ++next) {
+            active.push_back(&edges[next]);
+            firstEnd = std::min(firstEnd, edges[next].y1);
+            slanted += !Vertical(&edges[next]);
+        }
+        if (firstEnd <= yc) {
+            firstEnd = INFINITY;
+            slanted = 0;
+            size_t kept = 0;
+            for (const Edge* e : active) {
+                if (e->y1 <= yc) continue;
+                active[kept++] = e;
+                firstEnd = std::min(firstEnd, e->y1);
+                slanted += !Vertical(e);
+            }
+            active.resize(kept);
+        }
         crossings.clear();
         for (const Edge* e : active) {
             if (e->y0 > yc) continue;
             const double x = e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
             crossings.emplace_back(x, e->dir);
         }
-        std::sort(crossings.begin(), crossings.end());
+        if (crossings.size() == 2) {
+            if (crossings[1] < crossings[0]) std::swap(crossings[0], crossings[1]);
+        } else {
+            std::sort(crossings.begin(), crossings.end());
+        }
+        // Under vertical edges alone the rows down to the next edge that
+        // starts or ends cross where this one does.
+        int end = y + 1;
+        if (slanted == 0) {
+            const double until = std::min(next < edges.size() ? edges[next].y0 : bottom, firstEnd);
+            end = std::clamp(CeilToInt(until - 0.5), y + 1, y1);
+        }
         int wind = 0;
         for (size_t i = 0; i + 1 < crossings.size(); ++i) {
             wind += winding ? crossings[i].second : 1;
@@ -192,14 +382,16 @@ void ScanContours(const Contours& contours, bool winding, const RECT& limit,
             int xb = CeilToInt(crossings[i + 1].first - 0.5);
             xa = std::max(xa, static_cast<int>(limit.left));
             xb = std::min(xb, static_cast<int>(limit.right));
-            if (xa < xb) span(y, xa, xb);
+            if (xa < xb) span(y, end, xa, xb);
         }
+        y = end;
     }
 }
 
 void FillContours(const Target& t, const Contours& contours, bool winding, const Paint& paint) {
     if (t.Empty() || paint.mode == Paint::None) return;
-    ScanContours(contours, winding, t.bounds, [&](int y, int x0, int x1) { PaintSpan(t, y, x0, x1, paint); });
+    ScanContours(contours, winding, t.bounds,
+                 [&](int top, int bottom, int x0, int x1) { PaintRows(t, top, bottom, x0, x1, paint); });
 }
 
 void AppendCubic(Contour* out, DPoint p0, DPoint p1, DPoint p2, DPoint p3) {

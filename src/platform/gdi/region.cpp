@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <utility>
 
 #include "platform/gdi/gdi_internal.h"
 
@@ -59,6 +60,11 @@ HRGN InsertRegion(Region region) {
 
 int Clamp(int v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
 
+void SetClip(DcObj& dc, Region region) {
+    dc.state.clip = std::make_shared<const Region>(std::move(region));
+    dc.state.clipBox = dc.state.clip->Box();
+}
+
 // Combines the DC's clip with a region; no clip counts as the whole surface.
 int CombineClip(DcObj& dc, const Region* region, int mode) {
     try {
@@ -67,7 +73,7 @@ int CombineClip(DcObj& dc, const Region* region, int mode) {
                 dc.state.clip.reset();
                 return SIMPLEREGION;
             }
-            dc.state.clip = std::make_shared<const Region>(*region);
+            SetClip(dc, *region);
             return dc.state.clip->Empty() ? NULLREGION : (dc.state.clip->Kind());
         }
         if (!region || mode < RGN_AND || mode > RGN_COPY) return RGN_ERROR;
@@ -79,7 +85,7 @@ int CombineClip(DcObj& dc, const Region* region, int mode) {
             current = s.Valid() ? Region::FromRect(0, 0, s.width, s.height)
                                 : Region::FromRect(-kCoordLimit, -kCoordLimit, kCoordLimit, kCoordLimit);
         }
-        dc.state.clip = std::make_shared<const Region>(Region::Combine(current, *region, mode));
+        SetClip(dc, Region::Combine(current, *region, mode));
         return dc.state.clip->Kind();
     } catch (const std::bad_alloc&) {
         return RGN_ERROR;
@@ -131,6 +137,13 @@ const std::vector<int>* Region::Row(int y) const {
     return &it->xs;
 }
 
+const std::vector<int>* Region::Search(int y, size_t* band) const {
+    auto it = std::upper_bound(bands.begin(), bands.end(), y, [](int v, const Band& b) { return v < b.y1; });
+    *band = static_cast<size_t>(it - bands.begin());
+    if (it == bands.end() || y < it->y0) return nullptr;
+    return &it->xs;
+}
+
 bool Region::Contains(int x, int y) const {
     const std::vector<int>* xs = Row(y);
     if (!xs) return false;
@@ -154,7 +167,7 @@ bool Region::operator==(const Region& other) const {
     return true;
 }
 
-void Region::AppendRow(int y, const std::vector<int>& xs) { AppendBand(this, y, y + 1, xs); }
+void Region::AppendRows(int y0, int y1, const std::vector<int>& xs) { AppendBand(this, y0, y1, xs); }
 
 Region Region::Combine(const Region& a, const Region& b, int mode) {
     if (mode == RGN_COPY) return a;
@@ -175,20 +188,21 @@ Region Region::Combine(const Region& a, const Region& b, int mode) {
 Region RegionFromContours(const Contours& contours, bool winding, const RECT* bounds) {
     Region region;
     const RECT limit = bounds ? *bounds : RECT{-kCoordLimit, -kCoordLimit, kCoordLimit, kCoordLimit};
-    int rowY = INT_MIN;
+    int rowsTop = INT_MIN, rowsBottom = INT_MIN;
     std::vector<int> row;
-    ScanContours(contours, winding, limit, [&](int y, int x0, int x1) {
-        if (y != rowY) {
-            if (!row.empty()) region.AppendRow(rowY, row);
+    ScanContours(contours, winding, limit, [&](int top, int bottom, int x0, int x1) {
+        if (top != rowsTop) {
+            if (!row.empty()) region.AppendRows(rowsTop, rowsBottom, row);
             row.clear();
-            rowY = y;
+            rowsTop = top;
+            rowsBottom = bottom;
         }
         if (!row.empty() && row.back() >= x0)
             row.back() = std::max(row.back(), x1);
         else
             row.insert(row.end(), {x0, x1});
     });
-    if (!row.empty()) region.AppendRow(rowY, row);
+    if (!row.empty()) region.AppendRows(rowsTop, rowsBottom, row);
     return region;
 }
 

@@ -55,34 +55,77 @@ Pattern PatternOf(const PenObj& pen) {
     }
 }
 
-// Whether position i of the pattern is a dash; an odd-length pattern repeats
-// with dash and gap swapped, as two periods of the even one.
-bool DashAt(const Pattern& p, long long i) {
-    const long long period = static_cast<long long>(p.period) * (p.count % 2 ? 2 : 1);
-    long long at = ((i % period) + period) % period;
-    for (size_t k = 0;; ++k) {
-        const long long len = std::min<DWORD>(p.entries[k % p.count], 1u << 20);
-        if (at < len) return k % 2 == 0;
-        at -= len;
+// Walks a pattern pixel by pixel: whether the pixel is a dash. An
+// odd-length pattern repeats with dash and gap swapped, as two periods of
+// the even one.
+class DashCursor {
+public:
+    DashCursor(const Pattern& p, long long start) : p_(p), entries_(p.count % 2 ? 2 * p.count : p.count) {
+        if (!p.count) return;
+        const long long period = static_cast<long long>(p.period) * (p.count % 2 ? 2 : 1);
+        long long at = ((start % period) + period) % period;
+        while (at >= Length(k_)) at -= Length(k_++);
+        left_ = Length(k_) - at;
     }
-}
+    bool Dash() const { return !p_.count || k_ % 2 == 0; }
+    void Next() {
+        if (!p_.count || --left_ > 0) return;
+        do {
+            k_ = (k_ + 1) % entries_;
+            left_ = Length(k_);
+        } while (left_ == 0);
+    }
 
-// Pixel i of a line: the major axis steps by one, the minor one rounds.
-struct Stepper {
-    long long x0, y0, adx, ady;
-    int sx, sy;
-    bool xMajor;
-    long long n;
-    POINT At(long long i) const {
-        if (xMajor) return POINT{Clamp(x0 + sx * i), Clamp(y0 + sy * Minor(i, ady, adx))};
-        return POINT{Clamp(x0 + sx * Minor(i, adx, ady)), Clamp(y0 + sy * i)};
+private:
+    long long Length(size_t k) const { return std::min<DWORD>(p_.entries[k % p_.count], 1u << 20); }
+    const Pattern& p_;
+    size_t entries_;
+    size_t k_ = 0;
+    long long left_ = 0;
+};
+
+// The pixels of a line from its first: the major axis steps by one and the
+// minor one is round(i * minor / major), kept as a quotient and a remainder
+// that each step carries on.
+class Stepper {
+public:
+    Stepper(POINT from, POINT to)
+        : x0_(from.x), y0_(from.y), sx_(to.x >= from.x ? 1 : -1), sy_(to.y >= from.y ? 1 : -1) {
+        const long long adx = std::llabs(static_cast<long long>(to.x) - from.x);
+        const long long ady = std::llabs(static_cast<long long>(to.y) - from.y);
+        xMajor_ = adx >= ady;
+        major_ = xMajor_ ? adx : ady;
+        minor_ = xMajor_ ? ady : adx;
     }
-    // round(i * minor / major); the product needs more than 64 bits for lines
+    long long Count() const { return major_; }  // the last pixel is left out
+    bool XMajor() const { return xMajor_; }
+    long long MajorStart() const { return xMajor_ ? x0_ : y0_; }
+    int MajorStep() const { return xMajor_ ? sx_ : sy_; }
+    // Starts at pixel i; the first product needs more than 64 bits for lines
     // that span the whole coordinate range.
-    static long long Minor(long long i, long long minor, long long major) {
-        return static_cast<long long>((2 * static_cast<__int128>(i) * minor + major) / (2 * static_cast<__int128>(major)));
+    void Start(long long i) {
+        i_ = i;
+        const __int128 num = 2 * static_cast<__int128>(i) * minor_ + major_, den = 2 * static_cast<__int128>(major_);
+        q_ = static_cast<long long>(num / den);
+        r_ = static_cast<long long>(num % den);
     }
+    void Next() {
+        ++i_;
+        r_ += 2 * minor_;
+        if (r_ >= 2 * major_) r_ -= 2 * major_, ++q_;
+    }
+    POINT Here() const {
+        if (xMajor_) return POINT{Clamp(x0_ + sx_ * i_), Clamp(y0_ + sy_ * q_)};
+        return POINT{Clamp(x0_ + sx_ * q_), Clamp(y0_ + sy_ * i_)};
+    }
+
+private:
     static LONG Clamp(long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); }
+    long long x0_, y0_;
+    int sx_, sy_;
+    bool xMajor_ = true;
+    long long major_ = 0, minor_ = 0;
+    long long i_ = 0, q_ = 0, r_ = 0;
 };
 
 // The pixels of the line whose major coordinate falls in [lo, hi).
@@ -96,30 +139,40 @@ void MajorRange(long long start, int step, long long n, long long lo, long long 
     }
 }
 
-void CosmeticSegment(DcObj& dc, const Target& t, POINT from, POINT to, long long* styleAt) {
-    const PenObj& pen = *dc.state.pen.object;
-    Stepper s{from.x, from.y, std::llabs(static_cast<long long>(to.x) - from.x),
-              std::llabs(static_cast<long long>(to.y) - from.y), to.x >= from.x ? 1 : -1, to.y >= from.y ? 1 : -1, false, 0};
-    s.xMajor = s.adx >= s.ady;
-    s.n = std::max(s.adx, s.ady);  // the last pixel is left out
+// What a one-pixel pen paints with, worked out once for all its segments.
+struct CosmeticInk {
+    Pattern pattern;
+    Mix ink;
+    Mix gap;
+    bool fillGaps;
+    bool draws;
+    explicit CosmeticInk(const DcObj& dc)
+        : pattern(PatternOf(*dc.state.pen.object)),
+          ink(Mix::Of(dc.state.rop2, ResolveColor(dc, dc.state.pen.object->color))),
+          gap(Mix::Of(dc.state.rop2, ResolveColor(dc, dc.state.bkColor))),
+          fillGaps(dc.state.bkMode == OPAQUE),
+          draws(dc.state.rop2 != R2_NOP) {}
+};
+
+void CosmeticSegment(const CosmeticInk& c, const Target& t, POINT from, POINT to, long long* styleAt) {
+    Stepper s(from, to);
+    const long long n = s.Count();
     const long long startAt = *styleAt;
-    *styleAt += s.n;
-    if (s.n == 0 || t.Empty()) return;
+    *styleAt += n;
+    if (n == 0 || t.Empty() || !c.draws) return;
     long long first, end;
-    if (s.xMajor)
-        MajorRange(s.x0, s.sx, s.n, t.bounds.left, t.bounds.right, &first, &end);
+    if (s.XMajor())
+        MajorRange(s.MajorStart(), s.MajorStep(), n, t.bounds.left, t.bounds.right, &first, &end);
     else
-        MajorRange(s.y0, s.sy, s.n, t.bounds.top, t.bounds.bottom, &first, &end);
-    const Pattern pattern = PatternOf(pen);
-    const Paint ink = SolidPaint(ResolveColor(dc, pen.color), dc.state.rop2);
-    const Paint gap = SolidPaint(ResolveColor(dc, dc.state.bkColor), dc.state.rop2);
-    const bool fillGaps = dc.state.bkMode == OPAQUE;
-    for (long long i = first; i < end; ++i) {
-        const POINT p = s.At(i);
-        if (!pattern.count || DashAt(pattern, startAt + i))
-            PaintPixel(t, p.x, p.y, ink);
-        else if (fillGaps)
-            PaintPixel(t, p.x, p.y, gap);
+        MajorRange(s.MajorStart(), s.MajorStep(), n, t.bounds.top, t.bounds.bottom, &first, &end);
+    if (first >= end) return;
+    DashCursor dash(c.pattern, startAt + first);
+    s.Start(first);
+    for (long long i = first; i < end; ++i, s.Next(), dash.Next()) {
+        const bool on = dash.Dash();
+        if (!on && !c.fillGaps) continue;
+        const POINT p = s.Here();
+        if (t.Visible(p.x, p.y)) (on ? c.ink : c.gap).Write(t.At(p.x, p.y));
     }
 }
 
@@ -214,7 +267,7 @@ void CosmeticLine(DcObj& dc, const Target& t, POINT from, POINT to) {
         return;
     }
     long long styleAt = 0;
-    CosmeticSegment(dc, t, from, to, &styleAt);
+    CosmeticSegment(CosmeticInk(dc), t, from, to, &styleAt);
 }
 
 void StrokeFigures(DcObj& dc, const Target& t, const Contours& figures, const std::vector<bool>& closed) {
@@ -223,11 +276,12 @@ void StrokeFigures(DcObj& dc, const Target& t, const Contours& figures, const st
         GeometricStroke(dc, t, figures, closed);
         return;
     }
+    const CosmeticInk ink(dc);
     long long styleAt = 0;
     for (size_t f = 0; f < figures.size(); ++f) {
         const Contour& c = figures[f];
-        for (size_t i = 0; i + 1 < c.size(); ++i) CosmeticSegment(dc, t, Round(c[i]), Round(c[i + 1]), &styleAt);
-        if (closed[f] && c.size() > 1) CosmeticSegment(dc, t, Round(c.back()), Round(c.front()), &styleAt);
+        for (size_t i = 0; i + 1 < c.size(); ++i) CosmeticSegment(ink, t, Round(c[i]), Round(c[i + 1]), &styleAt);
+        if (closed[f] && c.size() > 1) CosmeticSegment(ink, t, Round(c.back()), Round(c.front()), &styleAt);
     }
 }
 

@@ -12,7 +12,7 @@
 namespace gdi {
 namespace {
 
-std::mutex g_faceLock;  // stock fonts are shared and get their face lazily
+std::mutex g_faceLock;  // taken only to give a stock font its face
 
 constexpr UINT kHorizontal = TA_CENTER;  // TA_LEFT 0, TA_RIGHT 2, TA_CENTER 6
 constexpr UINT kVertical = TA_BASELINE;  // TA_TOP 0, TA_BOTTOM 8, TA_BASELINE 24
@@ -136,8 +136,7 @@ BOOL TextRun(DcObj& context, int x, int y, UINT options, const RECT* rect, const
         }
         const Paint background = SolidPaint(ResolveColor(*dc, dc->state.bkColor), R2_COPYPEN);
         if ((options & ETO_OPAQUE) && rect) {
-            const int top = std::max(rect->top, target.bounds.top), bottom = std::min(rect->bottom, target.bounds.bottom);
-            for (int yy = top; yy < bottom; ++yy) PaintSpan(target, yy, rect->left, rect->right, background);
+            PaintRows(target, rect->top, rect->bottom, rect->left, rect->right, background);
         }
         if (dc->state.bkMode == OPAQUE && n > 0) {
             TEXTMETRICA tm{};
@@ -156,15 +155,16 @@ BOOL TextRun(DcObj& context, int x, int y, UINT options, const RECT* rect, const
 }  // namespace
 
 FontObj::~FontObj() {
-    if (face) FontEngineDestroy(face);
+    if (FontFace* made = face.load()) FontEngineDestroy(made);
 }
 
 FontFace* FaceOf(DcObj& dc) {
     FontObj* font = dc.state.font.object.get();
     if (!font) return nullptr;
+    if (FontFace* made = font->face.load(std::memory_order_acquire)) return made;
     std::lock_guard<std::mutex> lock(g_faceLock);
-    if (!font->face) font->face = FontEngineCreate(font->font);
-    return font->face;
+    if (!font->face.load(std::memory_order_relaxed)) font->face.store(FontEngineCreate(font->font), std::memory_order_release);
+    return font->face.load(std::memory_order_relaxed);
 }
 
 }  // namespace gdi
@@ -181,8 +181,8 @@ HFONT CreateFontIndirectA(const LOGFONTA* font) {
         object->font = *font;
         // The face name may fill all 32 bytes without a terminator.
         object->font.lfFaceName[LF_FACESIZE - 1] = '\0';
-        object->face = FontEngineCreate(object->font);
-        if (!object->face) return 0;
+        object->face.store(FontEngineCreate(object->font));
+        if (!object->face.load()) return 0;
         return Insert(object);
     } catch (const std::bad_alloc&) {
         return 0;

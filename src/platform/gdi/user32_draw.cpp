@@ -79,8 +79,7 @@ HBRUSH GetSysColorBrush(int index) {
             for (int i = 0; i < kSysColorCount; ++i) {
                 auto brush = std::make_shared<BrushObj>();
                 brush->color = kSysColors[i];
-                brush->stock = true;
-                g_sysBrushes[i] = Insert(brush);
+                g_sysBrushes[i] = InsertStock(brush);
             }
         });
     } catch (const std::bad_alloc&) {
@@ -100,8 +99,7 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
     Target t = TargetOf(*dc);
     if (t.Empty()) return 1;
     const Paint paint = BrushPaint(*dc, b.get(), false);
-    const int top = std::max(rect->top, t.bounds.top), bottom = std::min(rect->bottom, t.bounds.bottom);
-    for (int y = top; y < bottom; ++y) PaintSpan(t, y, rect->left, rect->right, paint);
+    PaintRows(t, rect->top, rect->bottom, rect->left, rect->right, paint);
     return 1;
 }
 

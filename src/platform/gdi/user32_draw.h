@@ -4,6 +4,10 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/win_types.h"
 
+// The platform library is built with hidden symbols; what this header
+// declares is its interface.
+#pragma GCC visibility push(default)
+
 constexpr int COLOR_WINDOW = 5;
 constexpr int COLOR_WINDOWTEXT = 8;
 constexpr int COLOR_HIGHLIGHT = 13;
@@ -32,3 +36,5 @@ BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b);
 BOOL UnionRect(RECT* out, const RECT* a, const RECT* b);
 BOOL SubtractRect(RECT* out, const RECT* a, const RECT* b);
 }
+
+#pragma GCC visibility pop

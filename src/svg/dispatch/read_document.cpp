@@ -191,11 +191,15 @@ int SvgDispatchElement(SvgReadContext* context, XmlElement* element) {
     return result;
 }
 
+void SvgReleaseElementArea(SvgElementRecord* record) {
+    if (const SvgElementKind* kind = SvgElementKindOf(record->type)) kind->release(record);
+}
+
 void SvgFreeElementRecords(SvgElementRecord** records, int count) {
     if (!records || !*records) return;
     for (int i = 0; i < count; ++i) {
         SvgElementRecord* record = &(*records)[i];
-        if (const SvgElementKind* kind = SvgElementKindOf(record->type)) kind->release(record);
+        SvgReleaseElementArea(record);
         RuntimeFree(record->children);
         record->children = nullptr;
     }

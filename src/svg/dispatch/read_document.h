@@ -9,5 +9,9 @@ int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, in
 // The reader's result, or -773 for a name outside the table.
 int SvgDispatchElement(SvgReadContext* context, XmlElement* element);
 void SvgFreeElementRecords(SvgElementRecord** records, int count);
+// Releases what one record's area owns and clears those pointers; the
+// record keeps its type, its links and its plain values. Releasing it again,
+// alone or with the others, releases nothing more.
+void SvgReleaseElementArea(SvgElementRecord* record);
 // Releases the records, the tables, the rules and the context itself.
 void SvgFreeReadContext(SvgReadContext* context);

@@ -93,12 +93,30 @@ struct Bands {
     int64_t left, top, w, h, c;
     int64_t rowBegin, rowEnd;  // the rows inside the clip box
 
-    // A rectangle in offsets from the corner; empty ones paint nothing.
-    void Rect(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
+    // A rectangle in offsets from the corner, as device x, y, width and
+    // height; false for an empty one.
+    bool Device(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int32_t out[4]) const {
         x0 = std::max<int64_t>(x0, 0), y0 = std::max<int64_t>(y0, 0);
         x1 = std::min(x1, w), y1 = std::min(y1, h);
-        if (x0 >= x1 || y0 >= y1) return;
-        PatBlt(dc, ClampInt(left + x0), ClampInt(top + y0), ClampInt(x1 - x0), ClampInt(y1 - y0), PATCOPY);
+        if (x0 >= x1 || y0 >= y1) return false;
+        out[0] = ClampInt(left + x0), out[1] = ClampInt(top + y0), out[2] = ClampInt(x1 - x0), out[3] = ClampInt(y1 - y0);
+        return true;
+    }
+    // A rectangle in offsets from the corner; empty ones paint nothing.
+    void Rect(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
+        int32_t r[4];
+        if (Device(x0, y0, x1, y1, r)) PatBlt(dc, r[0], r[1], r[2], r[3], PATCOPY);
+    }
+    // Cuts a rectangle in offsets from the corner out of the clip.
+    void Exclude(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
+        int32_t r[4];
+        if (Device(x0, y0, x1, y1, r))
+            ExcludeClipRect(dc, r[0], r[1], ClampInt(int64_t{r[0]} + r[2]), ClampInt(int64_t{r[1]} + r[3]));
+    }
+    // The box of ellipse band i (i > 0) in device pixels.
+    RECT EllipseBox(int64_t i) const {
+        const int64_t n = w * i / (2 * c), v = h * i / (2 * c);
+        return RECT{ClampInt(left + n), ClampInt(top + v), ClampInt(left + w - n), ClampInt(top + h - v)};
     }
     // The pixels of each row whose x + y lies in [lo, hi), x mirrored when asked.
     void Diagonal(int64_t lo, int64_t hi, bool mirror) const {
@@ -171,12 +189,47 @@ struct Bands {
                     Rect(0, 0, w, h);
                     break;
                 }
-                const int64_t n = w * i / (2 * c), v = h * i / (2 * c);
-                Ellipse(dc, ClampInt(left + n), ClampInt(top + v), ClampInt(left + w - n), ClampInt(top + h - v));
+                const RECT box = EllipseBox(i);
+                Ellipse(dc, box.left, box.top, box.right, box.bottom);
                 break;
             }
             case L_CONE: Cone(type, i); break;
             case L_NONE: break;
+        }
+    }
+
+    // Whether band i lies inside band i - 1, so that painting each band
+    // without the next one inside it leaves the pixels as painting them
+    // whole does: the last band over a pixel decides it, as long as the
+    // painting ignores what it paints over. Rectangles are block fills;
+    // ellipses follow the DC's mix mode.
+    static bool Nested(Layout layout, int rop2) {
+        switch (layout) {
+            case L_TUBE_X:
+            case L_TUBE_Y:
+            case L_RECTS: return true;
+            case L_ELLIPSES:
+                return rop2 == R2_COPYPEN || rop2 == R2_BLACK || rop2 == R2_WHITE || rop2 == R2_NOTCOPYPEN;
+            default: return false;
+        }
+    }
+
+    // Cuts band i of a nested layout out of the clip.
+    void ExcludeBand(Layout layout, int64_t i) const {
+        switch (layout) {
+            case L_TUBE_X: Exclude(w * i / (2 * c), 0, w - w * i / (2 * c), h); break;
+            case L_TUBE_Y: Exclude(0, h * i / (2 * c), w, h - h * i / (2 * c)); break;
+            case L_RECTS: Exclude(w * i / (2 * c), h * i / (2 * c), w - w * i / (2 * c), h - h * i / (2 * c)); break;
+            case L_ELLIPSES: {
+                const RECT box = EllipseBox(i);
+                HRGN inner = CreateEllipticRgn(box.left, box.top, box.right, box.bottom);
+                if (inner) {
+                    ExtSelectClipRgn(dc, inner, RGN_DIFF);
+                    DeleteObject(inner);
+                }
+                break;
+            }
+            default: break;
         }
     }
 };
@@ -406,6 +459,11 @@ int VecDrawGradient(HDC dc, const RECT* rect, int gradientType, COLORREF a, COLO
         bands.rowEnd = std::clamp<int64_t>(int64_t{clip.bottom} - bands.top, bands.rowBegin, h);
     }
     const int level = SaveDC(dc);
+    // Nested bands paint only their ring: each pixel once, not once a band.
+    const bool rings = Bands::Nested(row.layout, GetROP2(dc));
+    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    HGDIOBJ oldBrush = 0;
+    HBRUSH last = 0;  // the band before's, deleted once the next one replaces it
     int result = 1;
     for (int i = 0; i < steps; ++i) {
         HBRUSH brush = CreateSolidBrush(BandColour(first, second, i, steps));
@@ -413,13 +471,18 @@ int VecDrawGradient(HDC dc, const RECT* rect, int gradientType, COLORREF a, COLO
             result = FLT_ERR_NO_MEMORY;
             break;
         }
-        HGDIOBJ oldBrush = SelectObject(dc, brush);
-        HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+        const HGDIOBJ replaced = SelectObject(dc, brush);
+        if (i == 0) oldBrush = replaced;
+        if (last) DeleteObject(last);
+        last = brush;
+        const int ring = rings && i + 1 < steps ? SaveDC(dc) : 0;
+        if (ring) bands.ExcludeBand(row.layout, i + 1);
         bands.Paint(row.layout, gradientType, i);
-        SelectObject(dc, oldPen);
-        SelectObject(dc, oldBrush);
-        DeleteObject(brush);
+        if (ring) RestoreDC(dc, ring);
     }
+    if (last) SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    if (last) DeleteObject(last);
     RestoreDC(dc, level);
     return result;
 }

@@ -12,8 +12,7 @@ namespace {
 constexpr COLORREF kPen = RGB(0x0F, 0xCC, 0x33);
 constexpr COLORREF kDest = RGB(0x5A, 0x3C, 0xA5);
 
-COLORREF Expected(int mode) {
-    const uint32_t p = kPen, d = kDest;
+COLORREF Expected(int mode, uint32_t p = kPen, uint32_t d = kDest) {
     uint32_t r = 0;
     switch (mode) {
         case R2_BLACK: r = 0; break;
@@ -55,6 +54,34 @@ TEST(GdiMixModes, EveryModeAppliesToPensAndBrushes) {
         }
         EXPECT_EQ(canvas.At(2, 4), Expected(mode));
         EXPECT_EQ(canvas.At(6, 4), kDest);
+    }
+}
+
+// Spans of every length under every mode, over pixels that all differ:
+// each pixel gets the mode's answer for its own destination.
+TEST(GdiMixModes, EveryModeAppliesToEachPixelOfLongSpans) {
+    constexpr int kWidth = 300;
+    const int spans[][2] = {{0, kWidth}, {3, 20}, {5, 6}, {1, 17}, {2, 99}, {7, 200}};
+    constexpr int kRows = sizeof spans / sizeof spans[0];
+    auto dest = [](int x, int y) { return RGB(x * 37 + y, x * 11 + 5 * y, x * 3 + 101 * y) & 0xFFFFFF; };
+    for (int mode = R2_BLACK; mode <= R2_WHITE; ++mode) {
+        SCOPED_TRACE(mode);
+        Canvas canvas(kWidth, kRows);
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < kWidth; ++x) SetPixel(canvas.dc(), x, y, dest(x, y));
+        SetROP2(canvas.dc(), mode);
+        {
+            SolidFill fill(canvas.dc(), kPen);
+            for (int y = 0; y < kRows; ++y) {
+                const POINT box[] = {{spans[y][0], y}, {spans[y][1], y}, {spans[y][1], y + 1}, {spans[y][0], y + 1}};
+                Polygon(canvas.dc(), box, 4);
+            }
+        }
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const bool inside = x >= spans[y][0] && x < spans[y][1];
+                ASSERT_EQ(canvas.At(x, y), inside ? Expected(mode, kPen, dest(x, y)) : dest(x, y)) << x << "," << y;
+            }
     }
 }
 

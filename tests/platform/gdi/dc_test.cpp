@@ -1,5 +1,6 @@
 // Device contexts and objects: SaveDC/RestoreDC, selection and deletion,
 // stale handles, memory, screen and window DCs, the call journal.
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -263,6 +264,49 @@ TEST(GdiObjects, ThreadsShareTheTableSafely) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) threads.emplace_back(work, t + 1);
     for (auto& t : threads) t.join();
+    EXPECT_EQ(GdiLiveObjects(), before);
+}
+
+// Objects made on one thread are found, used and deleted on another; what
+// a DC on one thread holds cannot be deleted from another; handles from
+// threads working at once never collide.
+TEST(GdiObjects, ObjectsMadeOnOneThreadServeAnother) {
+    const long before = GdiLiveObjects();
+    constexpr int kThreads = 8, kEach = 100;
+    std::vector<HBRUSH> made[kThreads];
+    std::vector<std::thread> makers;
+    for (int t = 0; t < kThreads; ++t)
+        makers.emplace_back([&made, t] {
+            for (int i = 0; i < kEach; ++i) made[t].push_back(CreateSolidBrush(RGB(t, i, 7)));
+        });
+    for (auto& t : makers) t.join();
+    std::vector<HBRUSH> all;
+    for (const auto& some : made) all.insert(all.end(), some.begin(), some.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::unique(all.begin(), all.end()), all.end()) << "handles collide";
+    EXPECT_EQ(std::count(all.begin(), all.end(), 0u), 0);
+
+    {
+        Canvas holder(4, 4);
+        HGDIOBJ held = SelectObject(holder.dc(), made[0][0]);
+        std::thread user([&made] {
+            Canvas canvas(4, 4);
+            EXPECT_FALSE(DeleteObject(made[0][0])) << "selected in a DC of another thread";
+            for (int t = 0; t < kThreads; ++t)
+                for (int i = t == 0 ? 1 : 0; i < kEach; ++i) {
+                    const HBRUSH brush = made[t][i];
+                    HGDIOBJ old = SelectObject(canvas.dc(), brush);
+                    PatBlt(canvas.dc(), 0, 0, 4, 4, PATCOPY);
+                    EXPECT_EQ(canvas.At(1, 1), RGB(t, i, 7));
+                    SelectObject(canvas.dc(), old);
+                    EXPECT_TRUE(DeleteObject(brush));
+                    EXPECT_EQ(GetObjectType(brush), 0u) << "a deleted handle finds nothing";
+                }
+        });
+        user.join();
+        SelectObject(holder.dc(), held);
+        EXPECT_TRUE(DeleteObject(made[0][0]));
+    }
     EXPECT_EQ(GdiLiveObjects(), before);
 }
 

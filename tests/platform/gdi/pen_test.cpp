@@ -58,6 +58,24 @@ TEST(GdiPens, CosmeticStylesRepeatTheirPixelPatterns) {
     }
 }
 
+// A line that starts off the surface keeps its pattern's phase where it
+// comes into view.
+TEST(GdiPens, StylesKeepTheirPhaseFromAStartOffTheSurface) {
+    Canvas canvas(20, 2);
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    HPEN pen = CreatePen(PS_DOT, 1, kBlack);
+    HGDIOBJ old = SelectObject(canvas.dc(), pen);
+    MoveToEx(canvas.dc(), -7, 0, nullptr);
+    LineTo(canvas.dc(), 40, 0);
+    EXPECT_EQ(RowMask(canvas, 0, 0, 20), "##...###...###...###");
+    // Figures of a polyline share one pattern.
+    const POINT zigzag[] = {{0, 1}, {4, 1}, {8, 1}, {20, 1}};
+    Polyline(canvas.dc(), zigzag, 4);
+    EXPECT_EQ(RowMask(canvas, 1, 0, 20), "###...###...###...##");
+    SelectObject(canvas.dc(), old);
+    DeleteObject(pen);
+}
+
 TEST(GdiPens, UserStylesAndAlternateCountInPixelsForOnePixelPens) {
     Canvas canvas(20, 2);
     SetBkMode(canvas.dc(), TRANSPARENT);

@@ -96,6 +96,37 @@ TEST(GdiPixelRules, CosmeticLinesLeaveOutTheirLastPixel) {
     }
 }
 
+// Pixel i of a line steps the major axis by one and rounds the minor one,
+// halves up: the same pixels whether the line starts on the surface, off it,
+// or spans the whole coordinate range.
+TEST(GdiPixelRules, CosmeticLinesRoundTheMinorAxis) {
+    struct Slope {
+        POINT from, to;
+    };
+    const std::vector<Slope> cases = {
+        {{1, 2}, {30, 9}},          {{30, 9}, {1, 2}},        {{2, 1}, {9, 30}},       {{9, 30}, {2, 1}},
+        {{0, 31}, {31, 0}},         {{3, 3}, {28, 8}},        {{-40, -3}, {31, 20}},   {{31, -50}, {-2, 29}},
+        {{-2000000000, -7}, {2000000000, 40}}, {{5, 2000000000}, {20, -2000000000}},
+    };
+    for (const Slope& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y);
+        Canvas canvas(32, 32);
+        MoveToEx(canvas.dc(), c.from.x, c.from.y, nullptr);
+        LineTo(canvas.dc(), c.to.x, c.to.y);
+        const __int128 dx = static_cast<__int128>(c.to.x) - c.from.x, dy = static_cast<__int128>(c.to.y) - c.from.y;
+        const __int128 adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+        const bool xMajor = adx >= ady;
+        const __int128 major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+        const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+        EXPECT_EQ(canvas.Mask(), canvas.MaskOf([&](int x, int y) {
+            const __int128 i = xMajor ? (x - static_cast<__int128>(c.from.x)) * sx : (y - static_cast<__int128>(c.from.y)) * sy;
+            if (i < 0 || i >= major) return false;
+            const __int128 m = (2 * i * minor + major) / (2 * major);
+            return xMajor ? y == c.from.y + sy * m : x == c.from.x + sx * m;
+        }));
+    }
+}
+
 TEST(GdiPixelRules, ClosedFramesSetEachPixelOnceEvenUnderXor) {
     Canvas canvas(12, 12);
     SetROP2(canvas.dc(), R2_XORPEN);
@@ -159,6 +190,44 @@ TEST(GdiPixelRules, RegionsFromShapesMatchTheirFills) {
             ASSERT_TRUE(SelectClipPath(pathFilled.dc(), RGN_COPY));
             PatBlt(pathFilled.dc(), 0, 0, 20, 20, PATCOPY);
             EXPECT_EQ(pathFilled.Mask(), filled.Mask());
+        }
+    }
+}
+
+// Shapes whose edges start and end at different rows, checked pixel by
+// pixel against their geometry: a pixel is set when its centre is inside.
+TEST(GdiPixelRules, FillsFollowEdgesThatStartAndEndOnAnyRow) {
+    const std::vector<std::vector<POINT>> shapes = {
+        {{2, 2}, {10, 2}, {10, 5}, {7, 5}, {7, 9}, {4, 9}, {4, 12}, {2, 12}},  // a staircase
+        {{2, 2}, {17, 2}, {17, 8}, {9, 18}, {2, 8}},                           // walls, then a point
+        {{1, 1}, {6, 1}, {6, 15}, {1, 15}, {1, 4}, {14, 4}, {14, 9}, {1, 9}},  // crossing itself
+    };
+    for (size_t k = 0; k < shapes.size(); ++k) {
+        const std::vector<POINT>& shape = shapes[k];
+        for (int mode : {ALTERNATE, WINDING}) {
+            SCOPED_TRACE(testing::Message() << "shape " << k << ", mode " << mode);
+            Canvas canvas(20, 20);
+            SetPolyFillMode(canvas.dc(), mode);
+            {
+                SolidFill fill(canvas.dc(), kBlack);
+                Polygon(canvas.dc(), shape.data(), static_cast<int>(shape.size()));
+            }
+            EXPECT_EQ(canvas.Mask(), canvas.MaskOf([&](int x, int y) {
+                const double px = x + 0.5, py = y + 0.5;
+                int wind = 0, crossings = 0;
+                for (size_t i = 0; i < shape.size(); ++i) {
+                    const POINT a = shape[i], b = shape[(i + 1) % shape.size()];
+                    if ((a.y <= py) == (b.y <= py)) continue;
+                    const double cx = a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y);
+                    if (cx >= px) continue;
+                    ++crossings;
+                    wind += a.y < b.y ? 1 : -1;
+                }
+                return mode == WINDING ? wind != 0 : crossings % 2 == 1;
+            }));
+            HRGN region = CreatePolygonRgn(shape.data(), static_cast<int>(shape.size()), mode);
+            EXPECT_EQ(canvas.Mask(), canvas.MaskOf([&](int x, int y) { return PtInRegion(region, x, y) != 0; }));
+            DeleteObject(region);
         }
     }
 }

@@ -34,6 +34,13 @@ struct Surface {
         KernelBitmapReleaseDC(dc);
         KernelBitmapFree(&bitmap);
     }
+    // From the pixel memory, clip or no clip.
+    std::vector<COLORREF> Pixels(int y, int w) const {
+        const uint8_t* p = KernelBitmapPixels(&bitmap) + static_cast<size_t>(y) * bitmap.bytesPerRow;
+        std::vector<COLORREF> row;
+        for (int x = 0; x < w; ++x, p += 3) row.push_back(RGB(p[2], p[1], p[0]));
+        return row;
+    }
     std::vector<COLORREF> Row(int y, int w) const {
         std::vector<COLORREF> row;
         for (int x = 0; x < w; ++x) row.push_back(GetPixel(dc, x, y));
@@ -129,6 +136,44 @@ TEST(Gradient, RadialBandsShrinkTowardTheCentre) {
         lastHigh = High(c);
         lastLow = Low(c);
     }
+}
+
+// Nested bands (tubes, rectangles, ellipses) paint only what the next band
+// leaves of them, yet every pixel ends as painting each band whole leaves
+// it, under any clip and however many bands share a size.
+TEST(Gradient, NestedBandsEndAsIfEachWerePaintedWhole) {
+    enum Shape { TubeX, TubeY, Rects, Ellipses };
+    const struct {
+        int type;
+        Shape shape;
+    } layouts[] = {{8, TubeX}, {10, TubeY}, {26, Rects}, {29, Ellipses}};
+    const RECT r{1, 2, 36, 22};
+    const int64_t w = r.right - r.left, h = r.bottom - r.top;
+    for (const auto& layout : layouts)
+        for (int steps : {7, 40}) {
+            SCOPED_TRACE(testing::Message() << "type " << layout.type << ", " << steps << " steps");
+            Surface bands(37, 23), whole(37, 23);
+            HRGN clip = CreateEllipticRgn(-3, 0, 30, 23);
+            for (HDC dc : {bands.dc, whole.dc}) SelectClipRgn(dc, clip);
+            DeleteObject(clip);
+            ASSERT_EQ(VecDrawGradient(bands.dc, &r, layout.type, 0x000000, 0x0000FF, steps), 1);
+            SelectObject(whole.dc, GetStockObject(NULL_PEN));
+            for (int64_t i = 0; i < steps; ++i) {
+                HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(255 * i / (steps - 1)));
+                HGDIOBJ old = SelectObject(whole.dc, brush);
+                const int64_t n = w * i / (2 * steps), v = h * i / (2 * steps);
+                const int64_t x0 = layout.shape == TubeY ? 0 : n, y0 = layout.shape == TubeX ? 0 : v;
+                if (layout.shape == Ellipses && i > 0)
+                    Ellipse(whole.dc, int(r.left + n), int(r.top + v), int(r.right - n), int(r.bottom - v));
+                else if (layout.shape == Ellipses)
+                    PatBlt(whole.dc, r.left, r.top, int(w), int(h), PATCOPY);
+                else
+                    PatBlt(whole.dc, int(r.left + x0), int(r.top + y0), int(w - 2 * x0), int(h - 2 * y0), PATCOPY);
+                SelectObject(whole.dc, old);
+                DeleteObject(brush);
+            }
+            for (int y = 0; y < 23; ++y) ASSERT_EQ(bands.Pixels(y, 37), whole.Pixels(y, 37)) << "row " << y;
+        }
 }
 
 VecPen Invisible() {
