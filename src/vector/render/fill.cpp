@@ -460,7 +460,11 @@ int VecDrawGradient(HDC dc, const RECT* rect, int gradientType, COLORREF a, COLO
     }
     const int level = SaveDC(dc);
     // Nested bands paint only their ring: each pixel once, not once a band.
-    const bool rings = Bands::Nested(row.layout, GetROP2(dc));
+    // An ellipse's ring is cut with a region as tall as the ellipse, so only
+    // ellipses whose rows are all visible take it: a huge one would cost a
+    // region of every row it spans for each band.
+    const bool visibleRows = bands.rowBegin == 0 && bands.rowEnd == h;
+    const bool rings = Bands::Nested(row.layout, GetROP2(dc)) && (row.layout != L_ELLIPSES || visibleRows);
     const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
     HGDIOBJ oldBrush = 0;
     HBRUSH last = 0;  // the band before's, deleted once the next one replaces it
