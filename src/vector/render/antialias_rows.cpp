@@ -30,7 +30,7 @@ struct RowAccessor {
     // Progress.
     KernelStatusCallback callback;
     void* user;
-    int percent, step, remainder, carry, rows, lastResult;
+    int percent, step, remainder, carry, rows;
     // What closing puts back: the per-bitmap value, the low and high bit.
     int savedState;
     int savedLowBit, savedHighBit;
@@ -170,8 +170,7 @@ int ReportProgress(RowAccessor* a) {
         ++a->percent;
     }
     if (!a->callback) return 1;
-    a->lastResult = a->callback(a->percent, a->user);
-    return a->lastResult;
+    return a->callback(a->percent, a->user);
 }
 
 bool RowInside(const RowAccessor* a, int row) { return row >= a->top && row < a->bottom; }
