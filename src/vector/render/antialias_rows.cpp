@@ -30,7 +30,7 @@ struct RowAccessor {
     // Progress.
     KernelStatusCallback callback;
     void* user;
-    int percent, step, remainder, carry, rows, lastResult;
+    int percent, step, remainder, carry, rows;
     // What closing puts back: the per-bitmap value, the low and high bit.
     int savedState;
     int savedLowBit, savedHighBit;
@@ -120,28 +120,30 @@ int StartResolution(RowAccessor* a) {
     return KernelColorResStart(&a->work, a->bitmap, palette, count, &a->resolution);
 }
 
+// Room for count segments in the accessor's buffer; false when it cannot grow.
+bool ReserveSegments(RowAccessor* a, int count) {
+    if (count <= a->segmentCapacity) return true;
+    void* grown = KernelMemRealloc(a->segments, sizeof(int) * 2 * static_cast<size_t>(count));
+    if (!grown) return false;
+    a->segments = static_cast<int*>(grown);
+    a->segmentCapacity = count;
+    return true;
+}
+
 // The row's region segments in bitmap columns into the accessor's buffer;
 // answers their count or a failure.
 int FetchSegments(RowAccessor* a, int row) {
     for (;;) {
         const int n = KernelRegionRowSegments(a->bitmap, row, a->segments, a->segmentCapacity);
         if (n <= a->segmentCapacity) return n;
-        void* grown = KernelMemRealloc(a->segments, sizeof(int) * 2 * static_cast<size_t>(n));
-        if (!grown) return -1;
-        a->segments = static_cast<int*>(grown);
-        a->segmentCapacity = n;
+        if (!ReserveSegments(a, n)) return -1;
     }
 }
 
 // Caller segments (relative to the first column) as bitmap columns in the
 // accessor's buffer.
 int TakeSegments(RowAccessor* a, const int* segments, int count) {
-    if (count > a->segmentCapacity) {
-        void* grown = KernelMemRealloc(a->segments, sizeof(int) * 2 * static_cast<size_t>(count));
-        if (!grown) return -1;
-        a->segments = static_cast<int*>(grown);
-        a->segmentCapacity = count;
-    }
+    if (!ReserveSegments(a, count)) return -1;
     for (int i = 0; i < 2 * count; ++i) a->segments[i] = static_cast<int>(static_cast<int64_t>(segments[i]) + a->first);
     return count;
 }
@@ -168,8 +170,7 @@ int ReportProgress(RowAccessor* a) {
         ++a->percent;
     }
     if (!a->callback) return 1;
-    a->lastResult = a->callback(a->percent, a->user);
-    return a->lastResult;
+    return a->callback(a->percent, a->user);
 }
 
 bool RowInside(const RowAccessor* a, int row) { return row >= a->top && row < a->bottom; }

@@ -6,11 +6,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel.h"
 #include "platform/kernel32_files.h"
-#include "vector/pool.h"
 #include "vector/render/dash.h"
 #include "vector/render/draw.h"
+#include "vector/render/draw_steps.h"
 #include "vector/types/bezier_chain.h"
-#include "vector/view.h"
 
 void VecBezierCasteljau(float* pairs, float a, float b, int degree) {
     const float scale = 0.015384615f;
@@ -65,17 +64,12 @@ int VecBezierChainDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     const VecBezierChainPart p = VecBezierChainPartOf(record);
     if (VecDrawCullOrDot(ctx, record, p.penIndex)) return 1;
     const int n = VecBezierChainStoredCount(p);
-    if (n <= 0 || VecViewProjectPoints(ctx->doc, &ctx->view, &ctx->transform, n, p.pointIndexes, nullptr,
-                                       &ctx->points) != 1 ||
-        !ctx->points.pointsInFront || VecRenderPointCount(ctx) < n)
-        return 1;
-    int dashed = 0;
-    if (ctx->usePen || (record->header.flags & VEC_OBJ_FLAG_OWN_PEN)) {
-        VecPen pen;
-        if (const int r = VecPoolGetPen(ctx->doc, p.penIndex, &pen); r != 1) return r;
-        VecDrawSelectPen(ctx, &pen, ctx->selectedPass, &ctx->doc->selection, 0);
-        dashed = VecPenIsStyledWide(&pen) ? 1 : 0;
-    }
+    // Every stored point is needed: the segments index them by degree.
+    if (!VecDrawProject(ctx, n, p.pointIndexes) || VecRenderPointCount(ctx) < n) return 1;
+    VecDrawPen pen;
+    if (const int r = VecDrawFetchPen(ctx, record, p.penIndex, &pen); r != 1) return r;
+    VecDrawUsePen(ctx, pen);
+    const int dashed = pen.styledWide() ? 1 : 0;
     if (p.segmentCount <= 0) return 1;
     const POINT* points = VecRenderPoints(ctx);
     int offset = 0;

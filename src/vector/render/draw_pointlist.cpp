@@ -104,8 +104,10 @@ int VecPathDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     if (const int r = VecDrawFetchPen(ctx, record, part.penIndex, &pen); r != 1) return r;
     VecBrush brush;
     int result;
+    bool effectsGradient = false;  // drawn over the outline, once it is down
     if (VecDrawFetchBrush(ctx, record, part.brushIndex, &brush, &result)) {
-        if (IsEffectsGradientMarker(brush)) {
+        effectsGradient = IsEffectsGradientMarker(brush);
+        if (effectsGradient) {
             VecBrush hollow{};
             hollow.size = sizeof hollow;
             hollow.kind = VEC_BRUSH_GDI;
@@ -120,8 +122,7 @@ int VecPathDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     VecDrawUsePen(ctx, pen);
     VecDrawPath(ctx->dc, VecRenderPoints(ctx), part.types, n, 0, flags & VEC_OBJ_FLAG_EVEN_ODD,
                 flags & VEC_OBJ_FLAG_FILL_THEN_OUTLINE, 0);
-    if (VecDrawFetchBrush(ctx, record, part.brushIndex, &brush, &result) && IsEffectsGradientMarker(brush))
-        EffectsGradientOver(ctx, record, brush);
+    if (effectsGradient) EffectsGradientOver(ctx, record, brush);
     return 1;
 }
 

@@ -160,11 +160,7 @@ int VecTextDraw(VecRenderContext* ctx, VecObjectRecord* r) {
                        ctx->doc->camera.phi != 0)) {
         if (const int result = VecTextForceOutline(ctx->doc, r, &p); result != 1) return result;
     }
-    if (p.outline && (p.outline->count <= 0 || !p.outline->points ||
-                      VecViewProjectPoints(ctx->doc, &ctx->view, &ctx->transform, p.outline->count, nullptr,
-                                           p.outline->points, &ctx->points) != 1 ||
-                      !ctx->points.pointsInFront || VecRenderPointCount(ctx) <= 0))
-        return 1;
+    if (p.outline && !VecDrawProjectList(ctx, p.outline)) return 1;
     VecDrawPen pen;
     if (const int result = VecDrawFetchPen(ctx, r, p.penIndex, &pen); result != 1) return result;
     const bool gdiText = (ctx->doc->stateFlags & VEC_STATE_GDI_TEXT) || !p.outline;

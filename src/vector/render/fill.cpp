@@ -113,6 +113,15 @@ struct Bands {
         if (Device(x0, y0, x1, y1, r))
             ExcludeClipRect(dc, r[0], r[1], ClampInt(int64_t{r[0]} + r[2]), ClampInt(int64_t{r[1]} + r[3]));
     }
+    struct Offsets {
+        int64_t x0, y0, x1, y1;
+    };
+    // The box of tube or rectangle band i in offsets from the corner: inset
+    // by i / 2c of the width, the height, or both.
+    Offsets InsetBox(Layout layout, int64_t i) const {
+        const int64_t n = layout == L_TUBE_Y ? 0 : w * i / (2 * c), v = layout == L_TUBE_X ? 0 : h * i / (2 * c);
+        return Offsets{n, v, w - n, h - v};
+    }
     // The box of ellipse band i (i > 0) in device pixels.
     RECT EllipseBox(int64_t i) const {
         const int64_t n = w * i / (2 * c), v = h * i / (2 * c);
@@ -157,8 +166,13 @@ struct Bands {
             case L_STRIPS_Y: Rect(0, h * i / c, w, h * (i + 1) / c); break;
             case L_DIAGONAL: Diagonal(2 * Q(i), 2 * Q(i + 1), false); break;
             case L_DIAGONAL_RIGHT: Diagonal(2 * Q(i), 2 * Q(i + 1), true); break;
-            case L_TUBE_X: Rect(w * i / (2 * c), 0, w - w * i / (2 * c), h); break;
-            case L_TUBE_Y: Rect(0, h * i / (2 * c), w, h - h * i / (2 * c)); break;
+            case L_TUBE_X:
+            case L_TUBE_Y:
+            case L_RECTS: {
+                const Offsets box = InsetBox(layout, i);
+                Rect(box.x0, box.y0, box.x1, box.y1);
+                break;
+            }
             case L_DOUBLE:
             case L_DOUBLE_RIGHT: {
                 // The band, and the band turned half a turn about the centre.
@@ -183,7 +197,6 @@ struct Bands {
                 Rect(X(i - 1), Y(i), w, Y(i + 1));
                 Rect(X(i), Y(i - 1), X(i + 1), h);
                 break;
-            case L_RECTS: Rect(w * i / (2 * c), h * i / (2 * c), w - w * i / (2 * c), h - h * i / (2 * c)); break;
             case L_ELLIPSES: {
                 if (i == 0) {
                     Rect(0, 0, w, h);
@@ -217,9 +230,13 @@ struct Bands {
     // Cuts band i of a nested layout out of the clip.
     void ExcludeBand(Layout layout, int64_t i) const {
         switch (layout) {
-            case L_TUBE_X: Exclude(w * i / (2 * c), 0, w - w * i / (2 * c), h); break;
-            case L_TUBE_Y: Exclude(0, h * i / (2 * c), w, h - h * i / (2 * c)); break;
-            case L_RECTS: Exclude(w * i / (2 * c), h * i / (2 * c), w - w * i / (2 * c), h - h * i / (2 * c)); break;
+            case L_TUBE_X:
+            case L_TUBE_Y:
+            case L_RECTS: {
+                const Offsets box = InsetBox(layout, i);
+                Exclude(box.x0, box.y0, box.x1, box.y1);
+                break;
+            }
             case L_ELLIPSES: {
                 const RECT box = EllipseBox(i);
                 HRGN inner = CreateEllipticRgn(box.left, box.top, box.right, box.bottom);

@@ -2,8 +2,6 @@
 // polyline, dashed when the pen asks for it.
 #include "vector/render/spline_draw.h"
 
-#include <cstring>
-
 #include "base/codes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel.h"
@@ -25,7 +23,6 @@ int VecSplineDrawNatural(HDC dc, const POINT* control, int n, int dashed) {
     auto* samples = static_cast<POINT*>(KernelMemAlloc(sizeof(POINT) * static_cast<size_t>(VEC_SPLINE_SAMPLES) *
                                                        static_cast<size_t>(n)));
     if (!samples) return FLT_ERR_NO_MEMORY;
-    std::memset(samples, 0, sizeof(POINT) * static_cast<size_t>(m));
     const int result = VecSplineNaturalPoints(control, n, samples);
     if (result == 1) DrawSamples(dc, samples, m, dashed);
     KernelMemFree(samples);
