@@ -415,7 +415,9 @@ int VecGroupDeleteEvery(VectorDocument* doc) {
 // anything, so that a group of nothing drawn adds no point to what holds it.
 bool VecGroupHasBounds(const VecContainer* group) { return group->boundsMin.extra != 0; }
 
-void VecGroupUniteBounds(VecContainer* g, const VecObjectRecord* r) {
+namespace {
+
+void UniteCorners(VecContainer* g, const VecObjectRecord* r) {
     if (!VecGroupHasBounds(g)) {
         VecVertexCopy(&g->boundsMin, &r->boundsMin);
         VecVertexCopy(&g->boundsMax, &r->boundsMax);
@@ -424,23 +426,29 @@ void VecGroupUniteBounds(VecContainer* g, const VecObjectRecord* r) {
         VecVertexMax(&g->boundsMax, &g->boundsMax, &r->boundsMax);
     }
     g->boundsMin.extra = 1;
+}
+
+void CentreOnBounds(VecContainer* g) {
     g->centre.x = (g->boundsMin.x + g->boundsMax.x) / 2;
     g->centre.y = (g->boundsMin.y + g->boundsMax.y) / 2;
     g->centre.z = (g->boundsMin.z + g->boundsMax.z) / 2;
 }
 
+}  // namespace
+
+void VecGroupUniteBounds(VecContainer* g, const VecObjectRecord* r) {
+    UniteCorners(g, r);
+    CentreOnBounds(g);
+}
+
 void VecGroupRefreshBounds(VectorDocument* doc, int groupIndex) {
     VecContainer* g = VecGroupAt(doc, groupIndex);
     if (!g) return;
-    const VecVertex min = g->boundsMin, max = g->boundsMax, centre = g->centre;
     g->boundsMin.extra = 0;
     for (int s = 0; s < g->objects.used; ++s) {
         if (!VecSlotArrayIsLive(&g->objects, s)) continue;
         const auto* r = static_cast<const VecObjectRecord*>(VecSlotArrayGet(&g->objects, s));
-        if (VecObjectCounts(doc, r)) VecGroupUniteBounds(g, r);
+        if (VecObjectCounts(doc, r)) UniteCorners(g, r);
     }
-    if (VecGroupHasBounds(g)) return;
-    g->boundsMin = {min.x, min.y, min.z, 0};
-    g->boundsMax = max;
-    g->centre = centre;
+    if (VecGroupHasBounds(g)) CentreOnBounds(g);
 }
