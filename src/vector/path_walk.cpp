@@ -2,12 +2,7 @@
 #include "vector/path_walk.h"
 
 #include "platform/gdi/gdi_types.h"
-
-namespace {
-
-bool SamePlace(const VecVertex& a, const VecVertex& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
-}  // namespace
+#include "vector/view.h"
 
 int VecPathWalk(const VecVertex* points, const uint8_t* types, int count, int closes, const VecPathVisitor& visitor) {
     if (!points || !types) return 1;
@@ -27,7 +22,7 @@ int VecPathWalk(const VecVertex* points, const uint8_t* types, int count, int cl
             last = i + 2;
         }
         if (result != 1) return result;
-        if (closes && (types[last] & PT_CLOSEFIGURE) && !SamePlace(points[last], points[start])) {
+        if (closes && (types[last] & PT_CLOSEFIGURE) && !VecVertexEqual(&points[last], &points[start])) {
             result = visitor.line(visitor.user, points[last], points[start]);
             if (result != 1) return result;
         }
