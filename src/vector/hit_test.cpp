@@ -128,13 +128,8 @@ int VecHitTestSegment(VectorDocument* doc, const VecView* view, const VecTransfo
 int VecHitTestBezier(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
                      const VecVertex controls[4]) {
     if (!controls) return 0;
-    VecVertex previous = controls[0];
-    for (int k = 1; k <= VEC_CUBIC_CHORDS; ++k) {
-        const VecVertex next = VecCubicPoint(controls, static_cast<double>(k) / VEC_CUBIC_CHORDS);
-        if (VecHitTestSegment(doc, view, t, point, &previous, &next, nullptr, nullptr)) return 1;
-        previous = next;
-    }
-    return 0;
+    WalkState state{doc, view, t, point};
+    return VecCubicChords(controls, LineHit, &state) == kHit ? 1 : 0;
 }
 
 int VecHitTestPath(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],

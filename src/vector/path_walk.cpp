@@ -38,3 +38,15 @@ VecVertex VecCubicPoint(const VecVertex c[4], double t) {
             b0 * c[0].y + b1 * c[1].y + b2 * c[2].y + b3 * c[3].y,
             b0 * c[0].z + b1 * c[1].z + b2 * c[2].z + b3 * c[3].z, 0};
 }
+
+int VecCubicChords(const VecVertex controls[4], int (*chord)(void* user, const VecVertex& a, const VecVertex& b),
+                   void* user) {
+    VecVertex previous = controls[0];
+    for (int k = 1; k <= VEC_CUBIC_CHORDS; ++k) {
+        const VecVertex next = VecCubicPoint(controls, static_cast<double>(k) / VEC_CUBIC_CHORDS);
+        const int result = chord(user, previous, next);
+        if (result != 1) return result;
+        previous = next;
+    }
+    return 1;
+}
