@@ -195,8 +195,7 @@ int GroupCloneVisitor(VectorDocument* doc, VecObjectHeader* header, void* user) 
     int result = 1;
     const VecObjectRecord* r = VecObjectResolve(doc, header, 0, &result);
     if (!r) return result;
-    VecClonePart part;
-    std::memcpy(&part, r->typePart, sizeof part);
+    const VecClonePart part = VecTypePartOf<VecClonePart>(r);
     if (part.groupIndex != visit->group) return 1;
     const int d = VecObjectDelete(doc, header, VEC_DELETE_WITH_EXTENSION);
     if (d == VEC_RESULT_PARTIAL) visit->partial = 1;
@@ -220,8 +219,7 @@ int CountClone(VectorDocument* doc, VecObjectHeader* header, void* user) {
     int result = 1;
     const VecObjectRecord* r = VecObjectResolve(doc, header, 0, &result);
     if (!r) return result;
-    VecClonePart part;
-    std::memcpy(&part, r->typePart, sizeof part);
+    const VecClonePart part = VecTypePartOf<VecClonePart>(r);
     static_cast<CloneCensus*>(user)->clones.push_back({part.groupIndex, *header});
     return 1;
 }

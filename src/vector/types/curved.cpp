@@ -418,6 +418,16 @@ VecPathList* VecCurvedOutline(const VecObjectRecord* record) {
     return ReadFields(record).outline;
 }
 
+int32_t VecCurvedPenIndex(const VecObjectRecord* record) {
+    if (!record || !VecIsCurvedType(record->header.type)) return -1;
+    return ReadFields(record).pen;
+}
+
+int32_t VecCurvedBrushIndex(const VecObjectRecord* record) {
+    if (!record || !VecIsCurvedType(record->header.type)) return -1;
+    return ReadFields(record).brush;
+}
+
 namespace {
 
 // The arcs are open: the close mark their outline carries is not drawn, and

@@ -38,12 +38,10 @@ ListFields ReadFields(const VecObjectRecord* r) {
         const VecPathPart p = VecPathPartOf(r);
         f = {p.pointIndexes, p.pointCount, p.types, p.penIndex, p.brushIndex, 0};
     } else if (IsSpline(type)) {
-        VecSplinePart p;
-        std::memcpy(&p, r->typePart, sizeof p);
+        const VecSplinePart p = VecTypePartOf<VecSplinePart>(r);
         f = {p.pointIndexes, p.pointCount, nullptr, p.penIndex, -1, p.splineFlags};
     } else {
-        VecPolylinePart p;
-        std::memcpy(&p, r->typePart, sizeof p);
+        const VecPolylinePart p = VecTypePartOf<VecPolylinePart>(r);
         f = {p.pointIndexes, p.pointCount, nullptr, p.penIndex, -1, 0};
     }
     return f;
@@ -55,13 +53,16 @@ int WriteFields(VecObjectRecord* r, const ListFields& f) {
     size_t size;
     if (IsPath(type)) {
         const VecPathPart p{f.indexes, f.count, f.types, f.pen, f.brush};
-        std::memcpy(r->typePart, &p, size = sizeof p);
+        VecTypePartSet(r, p);
+        size = sizeof p;
     } else if (IsSpline(type)) {
         const VecSplinePart p{f.indexes, f.count, f.pen, f.flags};
-        std::memcpy(r->typePart, &p, size = sizeof p);
+        VecTypePartSet(r, p);
+        size = sizeof p;
     } else {
         const VecPolylinePart p{f.indexes, f.count, f.pen};
-        std::memcpy(r->typePart, &p, size = sizeof p);
+        VecTypePartSet(r, p);
+        size = sizeof p;
     }
     return static_cast<int>(offsetof(VecObjectRecord, typePart) + size);
 }

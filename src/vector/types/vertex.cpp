@@ -34,8 +34,7 @@ namespace {
 
 int VecVertexHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
                      VecSlotArray*, int, int, VecObjectRecord* r) {
-    VecVertexPart part;
-    std::memcpy(&part, r->typePart, sizeof part);
+    const VecVertexPart part = VecTypePartOf<VecVertexPart>(r);
     VecVertex v;
     if (VecPoolGetPoint(doc, part.pointIndex, &v) != 1) return 0;
     const POINT p = VecHitTestDevice(view, t, v);
