@@ -10,7 +10,6 @@
 #include "vector/ops.h"
 #include "vector/path_walk.h"
 #include "vector/pool.h"
-#include "vector/transform.h"
 #include "vector/view.h"
 
 namespace {
@@ -36,7 +35,7 @@ DeviceBox BoundsBox(const VecView* view, const VecTransform* t, const VecObjectR
     DeviceBox box{1e300, 1e300, -1e300, -1e300};
     for (int corner = 0; corner < 8; ++corner) {
         const VecVertex v{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z, 0};
-        const POINT p = VecHitTestDevice(view, t, v);
+        const POINT p = VecViewProjectThrough(view, t, v);
         box = {std::min<double>(box.left, p.x), std::min<double>(box.top, p.y), std::max<double>(box.right, p.x),
                std::max<double>(box.bottom, p.y)};
     }
@@ -91,14 +90,6 @@ int VecObjectHitTest(VectorDocument* doc, const VecView* view, const VecTransfor
                                                const_cast<VecObjectRecord*>(record));
 }
 
-POINT VecHitTestDevice(const VecView* view, const VecTransform* t, const VecVertex& v) {
-    VecVertex moved;
-    VecTransformApply(t, &moved, &v);
-    POINT p{};
-    VecViewProject(view, &p, &moved);
-    return p;
-}
-
 bool VecHitTestsInsides(const VectorDocument* doc) { return (doc->hit.flags & VEC_HIT_INTERIORS) != 0; }
 
 int VecHitTestSegment(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
@@ -110,8 +101,8 @@ int VecHitTestSegment(VectorDocument* doc, const VecView* view, const VecTransfo
         pb = *db;
     } else {
         if (!view || !t || !a || !b) return 0;
-        pa = VecHitTestDevice(view, t, *a);
-        pb = VecHitTestDevice(view, t, *b);
+        pa = VecViewProjectThrough(view, t, *a);
+        pb = VecViewProjectThrough(view, t, *b);
     }
     const double tol = Tolerance(doc);
     const DeviceBox box = Inflated(std::min(pa.x, pb.x), std::min(pa.y, pb.y), std::max(pa.x, pb.x),

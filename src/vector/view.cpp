@@ -224,6 +224,14 @@ int VecViewProject(const VecView* view, POINT* out, const VecVertex* p) {
     return result;
 }
 
+POINT VecViewProjectThrough(const VecView* view, const VecTransform* t, const VecVertex& v) {
+    VecVertex moved;
+    VecTransformApply(t, &moved, &v);
+    POINT p{};
+    VecViewProject(view, &p, &moved);
+    return p;
+}
+
 int VecViewBuildInverse(VecView* view) {
     VecMatrixInvert(&view->inverseRotation, &view->rotation);
     return 1;
