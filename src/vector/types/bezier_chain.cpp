@@ -78,10 +78,7 @@ int VecBezierChainStore(VectorDocument* doc, VecContainer* c, const void* descri
         KernelMemFree(part.degrees);
         return placed;
     }
-    VecObjectRecord* stored = VecRecordPlaced(c, placed);
-    VecBezierChainUpdateBounds(doc, stored);
-    if (out) *out = stored->header;
-    return 1;
+    return VecRecordFinish(doc, c, placed, out);
 }
 
 int VecBezierChainGetData(VectorDocument* doc, VecObjectRecord* r, void* description) {

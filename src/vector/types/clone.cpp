@@ -76,10 +76,7 @@ int VecCloneStore(VectorDocument* doc, VecContainer* c, const void* description,
         VecPoolReleaseSet(doc, 1, &part.pointIndex, part.penIndex, part.brushIndex, -1, -1, 0);
         return placed;
     }
-    VecObjectRecord* stored = VecRecordPlaced(c, placed);
-    VecCloneUpdateBounds(doc, stored);
-    if (out) *out = stored->header;
-    return 1;
+    return VecRecordFinish(doc, c, placed, out);
 }
 
 // A clone owns no points; with a callback it hands over its group's objects.

@@ -249,10 +249,7 @@ int VecCurvedStore(VectorDocument* doc, VecContainer* c, const void* description
         VecPoolReleaseSet(doc, 1, &f.point, f.pen, f.brush, -1, -1, 0);
         return placed;
     }
-    VecObjectRecord* stored = VecRecordPlaced(c, placed);
-    VecCurvedUpdateBounds(doc, stored);
-    if (out) *out = stored->header;
-    return 1;
+    return VecRecordFinish(doc, c, placed, out);
 }
 
 int VecCurvedGetData(VectorDocument* doc, VecObjectRecord* r, void* desc) {

@@ -65,10 +65,7 @@ int VecFixedStore(const VecFixedLayout& l, VectorDocument* doc, VecContainer* c,
         VecPoolReleaseSet(doc, l.points, points, pen, brush, -1, bitmap, 0);
         return placed;
     }
-    VecObjectRecord* stored = VecRecordPlaced(c, placed);
-    VecFixedUpdateBounds(l, doc, stored);
-    if (out) *out = stored->header;
-    return 1;
+    return VecRecordFinish(doc, c, placed, out);
 }
 
 int VecFixedPoints(const VecFixedLayout& l, VecObjectRecord* r, int* count, int32_t** indexes) {

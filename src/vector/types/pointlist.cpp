@@ -166,10 +166,7 @@ int VecListStore(VectorDocument* doc, VecContainer* c, const void* description, 
         KernelMemFree(f.types);
         return placed;
     }
-    VecObjectRecord* stored = VecRecordPlaced(c, placed);
-    VecOps(type).updateBounds(doc, stored);
-    if (out) *out = stored->header;
-    return 1;
+    return VecRecordFinish(doc, c, placed, out);
 }
 
 int VecListPoints(VecObjectRecord* r, int* count, int32_t** indexes, VectorDocument*, void*, void*) {

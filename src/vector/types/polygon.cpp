@@ -45,10 +45,7 @@ int VecPolygonStore(VectorDocument* doc, VecContainer* c, const void* descriptio
         VecPoolReleaseSet(doc, part.pointCount, part.pointIndexes, part.penIndex, part.brushIndex, -1, -1, 1);
         return placed;
     }
-    VecObjectRecord* stored = VecRecordPlaced(c, placed);
-    VecPolylineUpdateBounds(doc, stored);
-    if (out) *out = stored->header;
-    return 1;
+    return VecRecordFinish(doc, c, placed, out);
 }
 
 int VecPolygonGetData(VectorDocument* doc, VecObjectRecord* r, void* description) {

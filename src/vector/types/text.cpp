@@ -99,10 +99,7 @@ int VecTextStore(VectorDocument* doc, VecContainer* c, const void* description, 
         VecPoolReleaseSet(doc, 1, &p.pointIndex, p.penIndex, p.brushIndex, p.fontIndex, -1, 0);
         return result != 1 ? result : placed;
     }
-    VecObjectRecord* stored = VecRecordPlaced(c, placed);
-    VecTextUpdateBounds(doc, stored);
-    if (out) *out = stored->header;
-    return 1;
+    return VecRecordFinish(doc, c, placed, out);
 }
 
 int VecTextSetData(VectorDocument* doc, VecObjectRecord* r, const void* description) {
