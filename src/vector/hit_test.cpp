@@ -169,24 +169,30 @@ int VecHitTestPolyDraw(const double point[2], const POINT* points, const BYTE* t
 
 int VecHitTestEdges(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2], int n,
                     const int32_t* indexes, const VecVertex* vertices, int closed) {
-    if (n < 1 || (!indexes && !vertices)) return 0;
-    auto at = [&](int i, VecVertex* v) {
-        if (!vertices) return VecPoolGetPoint(doc, indexes[i], v) == 1;
-        *v = vertices[i];
+    if (n < 1 || (!indexes && !vertices) || !view || !t) return 0;
+    // Each point is projected once, for both edges it ends.
+    auto at = [&](int i, POINT* p) {
+        VecVertex v;
+        if (!vertices) {
+            if (VecPoolGetPoint(doc, indexes[i], &v) != 1) return false;
+        } else {
+            v = vertices[i];
+        }
+        *p = VecViewProjectThrough(view, t, v);
         return true;
     };
-    VecVertex first, previous;
+    POINT first, previous;
     if (!at(0, &first)) return 0;
     previous = first;
     for (int i = 1; i <= n; ++i) {
-        VecVertex next;
+        POINT next;
         if (i == n) {
             if (!closed || n < 3) break;
             next = first;
         } else if (!at(i, &next)) {
             return 0;
         }
-        if (VecHitTestSegment(doc, view, t, point, &previous, &next, nullptr, nullptr)) return 1;
+        if (VecHitTestSegment(doc, view, t, point, nullptr, nullptr, &previous, &next)) return 1;
         previous = next;
     }
     return 0;

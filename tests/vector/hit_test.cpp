@@ -74,6 +74,29 @@ TEST_F(HitDoc, RectangleInteriorHitsOnlyWhenInteriorsAreAsked) {
     EXPECT_EQ(Hit(h, Device(10, 0), 1, 0, 1), 1);     // next to the right edge
 }
 
+// The closing edge reuses the first point's device point.
+TEST_F(HitDoc, OnlyClosedOutlinesHitTheirClosingEdge) {
+    doc.hit.tolerance = 2;
+    VecVertex points[3] = {{-10, -10, 0, 0}, {0, 10, 0, 0}, {10, -10, 0, 0}};
+    auto open = BlankDesc<VecPolylineDesc>(VEC_OBJ_POLYLINE);
+    open.points = points;
+    open.count = 3;
+    open.pen = SolidPen(0);
+    auto closed = BlankDesc<VecPolygonDesc>(VEC_OBJ_POLYGON);
+    closed.points = points;
+    closed.count = 3;
+    closed.pen = SolidPen(0);
+    closed.brush = SolidBrush(0);
+    closed.fillMode = 1;
+    const VecObjectHeader o = Add(VEC_OBJ_POLYLINE, &open), c = Add(VEC_OBJ_POLYGON, &closed);
+    for (const VecObjectHeader& h : {o, c}) {
+        EXPECT_EQ(Hit(h, Device(-5, 0), 0, 0), 1);  // on the first edge
+        EXPECT_EQ(Hit(h, Device(5, 0), 0, 0), 1);   // on the second
+    }
+    EXPECT_EQ(Hit(o, Device(0, -10), 0, -1), 0);
+    EXPECT_EQ(Hit(c, Device(0, -10), 0, -1), 1);
+}
+
 TEST(HitTestPolygon, InsideHitsOutsideMisses) {
     const POINT square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     const double inside[2] = {5, 5}, outside[2] = {15, 5};
