@@ -168,3 +168,29 @@ TEST(NativeWriter, PaddingPathListsAndFailures) {
     EXPECT_EQ(VecStreamWriteBlockHead(handle, 4), FLT_ERR_OUTPUT);
     ThreadSettingsAdopt(&settings);
 }
+
+// A part's size counts its pointer words, which the block leaves out; fields
+// past the part are refused whole.
+TEST(NativeWriter, FieldsSizeAndOverflow) {
+    MemoryFiles files;
+    files.files["out"] = "";
+    ThreadSettings settings = files.Settings();
+    ThreadSettingsAdopt(&settings);
+    const int handle = files.Open("out");
+    ASSERT_GE(handle, 0);
+    VecNativeFields fields;
+    fields.Int(7).Pointer().Double(0);
+    EXPECT_EQ(fields.Size(), 16);
+    EXPECT_EQ(fields.Write(handle), 1);
+    EXPECT_EQ(files.written, std::string("\x33\x0c\0\0\0\x07\0\0\0", 9) + std::string(8, '\0'));
+
+    files.written.clear();
+    VecNativeFields full;
+    for (int i = 0; i < 19; ++i) full.Int(i);  // the whole 76-byte part
+    EXPECT_EQ(full.Write(handle), 1);
+    EXPECT_EQ(files.written.size(), 5u + 76u);
+    files.written.clear();
+    full.Int(19);
+    EXPECT_EQ(full.Write(handle), FLT_ERR_BAD_ARGUMENT);
+    EXPECT_EQ(files.written.size(), 0u);
+}

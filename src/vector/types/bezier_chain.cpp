@@ -237,10 +237,12 @@ int VecBezierChainEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) {
 int VecBezierChainWrite(int handle, const VecObjectRecord* r) {
     const VecBezierChainPart p = VecBezierChainPartOf(r);
     const int n = VecBezierChainStoredCount(p);
+    VecNativeFields fields;
+    fields.Pointer().Int(p.segmentCount).Int(p.penIndex).Pointer();  // between the index and degree lists
     int result = VecStreamWriteArray(handle, n, sizeof(int32_t), p.pointIndexes);
-    if (result == 1) result = VecNativeFields().Int(p.segmentCount).Int(p.penIndex).Write(handle);
+    if (result == 1) result = fields.Write(handle);
     if (result == 1) result = VecStreamWriteArray(handle, p.segmentCount, sizeof(int32_t), p.degrees);
-    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + 16) : result;
+    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + fields.Size()) : result;
 }
 
 }  // namespace

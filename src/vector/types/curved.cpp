@@ -505,8 +505,8 @@ int VecCurvedWrite(int handle, const VecObjectRecord* r) {
     fields.Double(f.radiusX);
     if (HasTwoRadii(type)) fields.Double(f.radiusY);
     if (HasAngles(type)) fields.Double(f.start).Double(f.sweep);
-    const int part = (HasBrush(type) ? 12 : 8) + (HasTwoRadii(type) ? 16 : 8) + (HasAngles(type) ? 16 : 0) + 4;
+    fields.Pointer();  // the outline
     int result = fields.Write(handle);
     if (result == 1) result = VecPathListWrite(handle, f.outline);
-    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + part) : result;
+    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + fields.Size()) : result;
 }

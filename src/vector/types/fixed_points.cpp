@@ -150,5 +150,5 @@ int VecFixedWrite(const VecFixedLayout& l, int handle, const VecObjectRecord* r)
     const int words = PartWords(l);
     for (int i = 0; i < words; ++i) fields.Int(VecFixedWord(r, i));
     const int result = fields.Write(handle);
-    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + 4 * words) : result;
+    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + fields.Size()) : result;
 }

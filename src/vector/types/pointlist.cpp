@@ -325,9 +325,11 @@ int VecListWrite(int handle, const VecObjectRecord* r) {
     const int type = r->header.type;
     const ListFields f = ReadFields(r);
     int result = VecStreamWriteArray(handle, f.count, sizeof(int32_t), f.indexes);
-    VecNativeFields fields;
+    VecNativeFields count, fields;
+    fields.Pointer();  // the index list
     if (IsPath(type)) {
-        if (result == 1) result = VecNativeFields().Int(f.count).Write(handle);
+        count.Int(f.count).Pointer();  // the type list
+        if (result == 1) result = count.Write(handle);
         if (result == 1) result = VecStreamWriteArray(handle, f.types ? f.count : 0, 1, f.types);
         fields.Int(f.pen).Int(f.brush);
     } else {
@@ -335,6 +337,5 @@ int VecListWrite(int handle, const VecObjectRecord* r) {
         if (IsSpline(type)) fields.Int(f.flags);
     }
     if (result == 1) result = fields.Write(handle);
-    const int part = IsPath(type) ? 20 : IsSpline(type) ? 16 : 12;
-    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + part) : result;
+    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + count.Size() + fields.Size()) : result;
 }

@@ -392,20 +392,22 @@ int VecTextWrite(int handle, const VecObjectRecord* r) {
     const VecTextPart p = VecTextPartOf(r);
     const size_t length = p.text ? std::strlen(p.text) + 1 : 0;
     if (length > INT32_MAX) return FLT_ERR_BAD_ARGUMENT;
-    int result = VecNativeFields().Int(p.pointIndex).Write(handle);
+    VecNativeFields anchor, numbers;
+    anchor.Int(p.pointIndex).Pointer();  // the text
+    numbers.Int(p.textFlags)
+        .Double(p.height)
+        .Double(p.width)
+        .Int(p.angle)
+        .Int(p.penIndex)
+        .Int(p.brushIndex)
+        .Int(p.fontIndex)
+        .Pointer();  // the outline
+    int result = anchor.Write(handle);
     if (result == 1) result = VecStreamWriteArray(handle, static_cast<int32_t>(length), 1, p.text);
-    if (result == 1)
-        result = VecNativeFields()
-                     .Int(p.textFlags)
-                     .Double(p.height)
-                     .Double(p.width)
-                     .Int(p.angle)
-                     .Int(p.penIndex)
-                     .Int(p.brushIndex)
-                     .Int(p.fontIndex)
-                     .Write(handle);
+    if (result == 1) result = numbers.Write(handle);
     if (result == 1) result = VecPathListWrite(handle, p.outline);
-    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + 48) : result;
+    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + anchor.Size() + numbers.Size())
+                       : result;
 }
 
 }  // namespace
