@@ -30,6 +30,8 @@ void VecPathListTransform(const VecTransform* t, VecPathList* path);
 void VecVertexClear(VecVertex* v);
 void VecVertexCopy(VecVertex* out, const VecVertex* in);
 bool VecVertexEqual(const VecVertex* a, const VecVertex* b);
+// Whether x, y and z are all numbers.
+bool VecVertexFinite(const VecVertex& v);
 void VecVertexMin(VecVertex* out, const VecVertex* a, const VecVertex* b);
 void VecVertexMax(VecVertex* out, const VecVertex* a, const VecVertex* b);
 double VecVertexLength(const VecVertex* v);

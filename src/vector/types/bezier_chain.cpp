@@ -19,6 +19,7 @@
 #include "vector/types/polyline.h"
 #include "vector/types/record_steps.h"
 #include "vector/types/table.h"
+#include "vector/view.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ T* AllocArray(int n) {
 
 bool PointsFinite(const VecVertex* points, int count) {
     for (int i = 0; i < count; ++i)
-        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z)) return false;
+        if (!VecVertexFinite(points[i])) return false;
     return true;
 }
 

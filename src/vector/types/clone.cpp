@@ -29,13 +29,12 @@ VecObjectRecord* MemberAt(VecContainer* group, int slot) {
 
 void SetPart(VecObjectRecord* r, const VecCloneTypePart& part) { VecTypePartSet(r, part); }
 
-bool Finite(const VecVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Scale and position must be numbers; a rotation that is not one counts as none.
 int TakePlacement(const VecCloneDesc* desc, VecCloneTypePart* part) {
     const VecVertex position = desc->position, scale = desc->scale;
     VecVertex rotation = desc->rotation;
-    if (!Finite(position) || !Finite(scale)) return FLT_ERR_BAD_ARGUMENT;
+    if (!VecVertexFinite(position) || !VecVertexFinite(scale)) return FLT_ERR_BAD_ARGUMENT;
     for (double* angle : {&rotation.x, &rotation.y, &rotation.z})
         if (!std::isfinite(*angle)) *angle = 0;
     part->cloneFlags = desc->cloneFlags;

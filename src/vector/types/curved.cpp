@@ -179,13 +179,12 @@ CurvedFields DescNumbers(const void* desc) {
 
 // Radii and the centre from outside must be numbers, and so must the outline
 // made from them, or the document would hold NaN.
-bool Finite(const VecVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool ShapeFinite(const VecVertex& centre, const CurvedFields& f) {
-    return Finite(centre) && std::isfinite(f.radiusX) && std::isfinite(f.radiusY);
+    return VecVertexFinite(centre) && std::isfinite(f.radiusX) && std::isfinite(f.radiusY);
 }
 bool OutlineFinite(const VecPathList& list) {
     for (int i = 0; i < list.count; ++i)
-        if (!Finite(list.points[i])) return false;
+        if (!VecVertexFinite(list.points[i])) return false;
     return true;
 }
 

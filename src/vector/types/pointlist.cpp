@@ -15,6 +15,7 @@
 #include "vector/transform.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/record_steps.h"
+#include "vector/view.h"
 
 namespace {
 
@@ -109,10 +110,8 @@ T* AllocArray(int n) {
 // Points from outside must be numbers, or NaN would reach bounds and drawing.
 bool PointsFinite(const VecVertex* points, int count) {
     if (!points) return count <= 0;
-    for (int i = 0; i < count; ++i) {
-        const VecVertex v = points[i];
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
-    }
+    for (int i = 0; i < count; ++i)
+        if (!VecVertexFinite(points[i])) return false;
     return true;
 }
 
