@@ -329,12 +329,10 @@ int VecCurvedRelease(VectorDocument* doc, VecObjectRecord* r) {
 
 namespace {
 
-bool Uniform(const VecTransform* t) { return t->scale.x == t->scale.y && t->scale.y == t->scale.z; }
-
 // Whether the transform keeps the type: a uniform scale, and for the ellipse
 // only quarter turns about z.
 bool KeepsShape(int type, const VecTransform* t) {
-    return Uniform(t) && !VecTransformIsRotated(t, type == VEC_OBJ_ELLIPSE ? 1 : 0);
+    return VecTransformIsUniform(t) && !VecTransformIsRotated(t, type == VEC_OBJ_ELLIPSE ? 1 : 0);
 }
 
 void MoveCentre(VectorDocument* doc, const VecTransform* t, const CurvedFields& f) {
@@ -433,7 +431,7 @@ bool IsArc(int type) { return type == VEC_OBJ_ARC || type == VEC_OBJ_ELLIPSE_ARC
 // Whether an emitted shape can stay itself: a uniform scale without turns
 // out of the plane, and for the two-radii shapes only quarter turns.
 bool EmitKeepsShape(int type, const VecTransform* t) {
-    return Uniform(t) && !VecTransformIsRotated(t, HasTwoRadii(type) ? 1 : 0);
+    return VecTransformIsUniform(t) && !VecTransformIsRotated(t, HasTwoRadii(type) ? 1 : 0);
 }
 
 // An arc's path is left open, as the arc is drawn.

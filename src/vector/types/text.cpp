@@ -206,8 +206,6 @@ int ReplaceBrushWith(VectorDocument* doc, VecTextPart* p, Change change) {
     return VecPoolReplaceBrush(doc, &brush, &p->brushIndex);
 }
 
-bool Uniform(const VecTransform* t) { return t->scale.x == t->scale.y && t->scale.y == t->scale.z; }
-
 // The replacing path takes the outline where its points must end up before
 // the caller's point pass, and its bounds from them at their final place.
 int ReplaceByPath(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, VecTextPart p, int movePoints) {
@@ -294,7 +292,7 @@ int VecTextUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
 
 int VecTextTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, int movePoints) {
     VecTextPart p = VecTextPartOf(r);
-    const bool uniform = Uniform(t);
+    const bool uniform = VecTransformIsUniform(t);
     // The forced outline is built at the text's present size: the point pass
     // applies the scale to it.
     const bool turnedOut = t->rotation.x != 0 || t->rotation.y != 0;
@@ -365,7 +363,7 @@ int VecTextExplode(VectorDocument* doc, const VecObjectHeader* header, int flags
 int PlaceText(VecEmitContext* ctx, const VecObjectRecord* r, VecAnyDesc* d) {
     const VecTransform* t = &ctx->transform;
     VecTextDesc& text = d->text;
-    if (Uniform(t) && !VecTransformIsRotated(t, 0) && t->rotation.z == 0) {
+    if (VecTransformIsUniform(t) && !VecTransformIsRotated(t, 0) && t->rotation.z == 0) {
         VecEmitPoints(ctx, &text.anchor, 1);
         text.width *= t->scale.x;
         text.height *= t->scale.x;
