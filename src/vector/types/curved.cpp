@@ -335,10 +335,6 @@ bool KeepsShape(int type, const VecTransform* t) {
     return VecTransformIsUniform(t) && !VecTransformIsRotated(t, type == VEC_OBJ_ELLIPSE ? 1 : 0);
 }
 
-void MoveCentre(VectorDocument* doc, const VecTransform* t, const CurvedFields& f) {
-    if (VecVertex* v = VecPoolPointAt(doc, f.point)) VecTransformApply(t, v, v);
-}
-
 // The replacing path is built from the outline where its points must end up
 // before the caller's point pass: untransformed when the caller moves them,
 // transformed when this handler moves them itself. Its bounds then come from
@@ -346,7 +342,7 @@ void MoveCentre(VectorDocument* doc, const VecTransform* t, const CurvedFields& 
 int ReplaceByPath(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, CurvedFields f, int movePoints) {
     if (movePoints) {
         VecPathListTransform(t, f.outline);
-        MoveCentre(doc, t, f);
+        VecMovePoolPoints(doc, t, 1, &f.point);
     }
     VecObjectRecord copy = *r;
     const int result = VecObjectReplaceByPath(doc, r, f.outline, f.pen, HasBrush(r->header.type) ? f.brush : -1,
@@ -368,7 +364,7 @@ int VecCurvedTransform(VectorDocument* doc, const VecTransform* t, VecObjectReco
     f.radiusX *= t->scale.x;
     f.radiusY *= t->scale.x;
     VecPathListTransform(t, f.outline);
-    if (movePoints) MoveCentre(doc, t, f);
+    if (movePoints) VecMovePoolPoints(doc, t, 1, &f.point);
     if (type == VEC_OBJ_ELLIPSE && (t->rotation.z == 90 || t->rotation.z == 270)) std::swap(f.radiusX, f.radiusY);
     if (HasAngles(type) && t->rotation.z != 0) VecAnglePlusRotationZ(t, &f.start);
     WriteFields(r, f);
