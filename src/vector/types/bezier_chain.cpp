@@ -246,6 +246,13 @@ int VecBezierChainWrite(int handle, const VecObjectRecord* r) {
     return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + fields.Size()) : result;
 }
 
+int VecBezierChainValidate(void* description) {
+    const auto* desc = static_cast<const VecBezierChainDesc*>(description);
+    if (VecBezierChainPointCount(desc->segmentCount, desc->degrees) < 0 || !desc->points)
+        return FLT_ERR_BAD_ARGUMENT;
+    return 1;
+}
+
 }  // namespace
 
 int VecBezierChainPointCount(int segmentCount, const int* degrees) {
@@ -265,13 +272,6 @@ int VecBezierChainPointCount(int segmentCount, const int* degrees) {
 // The stored degrees were checked when stored, so the count is known good.
 int VecBezierChainStoredCount(const VecBezierChainPart& p) {
     return p.degrees ? VecBezierChainPointCount(p.segmentCount, p.degrees) : 0;
-}
-
-int VecBezierChainValidate(void* description) {
-    const auto* desc = static_cast<const VecBezierChainDesc*>(description);
-    if (VecBezierChainPointCount(desc->segmentCount, desc->degrees) < 0 || !desc->points)
-        return FLT_ERR_BAD_ARGUMENT;
-    return 1;
 }
 
 const VecObjectOps VecBezierChainOps = {

@@ -212,6 +212,16 @@ struct CloneHitState {
     int mode;
 };
 
+// The enumeration callback of a clone's hit test, for the member the header
+// names. Members the clone does not show are not hit through it.
+int VecCloneHitMember(VectorDocument* doc, VecObjectHeader* member, void* state) {
+    const auto* s = static_cast<const CloneHitState*>(state);
+    if (member->flags & (VEC_OBJ_FLAG_HIDDEN | VEC_OBJ_FLAG_CLIP_PATH)) return 1;
+    const VecObjectRecord* r = VecObjectResolve(doc, member, 0, nullptr);
+    if (!r) return 1;
+    return VecObjectHitTest(doc, s->view, &s->transform, s->point, s->buffer, s->word, s->mode, r) ? kMemberHit : 1;
+}
+
 int VecCloneHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
                     VecSlotArray* buffer, int word, int mode, VecObjectRecord* r) {
     if (t_hitDepth >= VEC_CLONE_MAX_DEPTH) return 0;
@@ -422,15 +432,6 @@ int VecCloneExplodeInto(VectorDocument* doc, const VecObjectHeader* cloneHeader,
         return queued == 1 ? result : queued;
     }
     return VecDeferredAdd(doc, &header, 1, 0);
-}
-
-// Members the clone does not show are not hit through it.
-int VecCloneHitMember(VectorDocument* doc, VecObjectHeader* member, void* state) {
-    const auto* s = static_cast<const CloneHitState*>(state);
-    if (member->flags & (VEC_OBJ_FLAG_HIDDEN | VEC_OBJ_FLAG_CLIP_PATH)) return 1;
-    const VecObjectRecord* r = VecObjectResolve(doc, member, 0, nullptr);
-    if (!r) return 1;
-    return VecObjectHitTest(doc, s->view, &s->transform, s->point, s->buffer, s->word, s->mode, r) ? kMemberHit : 1;
 }
 
 const VecObjectOps VecCloneOps = {
