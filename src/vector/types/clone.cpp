@@ -29,7 +29,6 @@ VecObjectRecord* MemberAt(VecContainer* group, int slot) {
 
 void SetPart(VecObjectRecord* r, const VecCloneTypePart& part) { VecTypePartSet(r, part); }
 
-
 // Scale and position must be numbers; a rotation that is not one counts as none.
 int TakePlacement(const VecCloneDesc* desc, VecCloneTypePart* part) {
     const VecVertex position = desc->position, scale = desc->scale;

@@ -21,7 +21,6 @@ using VecStockGetCountFn = int (*)();
 using VecStockGetPointCountFn = int (*)(int shapeIndex);
 using VecStockGetPolyPointFn = int (*)(int shapeIndex, VecPathList* list);
 
-
 struct StockLibrary {
     HMODULE module = 0;
     bool loaded = false;
