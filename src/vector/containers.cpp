@@ -195,8 +195,7 @@ int GroupCloneVisitor(VectorDocument* doc, VecObjectHeader* header, void* user) 
     int result = 1;
     const VecObjectRecord* r = VecObjectResolve(doc, header, 0, &result);
     if (!r) return result;
-    VecClonePart part;
-    std::memcpy(&part, r->typePart, sizeof part);
+    const VecClonePart part = VecTypePartOf<VecClonePart>(r);
     if (part.groupIndex != visit->group) return 1;
     const int d = VecObjectDelete(doc, header, VEC_DELETE_WITH_EXTENSION);
     if (d == VEC_RESULT_PARTIAL) visit->partial = 1;
@@ -220,8 +219,7 @@ int CountClone(VectorDocument* doc, VecObjectHeader* header, void* user) {
     int result = 1;
     const VecObjectRecord* r = VecObjectResolve(doc, header, 0, &result);
     if (!r) return result;
-    VecClonePart part;
-    std::memcpy(&part, r->typePart, sizeof part);
+    const VecClonePart part = VecTypePartOf<VecClonePart>(r);
     static_cast<CloneCensus*>(user)->clones.push_back({part.groupIndex, *header});
     return 1;
 }
@@ -415,7 +413,9 @@ int VecGroupDeleteEvery(VectorDocument* doc) {
 // anything, so that a group of nothing drawn adds no point to what holds it.
 bool VecGroupHasBounds(const VecContainer* group) { return group->boundsMin.extra != 0; }
 
-void VecGroupUniteBounds(VecContainer* g, const VecObjectRecord* r) {
+namespace {
+
+void UniteCorners(VecContainer* g, const VecObjectRecord* r) {
     if (!VecGroupHasBounds(g)) {
         VecVertexCopy(&g->boundsMin, &r->boundsMin);
         VecVertexCopy(&g->boundsMax, &r->boundsMax);
@@ -424,23 +424,29 @@ void VecGroupUniteBounds(VecContainer* g, const VecObjectRecord* r) {
         VecVertexMax(&g->boundsMax, &g->boundsMax, &r->boundsMax);
     }
     g->boundsMin.extra = 1;
+}
+
+void CentreOnBounds(VecContainer* g) {
     g->centre.x = (g->boundsMin.x + g->boundsMax.x) / 2;
     g->centre.y = (g->boundsMin.y + g->boundsMax.y) / 2;
     g->centre.z = (g->boundsMin.z + g->boundsMax.z) / 2;
 }
 
+}  // namespace
+
+void VecGroupUniteBounds(VecContainer* g, const VecObjectRecord* r) {
+    UniteCorners(g, r);
+    CentreOnBounds(g);
+}
+
 void VecGroupRefreshBounds(VectorDocument* doc, int groupIndex) {
     VecContainer* g = VecGroupAt(doc, groupIndex);
     if (!g) return;
-    const VecVertex min = g->boundsMin, max = g->boundsMax, centre = g->centre;
     g->boundsMin.extra = 0;
     for (int s = 0; s < g->objects.used; ++s) {
         if (!VecSlotArrayIsLive(&g->objects, s)) continue;
         const auto* r = static_cast<const VecObjectRecord*>(VecSlotArrayGet(&g->objects, s));
-        if (VecObjectCounts(doc, r)) VecGroupUniteBounds(g, r);
+        if (VecObjectCounts(doc, r)) UniteCorners(g, r);
     }
-    if (VecGroupHasBounds(g)) return;
-    g->boundsMin = {min.x, min.y, min.z, 0};
-    g->boundsMax = max;
-    g->centre = centre;
+    if (VecGroupHasBounds(g)) CentreOnBounds(g);
 }

@@ -10,7 +10,6 @@
 #include "vector/containers.h"
 #include "vector/events.h"
 #include "vector/name_index.h"
-#include "vector/ops.h"
 #include "vector/pool.h"
 #include "vector/transform.h"
 #include "vector/view.h"
@@ -77,7 +76,6 @@ void VecDocSetEngineRelease(VecEngineReleaseFn release) { g_engineRelease.store(
 
 int VecDocInit(VectorDocument* doc) {
     if (!doc) return FLT_ERR_BAD_ARGUMENT;
-    VecObjectOpsInit();
     BitmapDescription scratch{};
     const int kernel = KernelBitmapInit(&scratch, KERNEL_BITMAP_DESC_SIZE, 10, 10, 24);
     if (kernel != 1) return kernel;

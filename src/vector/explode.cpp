@@ -128,16 +128,7 @@ int VecExplodeLines(VecExplodePieces* p, const VecVertex* points, int n, int clo
 }
 
 int VecExplodeBezier(VecExplodePieces* p, const VecVertex controls[4]) {
-    if (p->flags & VEC_EXPLODE_ALL) {
-        int result = 1;
-        VecVertex previous = controls[0];
-        for (int k = 1; k <= VEC_CUBIC_CHORDS && result == 1; ++k) {
-            const VecVertex next = VecCubicPoint(controls, static_cast<double>(k) / VEC_CUBIC_CHORDS);
-            result = VecExplodeLine(p, previous, next);
-            previous = next;
-        }
-        return result;
-    }
+    if (p->flags & VEC_EXPLODE_ALL) return VecCubicChords(controls, LinePiece, p);
     VecVertex points[4];
     for (int i = 0; i < 4; ++i) points[i] = {controls[i].x, controls[i].y, controls[i].z, 0};
     VecPolylineDesc bezier;

@@ -10,7 +10,6 @@
 #include "vector/ops.h"
 #include "vector/path_walk.h"
 #include "vector/pool.h"
-#include "vector/transform.h"
 #include "vector/view.h"
 
 namespace {
@@ -36,7 +35,7 @@ DeviceBox BoundsBox(const VecView* view, const VecTransform* t, const VecObjectR
     DeviceBox box{1e300, 1e300, -1e300, -1e300};
     for (int corner = 0; corner < 8; ++corner) {
         const VecVertex v{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z, 0};
-        const POINT p = VecHitTestDevice(view, t, v);
+        const POINT p = VecViewProjectThrough(view, t, v);
         box = {std::min<double>(box.left, p.x), std::min<double>(box.top, p.y), std::max<double>(box.right, p.x),
                std::max<double>(box.bottom, p.y)};
     }
@@ -91,14 +90,6 @@ int VecObjectHitTest(VectorDocument* doc, const VecView* view, const VecTransfor
                                                const_cast<VecObjectRecord*>(record));
 }
 
-POINT VecHitTestDevice(const VecView* view, const VecTransform* t, const VecVertex& v) {
-    VecVertex moved;
-    VecTransformApply(t, &moved, &v);
-    POINT p{};
-    VecViewProject(view, &p, &moved);
-    return p;
-}
-
 bool VecHitTestsInsides(const VectorDocument* doc) { return (doc->hit.flags & VEC_HIT_INTERIORS) != 0; }
 
 int VecHitTestSegment(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
@@ -110,8 +101,8 @@ int VecHitTestSegment(VectorDocument* doc, const VecView* view, const VecTransfo
         pb = *db;
     } else {
         if (!view || !t || !a || !b) return 0;
-        pa = VecHitTestDevice(view, t, *a);
-        pb = VecHitTestDevice(view, t, *b);
+        pa = VecViewProjectThrough(view, t, *a);
+        pb = VecViewProjectThrough(view, t, *b);
     }
     const double tol = Tolerance(doc);
     const DeviceBox box = Inflated(std::min(pa.x, pb.x), std::min(pa.y, pb.y), std::max(pa.x, pb.x),
@@ -128,13 +119,8 @@ int VecHitTestSegment(VectorDocument* doc, const VecView* view, const VecTransfo
 int VecHitTestBezier(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
                      const VecVertex controls[4]) {
     if (!controls) return 0;
-    VecVertex previous = controls[0];
-    for (int k = 1; k <= VEC_CUBIC_CHORDS; ++k) {
-        const VecVertex next = VecCubicPoint(controls, static_cast<double>(k) / VEC_CUBIC_CHORDS);
-        if (VecHitTestSegment(doc, view, t, point, &previous, &next, nullptr, nullptr)) return 1;
-        previous = next;
-    }
-    return 0;
+    WalkState state{doc, view, t, point};
+    return VecCubicChords(controls, LineHit, &state) == kHit ? 1 : 0;
 }
 
 int VecHitTestPath(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
@@ -183,24 +169,30 @@ int VecHitTestPolyDraw(const double point[2], const POINT* points, const BYTE* t
 
 int VecHitTestEdges(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2], int n,
                     const int32_t* indexes, const VecVertex* vertices, int closed) {
-    if (n < 1 || (!indexes && !vertices)) return 0;
-    auto at = [&](int i, VecVertex* v) {
-        if (!vertices) return VecPoolGetPoint(doc, indexes[i], v) == 1;
-        *v = vertices[i];
+    if (n < 1 || (!indexes && !vertices) || !view || !t) return 0;
+    // Each point is projected once, for both edges it ends.
+    auto at = [&](int i, POINT* p) {
+        VecVertex v;
+        if (!vertices) {
+            if (VecPoolGetPoint(doc, indexes[i], &v) != 1) return false;
+        } else {
+            v = vertices[i];
+        }
+        *p = VecViewProjectThrough(view, t, v);
         return true;
     };
-    VecVertex first, previous;
+    POINT first, previous;
     if (!at(0, &first)) return 0;
     previous = first;
     for (int i = 1; i <= n; ++i) {
-        VecVertex next;
+        POINT next;
         if (i == n) {
             if (!closed || n < 3) break;
             next = first;
         } else if (!at(i, &next)) {
             return 0;
         }
-        if (VecHitTestSegment(doc, view, t, point, &previous, &next, nullptr, nullptr)) return 1;
+        if (VecHitTestSegment(doc, view, t, point, nullptr, nullptr, &previous, &next)) return 1;
         previous = next;
     }
     return 0;

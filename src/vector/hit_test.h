@@ -35,5 +35,3 @@ int VecHitTestInside(VectorDocument* doc, const VecView* view, const VecTransfor
                      const int32_t* indexes, const VecVertex* vertices, int fillMode);
 // Whether the document's hit parameters ask for insides.
 bool VecHitTestsInsides(const VectorDocument* doc);
-// The device point of a document point under the transform and the view.
-POINT VecHitTestDevice(const VecView* view, const VecTransform* t, const VecVertex& v);

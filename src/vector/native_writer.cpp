@@ -78,6 +78,13 @@ VecNativeFields& VecNativeFields::Put(const void* value, size_t size) {
     if (used_ + size <= sizeof bytes_) {
         std::memcpy(bytes_ + used_, value, size);
         used_ += size;
+    } else {
+        overflowed_ = true;
     }
     return *this;
+}
+
+int VecNativeFields::Write(int handle) const {
+    if (overflowed_) return FLT_ERR_BAD_ARGUMENT;
+    return VecStreamWriteData(handle, static_cast<int32_t>(used_), bytes_);
 }

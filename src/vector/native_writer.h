@@ -38,10 +38,21 @@ public:
     VecNativeFields& Int(int32_t value) { return Put(&value, sizeof value); }
     VecNativeFields& Double(double value) { return Put(&value, sizeof value); }
     VecNativeFields& Vertex(const VecVertex& value) { return Put(&value, sizeof value); }
-    int Write(int handle) const { return VecStreamWriteData(handle, static_cast<int32_t>(used_), bytes_); }
+    // A pointer word of the part whose data has blocks of its own: it takes
+    // four bytes of the part and none of this block.
+    VecNativeFields& Pointer() {
+        ++pointers_;
+        return *this;
+    }
+    // The bytes of the part these fields and pointer words take, to pad from.
+    int Size() const { return static_cast<int>(used_) + 4 * pointers_; }
+    // The block; -13, and nothing written, when the fields overflowed the part.
+    int Write(int handle) const;
 
 private:
     VecNativeFields& Put(const void* value, size_t size);
     uint8_t bytes_[VEC_NATIVE_RECORD_SIZE - VEC_NATIVE_COMMON_SIZE] = {};
     size_t used_ = 0;
+    int pointers_ = 0;
+    bool overflowed_ = false;
 };

@@ -49,8 +49,7 @@ bool CloneMakesCycle(VectorDocument* doc, int into, int target) {
             if (!VecSlotArrayIsLive(&group->objects, s)) continue;
             const VecObjectRecord* r = RecordAt(group, s);
             if (r->header.type != VEC_OBJ_CLONE) continue;
-            VecClonePart part;
-            std::memcpy(&part, r->typePart, sizeof part);
+            const VecClonePart part = VecTypePartOf<VecClonePart>(r);
             if (part.groupIndex == into) return true;
             pending.push_back(part.groupIndex);
         }
@@ -80,8 +79,7 @@ bool VecObjectCounts(VectorDocument* doc, const VecObjectRecord* r) {
         VecOps(type).points(const_cast<VecObjectRecord*>(r), &count, &indexes, doc, nullptr, nullptr);
         return count > 0;
     }
-    VecClonePart part;
-    std::memcpy(&part, r->typePart, sizeof part);
+    const VecClonePart part = VecTypePartOf<VecClonePart>(r);
     const VecContainer* group = VecGroupAt(doc, part.groupIndex);
     return group && VecGroupHasBounds(group);
 }

@@ -68,6 +68,10 @@ VecPathList* VecObjectGetPath(VectorDocument* doc, const VecObjectHeader* header
 // The outline a curved record keeps, or null for other types; kept by the
 // curved types (vector/types/curved.cpp).
 VecPathList* VecCurvedOutline(const VecObjectRecord* record);
+// A curved record's pen and brush indexes; -1 for other types, and for the
+// brush of the open kinds.
+int32_t VecCurvedPenIndex(const VecObjectRecord* record);
+int32_t VecCurvedBrushIndex(const VecObjectRecord* record);
 int VecDocEnumObjects(VectorDocument* doc, VecEnumCallback callback, void* user, int flags);
 int VecGroupEnumObjects(VectorDocument* doc, const VecContainerHandle* group, VecEnumCallback callback, void* user,
                         int flags);

@@ -45,8 +45,6 @@ struct VecObjectOps {
     VecWriteOp write;
 };
 
-// Fills the table once, on the first document.
-void VecObjectOpsInit();
 // The row of a type in 1..19; callers check the type first.
 const VecObjectOps& VecOps(int type);
 inline bool VecTypeValid(int type) { return type >= 1 && type < VEC_OBJ_TYPE_COUNT; }

@@ -2,12 +2,7 @@
 #include "vector/path_walk.h"
 
 #include "platform/gdi/gdi_types.h"
-
-namespace {
-
-bool SamePlace(const VecVertex& a, const VecVertex& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
-}  // namespace
+#include "vector/view.h"
 
 int VecPathWalk(const VecVertex* points, const uint8_t* types, int count, int closes, const VecPathVisitor& visitor) {
     if (!points || !types) return 1;
@@ -27,7 +22,7 @@ int VecPathWalk(const VecVertex* points, const uint8_t* types, int count, int cl
             last = i + 2;
         }
         if (result != 1) return result;
-        if (closes && (types[last] & PT_CLOSEFIGURE) && !SamePlace(points[last], points[start])) {
+        if (closes && (types[last] & PT_CLOSEFIGURE) && !VecVertexEqual(&points[last], &points[start])) {
             result = visitor.line(visitor.user, points[last], points[start]);
             if (result != 1) return result;
         }
@@ -42,4 +37,16 @@ VecVertex VecCubicPoint(const VecVertex c[4], double t) {
     return {b0 * c[0].x + b1 * c[1].x + b2 * c[2].x + b3 * c[3].x,
             b0 * c[0].y + b1 * c[1].y + b2 * c[2].y + b3 * c[3].y,
             b0 * c[0].z + b1 * c[1].z + b2 * c[2].z + b3 * c[3].z, 0};
+}
+
+int VecCubicChords(const VecVertex controls[4], int (*chord)(void* user, const VecVertex& a, const VecVertex& b),
+                   void* user) {
+    VecVertex previous = controls[0];
+    for (int k = 1; k <= VEC_CUBIC_CHORDS; ++k) {
+        const VecVertex next = VecCubicPoint(controls, static_cast<double>(k) / VEC_CUBIC_CHORDS);
+        const int result = chord(user, previous, next);
+        if (result != 1) return result;
+        previous = next;
+    }
+    return 1;
 }

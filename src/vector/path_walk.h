@@ -23,3 +23,7 @@ int VecPathWalk(const VecVertex* points, const uint8_t* types, int count, int cl
 VecVertex VecCubicPoint(const VecVertex controls[4], double t);
 // Cubics are taken apart into this many chords.
 constexpr int VEC_CUBIC_CHORDS = 10;
+// Gives each chord of the cubic in turn to chord; any answer but 1 ends the
+// walk and is its result.
+int VecCubicChords(const VecVertex controls[4], int (*chord)(void* user, const VecVertex& a, const VecVertex& b),
+                   void* user);

@@ -120,6 +120,8 @@ int VecTransformIsRotated(const VecTransform* t, int testZ) {
     return (r.z == 0 || r.z == 90 || r.z == 270 || r.z == 360) ? 0 : 1;
 }
 
+bool VecTransformIsUniform(const VecTransform* t) { return t->scale.x == t->scale.y && t->scale.y == t->scale.z; }
+
 double VecAngleNormalise(double angle) {
     if (!std::isfinite(angle)) return 0.0;
     const double r = std::fmod(angle, 360.0);

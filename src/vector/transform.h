@@ -10,6 +10,8 @@ void VecTransformApply(const VecTransform* t, VecVertex* out, const VecVertex* i
 void VecTransformApplyInverse(const VecTransform* t, VecVertex* out, const VecVertex* in);
 void VecTransformBuildInverse(VecTransform* t);
 int VecTransformIsRotated(const VecTransform* t, int testZ);
+// Whether the transform scales x, y and z alike.
+bool VecTransformIsUniform(const VecTransform* t);
 void VecAnglePlusRotationZ(const VecTransform* t, double* angle);
 // Brings an angle into 0..360 by whole turns (360 stays 360; not finite gives 0).
 double VecAngleNormalise(double angle);

@@ -224,6 +224,14 @@ int VecViewProject(const VecView* view, POINT* out, const VecVertex* p) {
     return result;
 }
 
+POINT VecViewProjectThrough(const VecView* view, const VecTransform* t, const VecVertex& v) {
+    VecVertex moved;
+    VecTransformApply(t, &moved, &v);
+    POINT p{};
+    VecViewProject(view, &p, &moved);
+    return p;
+}
+
 int VecViewBuildInverse(VecView* view) {
     VecMatrixInvert(&view->inverseRotation, &view->rotation);
     return 1;
@@ -330,6 +338,7 @@ void VecVertexCopy(VecVertex* out, const VecVertex* in) {
     out->z = in->z;
 }
 bool VecVertexEqual(const VecVertex* a, const VecVertex* b) { return a->x == b->x && a->y == b->y && a->z == b->z; }
+bool VecVertexFinite(const VecVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 // Fields are copied out first: the records are packed.
 static double Lesser(double a, double b) { return b < a ? b : a; }
 static double Greater(double a, double b) { return a < b ? b : a; }

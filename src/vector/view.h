@@ -16,6 +16,8 @@ void VecViewBuildFromDoc(VecView* view, const VectorDocument* doc);
 void VecViewBuild(VecView* view, int fitMode, const VecCamera* camera, const VecVertex* origin, const RECT* viewport,
                   const int32_t pan[2], const VecVertex* min, const VecVertex* max);
 int VecViewProject(const VecView* view, POINT* out, const VecVertex* p);
+// The device point of a document point moved by the transform, then projected.
+POINT VecViewProjectThrough(const VecView* view, const VecTransform* t, const VecVertex& v);
 int VecViewBuildInverse(VecView* view);
 int VecViewUnproject(const VecView* view, VecVertex* out, const POINT* device);
 int VecViewProjectPoints(VectorDocument* doc, const VecView* view, const VecTransform* t, int n,
@@ -28,6 +30,8 @@ void VecPathListTransform(const VecTransform* t, VecPathList* path);
 void VecVertexClear(VecVertex* v);
 void VecVertexCopy(VecVertex* out, const VecVertex* in);
 bool VecVertexEqual(const VecVertex* a, const VecVertex* b);
+// Whether x, y and z are all numbers.
+bool VecVertexFinite(const VecVertex& v);
 void VecVertexMin(VecVertex* out, const VecVertex* a, const VecVertex* b);
 void VecVertexMax(VecVertex* out, const VecVertex* a, const VecVertex* b);
 double VecVertexLength(const VecVertex* v);

@@ -74,6 +74,29 @@ TEST_F(HitDoc, RectangleInteriorHitsOnlyWhenInteriorsAreAsked) {
     EXPECT_EQ(Hit(h, Device(10, 0), 1, 0, 1), 1);     // next to the right edge
 }
 
+// The closing edge reuses the first point's device point.
+TEST_F(HitDoc, OnlyClosedOutlinesHitTheirClosingEdge) {
+    doc.hit.tolerance = 2;
+    VecVertex points[3] = {{-10, -10, 0, 0}, {0, 10, 0, 0}, {10, -10, 0, 0}};
+    auto open = BlankDesc<VecPolylineDesc>(VEC_OBJ_POLYLINE);
+    open.points = points;
+    open.count = 3;
+    open.pen = SolidPen(0);
+    auto closed = BlankDesc<VecPolygonDesc>(VEC_OBJ_POLYGON);
+    closed.points = points;
+    closed.count = 3;
+    closed.pen = SolidPen(0);
+    closed.brush = SolidBrush(0);
+    closed.fillMode = 1;
+    const VecObjectHeader o = Add(VEC_OBJ_POLYLINE, &open), c = Add(VEC_OBJ_POLYGON, &closed);
+    for (const VecObjectHeader& h : {o, c}) {
+        EXPECT_EQ(Hit(h, Device(-5, 0), 0, 0), 1);  // on the first edge
+        EXPECT_EQ(Hit(h, Device(5, 0), 0, 0), 1);   // on the second
+    }
+    EXPECT_EQ(Hit(o, Device(0, -10), 0, -1), 0);
+    EXPECT_EQ(Hit(c, Device(0, -10), 0, -1), 1);
+}
+
 TEST(HitTestPolygon, InsideHitsOutsideMisses) {
     const POINT square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     const double inside[2] = {5, 5}, outside[2] = {15, 5};
@@ -144,4 +167,30 @@ TEST(NativeWriter, PaddingPathListsAndFailures) {
     ThreadSettingsAdopt(&shortWrites);
     EXPECT_EQ(VecStreamWriteBlockHead(handle, 4), FLT_ERR_OUTPUT);
     ThreadSettingsAdopt(&settings);
+}
+
+// A part's size counts its pointer words, which the block leaves out; fields
+// past the part are refused whole.
+TEST(NativeWriter, FieldsSizeAndOverflow) {
+    MemoryFiles files;
+    files.files["out"] = "";
+    ThreadSettings settings = files.Settings();
+    ThreadSettingsAdopt(&settings);
+    const int handle = files.Open("out");
+    ASSERT_GE(handle, 0);
+    VecNativeFields fields;
+    fields.Int(7).Pointer().Double(0);
+    EXPECT_EQ(fields.Size(), 16);
+    EXPECT_EQ(fields.Write(handle), 1);
+    EXPECT_EQ(files.written, std::string("\x33\x0c\0\0\0\x07\0\0\0", 9) + std::string(8, '\0'));
+
+    files.written.clear();
+    VecNativeFields full;
+    for (int i = 0; i < 19; ++i) full.Int(i);  // the whole 76-byte part
+    EXPECT_EQ(full.Write(handle), 1);
+    EXPECT_EQ(files.written.size(), 5u + 76u);
+    files.written.clear();
+    full.Int(19);
+    EXPECT_EQ(full.Write(handle), FLT_ERR_BAD_ARGUMENT);
+    EXPECT_EQ(files.written.size(), 0u);
 }

@@ -10,7 +10,6 @@
 namespace {
 
 TEST(OperationTable, EveryTypeFillsEverySlot) {
-    VecObjectOpsInit();
     for (int type = 1; type < VEC_OBJ_TYPE_COUNT; ++type) {
         const VecObjectOps& o = VecOps(type);
         const bool filled[] = {o.points != nullptr,       o.hitTest != nullptr,          o.store != nullptr,

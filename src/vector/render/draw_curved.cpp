@@ -1,7 +1,5 @@
 // Drawing ellipse, circle, arc, elliptical arc, pie and chord objects: each
 // draws the outline its record keeps, the closed kinds filled.
-#include <cstring>
-
 #include "platform/gdi/gdi.h"
 #include "vector/objects.h"
 #include "vector/render/dash.h"
@@ -10,27 +8,14 @@
 
 namespace {
 
-// Curved parts begin with the centre's and the pen's index; the filled kinds
-// keep their brush's next.
-int32_t CurvedPen(const VecObjectRecord* record) {
-    int32_t pen;
-    std::memcpy(&pen, record->typePart + 4, sizeof pen);
-    return pen;
-}
-int32_t CurvedBrush(const VecObjectRecord* record) {
-    int32_t brush;
-    std::memcpy(&brush, record->typePart + 8, sizeof brush);
-    return brush;
-}
-
 int DrawClosed(VecRenderContext* ctx, VecObjectRecord* record) {
-    const int32_t penIndex = CurvedPen(record);
+    const int32_t penIndex = VecCurvedPenIndex(record);
     if (VecDrawCullOrDot(ctx, record, penIndex)) return 1;
     const VecPathList* outline = VecCurvedOutline(record);
     if (!VecDrawProjectList(ctx, outline)) return 1;
     VecDrawPen pen;
     if (const int r = VecDrawFetchPen(ctx, record, penIndex, &pen); r != 1) return r;
-    if (const int r = VecDrawFillWith(ctx, record, CurvedBrush(record), outline->types); r != 1) return r;
+    if (const int r = VecDrawFillWith(ctx, record, VecCurvedBrushIndex(record), outline->types); r != 1) return r;
     VecDrawUsePen(ctx, pen);
     const int n = VecRenderPointCount(ctx) < outline->count ? VecRenderPointCount(ctx) : outline->count;
     VecDrawPath(ctx->dc, VecRenderPoints(ctx), outline->types, n, 1, 0,
@@ -39,7 +24,7 @@ int DrawClosed(VecRenderContext* ctx, VecObjectRecord* record) {
 }
 
 int DrawOpen(VecRenderContext* ctx, VecObjectRecord* record) {
-    const int32_t penIndex = CurvedPen(record);
+    const int32_t penIndex = VecCurvedPenIndex(record);
     if (VecDrawCullOrDot(ctx, record, penIndex)) return 1;
     if (!VecDrawProjectList(ctx, VecCurvedOutline(record))) return 1;
     VecDrawPen pen;

@@ -6,7 +6,6 @@
 #include "vector/render/draw_steps.h"
 #include "vector/render/fill.h"
 #include "vector/render/spline_draw.h"
-#include "vector/transform.h"
 #include "vector/types/pointlist.h"
 #include "vector/view.h"
 
@@ -19,19 +18,13 @@ bool IsEffectsGradientMarker(const VecBrush& brush) {
     return brush.kind == VEC_BRUSH_GDI && brush.gdi.lbStyle == 0xFFFFFF;
 }
 
-POINT ProjectVertex(VecRenderContext* ctx, VecVertex v) {
-    VecTransformApply(&ctx->transform, &v, &v);
-    POINT d;
-    VecViewProject(&ctx->view, &d, &v);
-    return d;
-}
-
 // The gradient runs from the brush's colour to its hatch word, clipped to the
 // path; a missing library draws nothing.
 void EffectsGradientOver(VecRenderContext* ctx, const VecObjectRecord* record, const VecBrush& brush) {
     VecDrawClipToObject(ctx, record, record->header.flags & VEC_OBJ_FLAG_EVEN_ODD);
-    VecDrawEffectsGradient(ctx->dc, ProjectVertex(ctx, record->boundsMin), ProjectVertex(ctx, record->boundsMax),
-                           brush.gdi.lbColor, brush.gdi.lbHatch);
+    VecDrawEffectsGradient(ctx->dc, VecViewProjectThrough(&ctx->view, &ctx->transform, record->boundsMin),
+                           VecViewProjectThrough(&ctx->view, &ctx->transform, record->boundsMax), brush.gdi.lbColor,
+                           brush.gdi.lbHatch);
     VecDrawClipToObject(ctx, nullptr, 0);
 }
 

@@ -12,7 +12,6 @@
 #include "vector/render/draw.h"
 #include "vector/render/draw_steps.h"
 #include "vector/render/fill.h"
-#include "vector/transform.h"
 #include "vector/types/text.h"
 #include "vector/view.h"
 
@@ -92,13 +91,6 @@ namespace {
 
 constexpr int kSelectedUnderline = 1;
 
-POINT ProjectThrough(VecRenderContext* ctx, VecVertex v) {
-    VecTransformApply(&ctx->transform, &v, &v);
-    POINT out{};
-    VecViewProject(&ctx->view, &out, &v);
-    return out;
-}
-
 int DrawGdiText(VecRenderContext* ctx, VecObjectRecord* r, const VecTextPart& p) {
     VecFont font;
     if (VecPoolCopyFont(ctx->doc, p.fontIndex, &font) != 1) return VEC_ERR_BAD_FONT;
@@ -114,7 +106,7 @@ int DrawGdiText(VecRenderContext* ctx, VecObjectRecord* r, const VecTextPart& p)
     VecTextSetAlign(ctx->dc, p.textFlags, tm.tmHeight, &halfHeight);
     VecVertex anchor;
     if (VecPoolGetPoint(ctx->doc, p.pointIndex, &anchor) != 1) return 1;
-    POINT pos = ProjectThrough(ctx, anchor);
+    POINT pos = VecViewProjectThrough(&ctx->view, &ctx->transform, anchor);
     int lineCount = 0;
     for (const char* c = p.text; *c; ++c) lineCount += *c == '\n';
     if (p.textFlags & VEC_TEXT_GLYPH_ORIGIN) {
@@ -125,7 +117,8 @@ int DrawGdiText(VecRenderContext* ctx, VecObjectRecord* r, const VecTextPart& p)
         }
     }
     if (p.angle != 0) VecTextUpdateBounds(ctx->doc, r);
-    const POINT hi = ProjectThrough(ctx, r->boundsMax), lo = ProjectThrough(ctx, r->boundsMin);
+    const POINT hi = VecViewProjectThrough(&ctx->view, &ctx->transform, r->boundsMax),
+                lo = VecViewProjectThrough(&ctx->view, &ctx->transform, r->boundsMin);
     const LONG left = hi.x < lo.x ? hi.x : lo.x, top = hi.y < lo.y ? hi.y : lo.y;
     POINT origin = pos;
     UINT align = TA_BASELINE;

@@ -6,19 +6,10 @@
 
 #include "platform/gdi/gdi.h"
 #include "vector/render/render.h"
-#include "vector/transform.h"
 #include "vector/types/text.h"
 #include "vector/view.h"
 
 namespace {
-
-POINT Project(VecRenderContext* ctx, double x, double y) {
-    VecVertex v{x, y, 0, 0};
-    VecTransformApply(&ctx->transform, &v, &v);
-    POINT out{};
-    VecViewProject(&ctx->view, &out, &v);
-    return out;
-}
 
 // Differences of device ints can pass the int range.
 int PixelSpan(LONG a, LONG b) {
@@ -30,7 +21,8 @@ int PixelSpan(LONG a, LONG b) {
 
 int VecDrawSelectFont(VecRenderContext* ctx, const VecFont* font, double width, double height) {
     if (height == 0) height = font->font.lfHeight;
-    const POINT a = Project(ctx, 0, 0), b = Project(ctx, width, height);
+    const POINT a = VecViewProjectThrough(&ctx->view, &ctx->transform, {0, 0, 0, 0}),
+                b = VecViewProjectThrough(&ctx->view, &ctx->transform, {width, height, 0, 0});
     const int pixelHeight = PixelSpan(a.y, b.y), pixelWidth = PixelSpan(a.x, b.x);
     if (pixelHeight == 0) return 0;
     LOGFONTA desc = font->font;

@@ -191,10 +191,8 @@ int VecDrawCullOrDot(VecRenderContext* ctx, const VecObjectRecord* record, int p
     const VecVertex lo = record->boundsMin, hi = record->boundsMax;
     LONG minX = 0, minY = 0, maxX = 0, maxY = 0;
     for (int i = 0; i < 8; ++i) {
-        VecVertex p{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 0};
-        VecTransformApply(&ctx->transform, &p, &p);
-        POINT d;
-        VecViewProject(&ctx->view, &d, &p);
+        const VecVertex p{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 0};
+        const POINT d = VecViewProjectThrough(&ctx->view, &ctx->transform, p);
         if (i == 0 || d.x < minX) minX = d.x;
         if (i == 0 || d.y < minY) minY = d.y;
         if (i == 0 || d.x > maxX) maxX = d.x;

@@ -19,6 +19,7 @@
 #include "vector/types/polyline.h"
 #include "vector/types/record_steps.h"
 #include "vector/types/table.h"
+#include "vector/view.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ T* AllocArray(int n) {
 
 bool PointsFinite(const VecVertex* points, int count) {
     for (int i = 0; i < count; ++i)
-        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z)) return false;
+        if (!VecVertexFinite(points[i])) return false;
     return true;
 }
 
@@ -78,10 +79,7 @@ int VecBezierChainStore(VectorDocument* doc, VecContainer* c, const void* descri
         KernelMemFree(part.degrees);
         return placed;
     }
-    VecObjectRecord* stored = VecRecordPlaced(c, placed);
-    VecBezierChainUpdateBounds(doc, stored);
-    if (out) *out = stored->header;
-    return 1;
+    return VecRecordFinish(doc, c, placed, out);
 }
 
 int VecBezierChainGetData(VectorDocument* doc, VecObjectRecord* r, void* description) {
@@ -240,10 +238,19 @@ int VecBezierChainEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) {
 int VecBezierChainWrite(int handle, const VecObjectRecord* r) {
     const VecBezierChainPart p = VecBezierChainPartOf(r);
     const int n = VecBezierChainStoredCount(p);
+    VecNativeFields fields;
+    fields.Pointer().Int(p.segmentCount).Int(p.penIndex).Pointer();  // between the index and degree lists
     int result = VecStreamWriteArray(handle, n, sizeof(int32_t), p.pointIndexes);
-    if (result == 1) result = VecNativeFields().Int(p.segmentCount).Int(p.penIndex).Write(handle);
+    if (result == 1) result = fields.Write(handle);
     if (result == 1) result = VecStreamWriteArray(handle, p.segmentCount, sizeof(int32_t), p.degrees);
-    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + 16) : result;
+    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + fields.Size()) : result;
+}
+
+int VecBezierChainValidate(void* description) {
+    const auto* desc = static_cast<const VecBezierChainDesc*>(description);
+    if (VecBezierChainPointCount(desc->segmentCount, desc->degrees) < 0 || !desc->points)
+        return FLT_ERR_BAD_ARGUMENT;
+    return 1;
 }
 
 }  // namespace
@@ -265,13 +272,6 @@ int VecBezierChainPointCount(int segmentCount, const int* degrees) {
 // The stored degrees were checked when stored, so the count is known good.
 int VecBezierChainStoredCount(const VecBezierChainPart& p) {
     return p.degrees ? VecBezierChainPointCount(p.segmentCount, p.degrees) : 0;
-}
-
-int VecBezierChainValidate(void* description) {
-    const auto* desc = static_cast<const VecBezierChainDesc*>(description);
-    if (VecBezierChainPointCount(desc->segmentCount, desc->degrees) < 0 || !desc->points)
-        return FLT_ERR_BAD_ARGUMENT;
-    return 1;
 }
 
 const VecObjectOps VecBezierChainOps = {

@@ -31,4 +31,3 @@ inline VecBezierChainPart VecBezierChainPartOf(const VecObjectRecord* record) { 
 int VecBezierChainPointCount(int segmentCount, const int* degrees);
 // The point count of a stored chain (0 once released).
 int VecBezierChainStoredCount(const VecBezierChainPart& part);
-int VecBezierChainValidate(void* description);

@@ -29,13 +29,11 @@ VecObjectRecord* MemberAt(VecContainer* group, int slot) {
 
 void SetPart(VecObjectRecord* r, const VecCloneTypePart& part) { VecTypePartSet(r, part); }
 
-bool Finite(const VecVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // Scale and position must be numbers; a rotation that is not one counts as none.
 int TakePlacement(const VecCloneDesc* desc, VecCloneTypePart* part) {
     const VecVertex position = desc->position, scale = desc->scale;
     VecVertex rotation = desc->rotation;
-    if (!Finite(position) || !Finite(scale)) return FLT_ERR_BAD_ARGUMENT;
+    if (!VecVertexFinite(position) || !VecVertexFinite(scale)) return FLT_ERR_BAD_ARGUMENT;
     for (double* angle : {&rotation.x, &rotation.y, &rotation.z})
         if (!std::isfinite(*angle)) *angle = 0;
     part->cloneFlags = desc->cloneFlags;
@@ -76,10 +74,7 @@ int VecCloneStore(VectorDocument* doc, VecContainer* c, const void* description,
         VecPoolReleaseSet(doc, 1, &part.pointIndex, part.penIndex, part.brushIndex, -1, -1, 0);
         return placed;
     }
-    VecObjectRecord* stored = VecRecordPlaced(c, placed);
-    VecCloneUpdateBounds(doc, stored);
-    if (out) *out = stored->header;
-    return 1;
+    return VecRecordFinish(doc, c, placed, out);
 }
 
 // A clone owns no points; with a callback it hands over its group's objects.
@@ -215,6 +210,16 @@ struct CloneHitState {
     int word;
     int mode;
 };
+
+// The enumeration callback of a clone's hit test, for the member the header
+// names. Members the clone does not show are not hit through it.
+int VecCloneHitMember(VectorDocument* doc, VecObjectHeader* member, void* state) {
+    const auto* s = static_cast<const CloneHitState*>(state);
+    if (member->flags & (VEC_OBJ_FLAG_HIDDEN | VEC_OBJ_FLAG_CLIP_PATH)) return 1;
+    const VecObjectRecord* r = VecObjectResolve(doc, member, 0, nullptr);
+    if (!r) return 1;
+    return VecObjectHitTest(doc, s->view, &s->transform, s->point, s->buffer, s->word, s->mode, r) ? kMemberHit : 1;
+}
 
 int VecCloneHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
                     VecSlotArray* buffer, int word, int mode, VecObjectRecord* r) {
@@ -426,15 +431,6 @@ int VecCloneExplodeInto(VectorDocument* doc, const VecObjectHeader* cloneHeader,
         return queued == 1 ? result : queued;
     }
     return VecDeferredAdd(doc, &header, 1, 0);
-}
-
-// Members the clone does not show are not hit through it.
-int VecCloneHitMember(VectorDocument* doc, VecObjectHeader* member, void* state) {
-    const auto* s = static_cast<const CloneHitState*>(state);
-    if (member->flags & (VEC_OBJ_FLAG_HIDDEN | VEC_OBJ_FLAG_CLIP_PATH)) return 1;
-    const VecObjectRecord* r = VecObjectResolve(doc, member, 0, nullptr);
-    if (!r) return 1;
-    return VecObjectHitTest(doc, s->view, &s->transform, s->point, s->buffer, s->word, s->mode, r) ? kMemberHit : 1;
 }
 
 const VecObjectOps VecCloneOps = {

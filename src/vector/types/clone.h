@@ -43,7 +43,3 @@ int VecCloneExplodeInto(VectorDocument* doc, const VecObjectHeader* cloneHeader,
 
 // Walks the group's live objects for the clone's Points callback.
 using VecCloneMemberCallback = int (*)(VectorDocument* doc, VecObjectRecord* member, void* user);
-
-// The enumeration callback of a clone's hit test: 2 (the walk stops) when
-// the member the header names is hit, else 1. `state` is the hit test's.
-int VecCloneHitMember(VectorDocument* doc, VecObjectHeader* member, void* state);

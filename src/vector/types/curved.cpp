@@ -179,13 +179,12 @@ CurvedFields DescNumbers(const void* desc) {
 
 // Radii and the centre from outside must be numbers, and so must the outline
 // made from them, or the document would hold NaN.
-bool Finite(const VecVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool ShapeFinite(const VecVertex& centre, const CurvedFields& f) {
-    return Finite(centre) && std::isfinite(f.radiusX) && std::isfinite(f.radiusY);
+    return VecVertexFinite(centre) && std::isfinite(f.radiusX) && std::isfinite(f.radiusY);
 }
 bool OutlineFinite(const VecPathList& list) {
     for (int i = 0; i < list.count; ++i)
-        if (!Finite(list.points[i])) return false;
+        if (!VecVertexFinite(list.points[i])) return false;
     return true;
 }
 
@@ -249,10 +248,7 @@ int VecCurvedStore(VectorDocument* doc, VecContainer* c, const void* description
         VecPoolReleaseSet(doc, 1, &f.point, f.pen, f.brush, -1, -1, 0);
         return placed;
     }
-    VecObjectRecord* stored = VecRecordPlaced(c, placed);
-    VecCurvedUpdateBounds(doc, stored);
-    if (out) *out = stored->header;
-    return 1;
+    return VecRecordFinish(doc, c, placed, out);
 }
 
 int VecCurvedGetData(VectorDocument* doc, VecObjectRecord* r, void* desc) {
@@ -333,16 +329,10 @@ int VecCurvedRelease(VectorDocument* doc, VecObjectRecord* r) {
 
 namespace {
 
-bool Uniform(const VecTransform* t) { return t->scale.x == t->scale.y && t->scale.y == t->scale.z; }
-
 // Whether the transform keeps the type: a uniform scale, and for the ellipse
 // only quarter turns about z.
 bool KeepsShape(int type, const VecTransform* t) {
-    return Uniform(t) && !VecTransformIsRotated(t, type == VEC_OBJ_ELLIPSE ? 1 : 0);
-}
-
-void MoveCentre(VectorDocument* doc, const VecTransform* t, const CurvedFields& f) {
-    if (VecVertex* v = VecPoolPointAt(doc, f.point)) VecTransformApply(t, v, v);
+    return VecTransformIsUniform(t) && !VecTransformIsRotated(t, type == VEC_OBJ_ELLIPSE ? 1 : 0);
 }
 
 // The replacing path is built from the outline where its points must end up
@@ -352,7 +342,7 @@ void MoveCentre(VectorDocument* doc, const VecTransform* t, const CurvedFields& 
 int ReplaceByPath(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, CurvedFields f, int movePoints) {
     if (movePoints) {
         VecPathListTransform(t, f.outline);
-        MoveCentre(doc, t, f);
+        VecMovePoolPoints(doc, t, 1, &f.point);
     }
     VecObjectRecord copy = *r;
     const int result = VecObjectReplaceByPath(doc, r, f.outline, f.pen, HasBrush(r->header.type) ? f.brush : -1,
@@ -374,7 +364,7 @@ int VecCurvedTransform(VectorDocument* doc, const VecTransform* t, VecObjectReco
     f.radiusX *= t->scale.x;
     f.radiusY *= t->scale.x;
     VecPathListTransform(t, f.outline);
-    if (movePoints) MoveCentre(doc, t, f);
+    if (movePoints) VecMovePoolPoints(doc, t, 1, &f.point);
     if (type == VEC_OBJ_ELLIPSE && (t->rotation.z == 90 || t->rotation.z == 270)) std::swap(f.radiusX, f.radiusY);
     if (HasAngles(type) && t->rotation.z != 0) VecAnglePlusRotationZ(t, &f.start);
     WriteFields(r, f);
@@ -418,6 +408,16 @@ VecPathList* VecCurvedOutline(const VecObjectRecord* record) {
     return ReadFields(record).outline;
 }
 
+int32_t VecCurvedPenIndex(const VecObjectRecord* record) {
+    if (!record || !VecIsCurvedType(record->header.type)) return -1;
+    return ReadFields(record).pen;
+}
+
+int32_t VecCurvedBrushIndex(const VecObjectRecord* record) {
+    if (!record || !VecIsCurvedType(record->header.type)) return -1;
+    return ReadFields(record).brush;
+}
+
 namespace {
 
 // The arcs are open: the close mark their outline carries is not drawn, and
@@ -427,7 +427,7 @@ bool IsArc(int type) { return type == VEC_OBJ_ARC || type == VEC_OBJ_ELLIPSE_ARC
 // Whether an emitted shape can stay itself: a uniform scale without turns
 // out of the plane, and for the two-radii shapes only quarter turns.
 bool EmitKeepsShape(int type, const VecTransform* t) {
-    return Uniform(t) && !VecTransformIsRotated(t, HasTwoRadii(type) ? 1 : 0);
+    return VecTransformIsUniform(t) && !VecTransformIsRotated(t, HasTwoRadii(type) ? 1 : 0);
 }
 
 // An arc's path is left open, as the arc is drawn.
@@ -498,8 +498,8 @@ int VecCurvedWrite(int handle, const VecObjectRecord* r) {
     fields.Double(f.radiusX);
     if (HasTwoRadii(type)) fields.Double(f.radiusY);
     if (HasAngles(type)) fields.Double(f.start).Double(f.sweep);
-    const int part = (HasBrush(type) ? 12 : 8) + (HasTwoRadii(type) ? 16 : 8) + (HasAngles(type) ? 16 : 0) + 4;
+    fields.Pointer();  // the outline
     int result = fields.Write(handle);
     if (result == 1) result = VecPathListWrite(handle, f.outline);
-    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + part) : result;
+    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + fields.Size()) : result;
 }

@@ -65,10 +65,7 @@ int VecFixedStore(const VecFixedLayout& l, VectorDocument* doc, VecContainer* c,
         VecPoolReleaseSet(doc, l.points, points, pen, brush, -1, bitmap, 0);
         return placed;
     }
-    VecObjectRecord* stored = VecRecordPlaced(c, placed);
-    VecFixedUpdateBounds(l, doc, stored);
-    if (out) *out = stored->header;
-    return 1;
+    return VecRecordFinish(doc, c, placed, out);
 }
 
 int VecFixedPoints(const VecFixedLayout& l, VecObjectRecord* r, int* count, int32_t** indexes) {
@@ -153,5 +150,5 @@ int VecFixedWrite(const VecFixedLayout& l, int handle, const VecObjectRecord* r)
     const int words = PartWords(l);
     for (int i = 0; i < words; ++i) fields.Int(VecFixedWord(r, i));
     const int result = fields.Write(handle);
-    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + 4 * words) : result;
+    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + fields.Size()) : result;
 }

@@ -21,8 +21,7 @@ namespace {
 
 int VecLineHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
                    VecSlotArray*, int, int, VecObjectRecord* r) {
-    VecLinePart part;
-    std::memcpy(&part, r->typePart, sizeof part);
+    const VecLinePart part = VecTypePartOf<VecLinePart>(r);
     VecVertex a, b;
     if (VecPoolGetPoint(doc, part.pointIndexes[0], &a) != 1 || VecPoolGetPoint(doc, part.pointIndexes[1], &b) != 1)
         return 0;

@@ -15,6 +15,7 @@
 #include "vector/transform.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/record_steps.h"
+#include "vector/view.h"
 
 namespace {
 
@@ -38,12 +39,10 @@ ListFields ReadFields(const VecObjectRecord* r) {
         const VecPathPart p = VecPathPartOf(r);
         f = {p.pointIndexes, p.pointCount, p.types, p.penIndex, p.brushIndex, 0};
     } else if (IsSpline(type)) {
-        VecSplinePart p;
-        std::memcpy(&p, r->typePart, sizeof p);
+        const VecSplinePart p = VecTypePartOf<VecSplinePart>(r);
         f = {p.pointIndexes, p.pointCount, nullptr, p.penIndex, -1, p.splineFlags};
     } else {
-        VecPolylinePart p;
-        std::memcpy(&p, r->typePart, sizeof p);
+        const VecPolylinePart p = VecTypePartOf<VecPolylinePart>(r);
         f = {p.pointIndexes, p.pointCount, nullptr, p.penIndex, -1, 0};
     }
     return f;
@@ -55,13 +54,16 @@ int WriteFields(VecObjectRecord* r, const ListFields& f) {
     size_t size;
     if (IsPath(type)) {
         const VecPathPart p{f.indexes, f.count, f.types, f.pen, f.brush};
-        std::memcpy(r->typePart, &p, size = sizeof p);
+        VecTypePartSet(r, p);
+        size = sizeof p;
     } else if (IsSpline(type)) {
         const VecSplinePart p{f.indexes, f.count, f.pen, f.flags};
-        std::memcpy(r->typePart, &p, size = sizeof p);
+        VecTypePartSet(r, p);
+        size = sizeof p;
     } else {
         const VecPolylinePart p{f.indexes, f.count, f.pen};
-        std::memcpy(r->typePart, &p, size = sizeof p);
+        VecTypePartSet(r, p);
+        size = sizeof p;
     }
     return static_cast<int>(offsetof(VecObjectRecord, typePart) + size);
 }
@@ -108,10 +110,8 @@ T* AllocArray(int n) {
 // Points from outside must be numbers, or NaN would reach bounds and drawing.
 bool PointsFinite(const VecVertex* points, int count) {
     if (!points) return count <= 0;
-    for (int i = 0; i < count; ++i) {
-        const VecVertex v = points[i];
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
-    }
+    for (int i = 0; i < count; ++i)
+        if (!VecVertexFinite(points[i])) return false;
     return true;
 }
 
@@ -165,10 +165,7 @@ int VecListStore(VectorDocument* doc, VecContainer* c, const void* description, 
         KernelMemFree(f.types);
         return placed;
     }
-    VecObjectRecord* stored = VecRecordPlaced(c, placed);
-    VecOps(type).updateBounds(doc, stored);
-    if (out) *out = stored->header;
-    return 1;
+    return VecRecordFinish(doc, c, placed, out);
 }
 
 int VecListPoints(VecObjectRecord* r, int* count, int32_t** indexes, VectorDocument*, void*, void*) {
@@ -327,9 +324,11 @@ int VecListWrite(int handle, const VecObjectRecord* r) {
     const int type = r->header.type;
     const ListFields f = ReadFields(r);
     int result = VecStreamWriteArray(handle, f.count, sizeof(int32_t), f.indexes);
-    VecNativeFields fields;
+    VecNativeFields count, fields;
+    fields.Pointer();  // the index list
     if (IsPath(type)) {
-        if (result == 1) result = VecNativeFields().Int(f.count).Write(handle);
+        count.Int(f.count).Pointer();  // the type list
+        if (result == 1) result = count.Write(handle);
         if (result == 1) result = VecStreamWriteArray(handle, f.types ? f.count : 0, 1, f.types);
         fields.Int(f.pen).Int(f.brush);
     } else {
@@ -337,6 +336,5 @@ int VecListWrite(int handle, const VecObjectRecord* r) {
         if (IsSpline(type)) fields.Int(f.flags);
     }
     if (result == 1) result = fields.Write(handle);
-    const int part = IsPath(type) ? 20 : IsSpline(type) ? 16 : 12;
-    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + part) : result;
+    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + count.Size() + fields.Size()) : result;
 }

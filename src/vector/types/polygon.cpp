@@ -45,10 +45,7 @@ int VecPolygonStore(VectorDocument* doc, VecContainer* c, const void* descriptio
         VecPoolReleaseSet(doc, part.pointCount, part.pointIndexes, part.penIndex, part.brushIndex, -1, -1, 1);
         return placed;
     }
-    VecObjectRecord* stored = VecRecordPlaced(c, placed);
-    VecPolylineUpdateBounds(doc, stored);
-    if (out) *out = stored->header;
-    return 1;
+    return VecRecordFinish(doc, c, placed, out);
 }
 
 int VecPolygonGetData(VectorDocument* doc, VecObjectRecord* r, void* description) {
@@ -162,10 +159,11 @@ int VecPolygonEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) {
 // The index list, then count, pen, brush and fill mode.
 int VecPolygonWrite(int handle, const VecObjectRecord* r) {
     const VecPolygonPart p = PartOf(r);
+    VecNativeFields fields;
+    fields.Pointer().Int(p.pointCount).Int(p.penIndex).Int(p.brushIndex).Int(p.fillMode);  // after the index list
     int result = VecStreamWriteArray(handle, p.pointCount, sizeof(int32_t), p.pointIndexes);
-    if (result == 1)
-        result = VecNativeFields().Int(p.pointCount).Int(p.penIndex).Int(p.brushIndex).Int(p.fillMode).Write(handle);
-    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + 20) : result;
+    if (result == 1) result = fields.Write(handle);
+    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + fields.Size()) : result;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "vector/document.h"
+#include "vector/ops.h"
 #include "vector/pool.h"
 #include "vector/transform.h"
 
@@ -19,10 +20,12 @@ int VecRecordPlace(VecContainer* container, const VecObjectRecord& record, int l
     return VecSlotArraySet(&container->objects, &record, length, slot);
 }
 
-VecObjectRecord* VecRecordPlaced(VecContainer* container, int slot) {
+int VecRecordFinish(VectorDocument* doc, VecContainer* container, int slot, VecObjectHeader* out) {
     auto* stored = static_cast<VecObjectRecord*>(VecSlotArrayGet(&container->objects, slot));
     stored->header.slot = slot;
-    return stored;
+    VecOps(stored->header.type).updateBounds(doc, stored);
+    if (out) *out = stored->header;
+    return 1;
 }
 
 void VecMovePoolPoints(VectorDocument* doc, const VecTransform* t, int n, const int32_t* indexes) {

@@ -21,8 +21,7 @@ int VecSplineStore(VectorDocument* doc, VecContainer* c, const void* desc, VecOb
 // A spline's box is that of its sampled curve, which can pass outside the
 // box of its control points.
 int VecSplineUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
-    VecSplinePart part;
-    std::memcpy(&part, r->typePart, sizeof part);
+    const VecSplinePart part = VecTypePartOf<VecSplinePart>(r);
     VecSplineDesc desc;
     std::memset(&desc, 0, sizeof desc);
     desc.header.type = VEC_OBJ_SPLINE;

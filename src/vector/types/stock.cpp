@@ -10,6 +10,7 @@
 #include "vector/ops.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/table.h"
+#include "vector/view.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ enum : int { VEC_ERR_NO_STOCK_LIBRARY = -512 };
 using VecStockGetCountFn = int (*)();
 using VecStockGetPointCountFn = int (*)(int shapeIndex);
 using VecStockGetPolyPointFn = int (*)(int shapeIndex, VecPathList* list);
-
-bool Finite(const VecVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 struct StockLibrary {
     HMODULE module = 0;
@@ -62,7 +61,7 @@ int FittedPoints(const VecStockDesc* desc, const StockLibrary& lib, VecPathList*
         VecVertex& p = list->points[i];
         const VecVertex fitted{p.x * (b.x - a.x) / 2 + (a.x + b.x) / 2, p.y * (b.y - a.y) / 2 + (a.y + b.y) / 2,
                                p.z + (a.z + b.z) / 2, 0};
-        if (!Finite(fitted)) {
+        if (!VecVertexFinite(fitted)) {
             VecPathListFree(list);
             return FLT_ERR_NO_MEMORY;
         }
@@ -75,7 +74,8 @@ int StockStoreWith(VectorDocument* doc, VecContainer* c, const VecStockDesc* des
                    VecObjectHeader* out, int slot) {
     if (desc->shapeIndex < 0 || desc->shapeIndex >= lib.count()) return VEC_ERR_BAD_TYPE;
     const VecVertex a = desc->corner1, b = desc->corner2;
-    if (!Finite(a) || !Finite(b) || b.x - a.x == 0 || b.y - a.y == 0 || b.z != a.z) return FLT_ERR_BAD_ARGUMENT;
+    if (!VecVertexFinite(a) || !VecVertexFinite(b) || b.x - a.x == 0 || b.y - a.y == 0 || b.z != a.z)
+        return FLT_ERR_BAD_ARGUMENT;
     VecPathList list;
     VecPathListInit(&list);
     int result = FittedPoints(desc, lib, &list);

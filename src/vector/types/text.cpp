@@ -99,10 +99,7 @@ int VecTextStore(VectorDocument* doc, VecContainer* c, const void* description, 
         VecPoolReleaseSet(doc, 1, &p.pointIndex, p.penIndex, p.brushIndex, p.fontIndex, -1, 0);
         return result != 1 ? result : placed;
     }
-    VecObjectRecord* stored = VecRecordPlaced(c, placed);
-    VecTextUpdateBounds(doc, stored);
-    if (out) *out = stored->header;
-    return 1;
+    return VecRecordFinish(doc, c, placed, out);
 }
 
 int VecTextSetData(VectorDocument* doc, VecObjectRecord* r, const void* description) {
@@ -209,8 +206,6 @@ int ReplaceBrushWith(VectorDocument* doc, VecTextPart* p, Change change) {
     return VecPoolReplaceBrush(doc, &brush, &p->brushIndex);
 }
 
-bool Uniform(const VecTransform* t) { return t->scale.x == t->scale.y && t->scale.y == t->scale.z; }
-
 // The replacing path takes the outline where its points must end up before
 // the caller's point pass, and its bounds from them at their final place.
 int ReplaceByPath(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, VecTextPart p, int movePoints) {
@@ -297,7 +292,7 @@ int VecTextUpdateBounds(VectorDocument* doc, VecObjectRecord* r) {
 
 int VecTextTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord* r, int movePoints) {
     VecTextPart p = VecTextPartOf(r);
-    const bool uniform = Uniform(t);
+    const bool uniform = VecTransformIsUniform(t);
     // The forced outline is built at the text's present size: the point pass
     // applies the scale to it.
     const bool turnedOut = t->rotation.x != 0 || t->rotation.y != 0;
@@ -368,7 +363,7 @@ int VecTextExplode(VectorDocument* doc, const VecObjectHeader* header, int flags
 int PlaceText(VecEmitContext* ctx, const VecObjectRecord* r, VecAnyDesc* d) {
     const VecTransform* t = &ctx->transform;
     VecTextDesc& text = d->text;
-    if (Uniform(t) && !VecTransformIsRotated(t, 0) && t->rotation.z == 0) {
+    if (VecTransformIsUniform(t) && !VecTransformIsRotated(t, 0) && t->rotation.z == 0) {
         VecEmitPoints(ctx, &text.anchor, 1);
         text.width *= t->scale.x;
         text.height *= t->scale.x;
@@ -395,20 +390,22 @@ int VecTextWrite(int handle, const VecObjectRecord* r) {
     const VecTextPart p = VecTextPartOf(r);
     const size_t length = p.text ? std::strlen(p.text) + 1 : 0;
     if (length > INT32_MAX) return FLT_ERR_BAD_ARGUMENT;
-    int result = VecNativeFields().Int(p.pointIndex).Write(handle);
+    VecNativeFields anchor, numbers;
+    anchor.Int(p.pointIndex).Pointer();  // the text
+    numbers.Int(p.textFlags)
+        .Double(p.height)
+        .Double(p.width)
+        .Int(p.angle)
+        .Int(p.penIndex)
+        .Int(p.brushIndex)
+        .Int(p.fontIndex)
+        .Pointer();  // the outline
+    int result = anchor.Write(handle);
     if (result == 1) result = VecStreamWriteArray(handle, static_cast<int32_t>(length), 1, p.text);
-    if (result == 1)
-        result = VecNativeFields()
-                     .Int(p.textFlags)
-                     .Double(p.height)
-                     .Double(p.width)
-                     .Int(p.angle)
-                     .Int(p.penIndex)
-                     .Int(p.brushIndex)
-                     .Int(p.fontIndex)
-                     .Write(handle);
+    if (result == 1) result = numbers.Write(handle);
     if (result == 1) result = VecPathListWrite(handle, p.outline);
-    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + 48) : result;
+    return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + anchor.Size() + numbers.Size())
+                       : result;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "vector/pool.h"
 #include "vector/types/fixed_points.h"
 #include "vector/types/table.h"
+#include "vector/view.h"
 
 // The vertex's SetAttrs and GetAttrs serve the two arcs: their pens sit where
 // the vertex's does.
@@ -34,11 +35,10 @@ namespace {
 
 int VecVertexHitTest(VectorDocument* doc, const VecView* view, const VecTransform* t, const double point[2],
                      VecSlotArray*, int, int, VecObjectRecord* r) {
-    VecVertexPart part;
-    std::memcpy(&part, r->typePart, sizeof part);
+    const VecVertexPart part = VecTypePartOf<VecVertexPart>(r);
     VecVertex v;
     if (VecPoolGetPoint(doc, part.pointIndex, &v) != 1) return 0;
-    const POINT p = VecHitTestDevice(view, t, v);
+    const POINT p = VecViewProjectThrough(view, t, v);
     return std::hypot(point[0] - p.x, point[1] - p.y) <= doc->hit.tolerance ? 1 : 0;
 }
 
