@@ -270,8 +270,7 @@ struct Paint {
 };
 Paint BrushPaint(const DcObj& dc, const BrushObj* brush, bool mix);
 Paint SolidPaint(COLORREF color, int rop2);
-void PaintSpan(const Target& target, int y, int x0, int x1, const Paint& paint);
-// The same span on rows [y0, y1).
+// Paints [x0, x1) on rows [y0, y1), inside the surface and the clip.
 void PaintRows(const Target& target, int y0, int y1, int x0, int x1, const Paint& paint);
 bool HatchBit(UINT hatch, int x, int y);
 uint32_t ApplyRop2(int rop2, uint32_t pen, uint32_t dest);

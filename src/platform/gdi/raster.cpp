@@ -257,8 +257,6 @@ void PaintRows(const Target& t, int y0, int y1, int x0, int x1, const Paint& pai
     }
 }
 
-void PaintSpan(const Target& t, int y, int x0, int x1, const Paint& paint) { PaintRows(t, y, y + 1, x0, x1, paint); }
-
 RECT ContoursBox(const Contours& contours) {
     double l = 1e300, tp = 1e300, r = -1e300, b = -1e300;
     for (const Contour& c : contours)
