@@ -131,17 +131,16 @@ int Region::Kind() const {
     return bands.size() == 1 && bands[0].xs.size() == 2 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-const std::vector<int>* Region::Row(int y) const {
-    auto it = std::upper_bound(bands.begin(), bands.end(), y, [](int v, const Band& b) { return v < b.y1; });
-    if (it == bands.end() || y < it->y0) return nullptr;
-    return &it->xs;
-}
-
 const std::vector<int>* Region::Search(int y, size_t* band) const {
     auto it = std::upper_bound(bands.begin(), bands.end(), y, [](int v, const Band& b) { return v < b.y1; });
     *band = static_cast<size_t>(it - bands.begin());
     if (it == bands.end() || y < it->y0) return nullptr;
     return &it->xs;
+}
+
+const std::vector<int>* Region::Row(int y) const {
+    size_t band;
+    return Search(y, &band);
 }
 
 bool Region::Contains(int x, int y) const {
