@@ -151,8 +151,7 @@ COLORREF GetPixel(HDC handle, int x, int y) {
     auto dc = FindDc(handle);
     if (!dc) return CLR_INVALID;
     Target t = TargetOf(*dc);
-    if (x < t.bounds.left || y < t.bounds.top || x >= t.bounds.right || y >= t.bounds.bottom) return CLR_INVALID;
-    if (t.clip && !t.clip->Contains(x, y)) return CLR_INVALID;
+    if (!t.Visible(x, y)) return CLR_INVALID;
     return ReadPixel(t.surface, x, y);
 }
 
@@ -161,8 +160,7 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
     if (!dc || color == CLR_INVALID) return CLR_INVALID;
     Note(*dc, "SetPixel", {x, y, color});
     Target t = TargetOf(*dc);
-    if (x < t.bounds.left || y < t.bounds.top || x >= t.bounds.right || y >= t.bounds.bottom) return CLR_INVALID;
-    if (t.clip && !t.clip->Contains(x, y)) return CLR_INVALID;
+    if (!t.Visible(x, y)) return CLR_INVALID;
     const COLORREF actual = ResolveColor(*dc, color);
     WritePixel(t.surface, x, y, actual);
     return actual;

@@ -1,6 +1,7 @@
 // Internals shared by the GDI layer's files: the object table, device
 // contexts, surfaces, regions and the span painter.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -24,6 +25,11 @@ struct DPoint {
 };
 using Contour = std::vector<DPoint>;
 using Contours = std::vector<Contour>;
+
+// Whether x lies in a row's sorted [x0, x1) spans (null: the row has none).
+inline bool InSpans(const std::vector<int>* xs, int x) {
+    return xs && ((std::upper_bound(xs->begin(), xs->end(), x) - xs->begin()) & 1) == 1;
+}
 
 // A set of pixels as bands of rows sharing the same sorted [x0, x1) spans.
 struct Region {

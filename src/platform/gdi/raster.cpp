@@ -74,11 +74,7 @@ Mix Mix::Of(int rop2, COLORREF color) {
 
 bool Target::Visible(int x, int y) const {
     if (x < bounds.left || x >= bounds.right || y < bounds.top || y >= bounds.bottom) return false;
-    if (!clip) return true;
-    const std::vector<int>* xs = ClipRow(y);
-    if (!xs) return false;
-    auto it = std::upper_bound(xs->begin(), xs->end(), x);
-    return ((it - xs->begin()) & 1) == 1;
+    return !clip || InSpans(ClipRow(y), x);
 }
 
 Paint SolidPaint(COLORREF color, int rop2) {

@@ -143,12 +143,7 @@ const std::vector<int>* Region::Row(int y) const {
     return Search(y, &band);
 }
 
-bool Region::Contains(int x, int y) const {
-    const std::vector<int>* xs = Row(y);
-    if (!xs) return false;
-    auto it = std::upper_bound(xs->begin(), xs->end(), x);
-    return ((it - xs->begin()) & 1) == 1;
-}
+bool Region::Contains(int x, int y) const { return InSpans(Row(y), x); }
 
 void Region::Offset(int dx, int dy) {
     for (Band& b : bands) {
