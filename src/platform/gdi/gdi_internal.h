@@ -239,6 +239,26 @@ struct Target {
     // (a target without a clip has no spans to give: check clip first).
     const std::vector<int>* ClipRow(int y) const { return clip->Row(y, &band); }
     bool Visible(int x, int y) const;
+    // Calls run(a, b) for each piece of [x0, x1) that the clip leaves
+    // visible on row y, left to right.
+    template <class Run>
+    [[gnu::always_inline]] void VisibleRuns(int y, int x0, int x1, Run&& run) const {
+        if (!clip) {
+            run(x0, x1);
+            return;
+        }
+        const std::vector<int>* xs = ClipRow(y);
+        if (!xs) return;
+        // The first clip span that ends after x0 (rows hold few spans: a walk
+        // finds it soonest), then on while they start before x1.
+        const int* span = xs->data();
+        const int* end = span + xs->size();
+        while (span != end && span[1] <= x0) span += 2;
+        for (; span != end && span[0] < x1; span += 2) {
+            const int a = std::max(x0, span[0]), b = std::min(x1, span[1]);
+            if (a < b) run(a, b);
+        }
+    }
     uint8_t* At(int x, int y) const {
         return surface.pixels + static_cast<size_t>(y) * surface.stride + static_cast<size_t>(x) * surface.step;
     }

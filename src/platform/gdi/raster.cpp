@@ -234,23 +234,7 @@ void PaintRows(const Target& t, int y0, int y1, int x0, int x1, const Paint& pai
     const bool copies = paint.mode == Paint::Solid && !paint.ink.keeps && t.surface.step == 3 &&
                         bytes >= kRowCopyBytes && bytes <= kRowKeptBytes;
     const uint8_t* row = copies ? SolidRow(paint.ink, bytes) : nullptr;
-    for (int y = y0; y < y1; ++y) {
-        if (!t.clip) {
-            PaintRun(t, y, x0, x1, paint, row);
-            continue;
-        }
-        const std::vector<int>* xs = t.ClipRow(y);
-        if (!xs) continue;
-        // The first clip span that ends after x0 (rows hold few spans: a walk
-        // finds it soonest), then on while they start before x1.
-        const int* span = xs->data();
-        const int* end = span + xs->size();
-        while (span != end && span[1] <= x0) span += 2;
-        for (; span != end && span[0] < x1; span += 2) {
-            const int a = std::max(x0, span[0]), b = std::min(x1, span[1]);
-            if (a < b) PaintRun(t, y, a, b, paint, row);
-        }
-    }
+    for (int y = y0; y < y1; ++y) t.VisibleRuns(y, x0, x1, [&](int a, int b) { PaintRun(t, y, a, b, paint, row); });
 }
 
 RECT ContoursBox(const Contours& contours) {
