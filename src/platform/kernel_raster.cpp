@@ -43,18 +43,16 @@ int KernelBitmapConvertDepth(BitmapDescription* dst, const BitmapDescription* sr
     const int r = KernelNewBitmap(&fresh, src->width, src->height, depth);
     if (r != 1) return r;
     uint8_t* target = KernelBitmapPixels(&fresh);
+    const PixelFormat bgr{PixelKind::Bgr, 24, nullptr, false, 0, 0, 0};
     for (int y = 0; y < src->height; ++y) {
         const uint8_t* in = pixels + static_cast<size_t>(y) * src->bytesPerRow;
         uint8_t* row = target + static_cast<size_t>(y) * fresh.bytesPerRow;
         for (int x = 0; x < src->width; ++x) {
             const WidePixel c = ReadPixel(format, in, x);
-            if (depth == 8) {
+            if (depth == 8)
                 row[x] = static_cast<uint8_t>(Grey(c));
-            } else {
-                row[x * 3] = static_cast<uint8_t>(c.b >> 8);
-                row[x * 3 + 1] = static_cast<uint8_t>(c.g >> 8);
-                row[x * 3 + 2] = static_cast<uint8_t>(c.r >> 8);
-            }
+            else
+                WritePixel(bgr, row, x, c);
         }
     }
     if (dst != src) {
