@@ -35,7 +35,7 @@ int64_t RowBytes(int width, int bits) {
 
 // Total size of a valid description's pixels, or -1.
 int64_t DataBytes(const BitmapDescription* desc) {
-    if (!desc || desc->size != KERNEL_BITMAP_DESC_SIZE || desc->width <= 0 || desc->height <= 0 ||
+    if (!KernelDescValid(desc) || desc->width <= 0 || desc->height <= 0 ||
         !SupportedDepth(desc->bitsPerPixel))
         return -1;
     int64_t row = RowBytes(desc->width, desc->bitsPerPixel);
@@ -150,7 +150,7 @@ int KernelBitmapAllocData(BitmapDescription* desc, int /*zero*/) {
 }
 
 int KernelBitmapCopy(BitmapDescription* dst, const BitmapDescription* src, int descSize) {
-    if (!dst || !src || descSize != KERNEL_BITMAP_DESC_SIZE || src->size != KERNEL_BITMAP_DESC_SIZE) return -13;
+    if (!dst || descSize != KERNEL_BITMAP_DESC_SIZE || !KernelDescValid(src)) return -13;
     if (dst == src) return 1;
     BitmapDescription copy = *src;
     copy.handle = 0;

@@ -90,7 +90,7 @@ bool GreyWindowOf(const BitmapDescription* desc, int* significant, uint32_t* mas
 }
 
 bool PixelFormatOf(const BitmapDescription* desc, PixelFormat* f) {
-    if (!desc || desc->size != KERNEL_BITMAP_DESC_SIZE) return false;
+    if (!KernelDescValid(desc)) return false;
     *f = PixelFormat{PixelKind::Bgr, desc->bitsPerPixel, nullptr, false, 0, 0, 0};
     switch (desc->bitsPerPixel) {
         case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: {
@@ -322,7 +322,7 @@ int KernelBitmapIsGray(const BitmapDescription* desc) {
 int KernelGrayBitWindow(const BitmapDescription* desc, int* bits, uint32_t* mask, int* shift) {
     int count = 0, low = 0;
     uint32_t m = 0;
-    if (!desc || desc->size != KERNEL_BITMAP_DESC_SIZE || !GreyWindowOf(desc, &count, &m, &low)) return -13;
+    if (!KernelDescValid(desc) || !GreyWindowOf(desc, &count, &m, &low)) return -13;
     if (bits) *bits = count;
     if (mask) *mask = m;
     if (shift) *shift = low;
