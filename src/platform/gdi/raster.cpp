@@ -335,7 +335,6 @@ void ScanContours(const Contours& contours, bool winding, const RECT& limit, con
         }
         crossings.clear();
         for (const Edge* e : active) {
-            if (e->y0 > yc) continue;
             const double x = e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
             crossings.emplace_back(x, e->dir);
         }
