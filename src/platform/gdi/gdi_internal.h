@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -156,6 +157,13 @@ struct Surface {
     bool Valid() const { return pixels != nullptr; }
 };
 
+// A DC's clip and its box, made together so that they cannot drift apart.
+struct DcClip {
+    explicit DcClip(Region r) : region(std::move(r)), box(region.Box()) {}
+    Region region;
+    RECT box;
+};
+
 template <class T>
 struct Selected {
     HGDIOBJ handle = 0;
@@ -178,8 +186,7 @@ struct DcState {
     int charExtra = 0;
     int arcDirection = AD_COUNTERCLOCKWISE;
     float miterLimit = 10.0f;
-    std::shared_ptr<const Region> clip;  // null: the whole surface
-    RECT clipBox{0, 0, 0, 0};            // the clip's box, kept with it
+    std::shared_ptr<const DcClip> clip;  // null: the whole surface
 };
 
 enum class DcType { Bitmap, Memory, Screen, Window };
