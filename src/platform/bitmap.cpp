@@ -3,6 +3,7 @@
 // live in a table keyed by 32-bit ids, so the description stays 164 bytes on
 // every build. The table is sharded, since every drawing call finds its
 // bitmap's pixels there.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -35,7 +36,7 @@ int64_t RowBytes(int width, int bits) {
 
 // Total size of a valid description's pixels, or -1.
 int64_t DataBytes(const BitmapDescription* desc) {
-    if (!desc || desc->size != KERNEL_BITMAP_DESC_SIZE || desc->width <= 0 || desc->height <= 0 ||
+    if (!KernelDescValid(desc) || desc->width <= 0 || desc->height <= 0 ||
         !SupportedDepth(desc->bitsPerPixel))
         return -1;
     int64_t row = RowBytes(desc->width, desc->bitsPerPixel);
@@ -150,7 +151,7 @@ int KernelBitmapAllocData(BitmapDescription* desc, int /*zero*/) {
 }
 
 int KernelBitmapCopy(BitmapDescription* dst, const BitmapDescription* src, int descSize) {
-    if (!dst || !src || descSize != KERNEL_BITMAP_DESC_SIZE || src->size != KERNEL_BITMAP_DESC_SIZE) return -13;
+    if (!dst || descSize != KERNEL_BITMAP_DESC_SIZE || !KernelDescValid(src)) return -13;
     if (dst == src) return 1;
     BitmapDescription copy = *src;
     copy.handle = 0;
@@ -188,10 +189,19 @@ void KernelBitmapFill(BitmapDescription* desc, COLORREF color) {
     uint8_t* pixels = KernelBitmapPixels(desc);
     PixelFormat format;
     if (!pixels || !PixelFormatOf(desc, &format)) return;
-    // Alpha and spare bits of the first row stay 0; the other rows copy it.
+    // Alpha and spare bits of the first row stay 0. The colour is resolved
+    // once, for the first pixel: the rest of the row repeats its sample, and
+    // the other rows copy the row.
     const WidePixel pixel{((color >> 16) & 0xFF) * 257, ((color >> 8) & 0xFF) * 257, (color & 0xFF) * 257, 0, false};
     std::memset(pixels, 0, desc->bytesPerRow);
-    for (int x = 0; x < desc->width; ++x) WritePixel(format, pixels, x, pixel);
+    WritePixel(format, pixels, 0, pixel);
+    if (format.bits % 8 == 0) {
+        const size_t step = static_cast<size_t>(format.bits / 8), row = step * static_cast<size_t>(desc->width);
+        for (size_t have = step; have < row; have *= 2) std::memcpy(pixels + have, pixels, std::min(have, row - have));
+    } else {
+        const uint32_t sample = PackedSample(pixels, 0, format.bits);
+        for (int x = 1; x < desc->width; ++x) PutPackedSample(pixels, x, format.bits, sample);
+    }
     for (int y = 1; y < desc->height; ++y)
         std::memcpy(pixels + static_cast<size_t>(y) * desc->bytesPerRow, pixels, desc->bytesPerRow);
 }

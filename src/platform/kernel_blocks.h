@@ -18,6 +18,9 @@ struct KernelBlock {
     KernelRegion* region;   // null: the region is the whole bitmap
 };
 
+// Whether a description is laid out as this kernel's: its size field says so.
+inline bool KernelDescValid(const BitmapDescription* desc) { return desc && desc->size == KERNEL_BITMAP_DESC_SIZE; }
+
 // The block of a description with valid pixel data, or null.
 KernelBlock* KernelFindBlock(const BitmapDescription* desc);
 

@@ -64,6 +64,23 @@ bool SameFormat(const PixelFormat& a, const PixelFormat& b) {
     return true;
 }
 
+// Formats whose pixels are whole bytes of carried samples: a row of one of
+// them goes to another row of it as its bytes. Any other format leaves bits
+// of the target as they are (a spare bit, bits outside a grey window, bits
+// past the width in a packed last byte), so it goes pixel by pixel.
+bool CopiesAsBytes(const PixelFormat& f) {
+    switch (f.kind) {
+        case PixelKind::Index: return f.bits == 8;
+        case PixelKind::Grey: return f.bits == 16 && f.mask == 0xFFFF;
+        case PixelKind::Colour555: return false;
+        case PixelKind::Bgr:
+        case PixelKind::Bgra:
+        case PixelKind::Bgr16:
+        case PixelKind::Bgra16: return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 const RGBQUAD* DefaultPalette(int bits) { return bits >= 1 && bits <= 8 ? TheRamps().entries[bits] : nullptr; }
@@ -90,7 +107,7 @@ bool GreyWindowOf(const BitmapDescription* desc, int* significant, uint32_t* mas
 }
 
 bool PixelFormatOf(const BitmapDescription* desc, PixelFormat* f) {
-    if (!desc || desc->size != KERNEL_BITMAP_DESC_SIZE) return false;
+    if (!KernelDescValid(desc)) return false;
     *f = PixelFormat{PixelKind::Bgr, desc->bitsPerPixel, nullptr, false, 0, 0, 0};
     switch (desc->bitsPerPixel) {
         case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: {
@@ -266,7 +283,7 @@ int KernelConvertBuffer(void* target, const BitmapDescription* targetFormat, con
         return -13;
     auto* out = static_cast<uint8_t*>(target);
     const auto* in = static_cast<const uint8_t*>(source);
-    if (SameFormat(to, from)) {
+    if (SameFormat(to, from) && CopiesAsBytes(to)) {
         std::memmove(out, in, static_cast<size_t>((static_cast<int64_t>(width) * to.bits + 7) / 8));
         return 1;
     }
@@ -322,7 +339,7 @@ int KernelBitmapIsGray(const BitmapDescription* desc) {
 int KernelGrayBitWindow(const BitmapDescription* desc, int* bits, uint32_t* mask, int* shift) {
     int count = 0, low = 0;
     uint32_t m = 0;
-    if (!desc || desc->size != KERNEL_BITMAP_DESC_SIZE || !GreyWindowOf(desc, &count, &m, &low)) return -13;
+    if (!KernelDescValid(desc) || !GreyWindowOf(desc, &count, &m, &low)) return -13;
     if (bits) *bits = count;
     if (mask) *mask = m;
     if (shift) *shift = low;

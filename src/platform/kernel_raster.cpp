@@ -15,8 +15,6 @@ namespace {
 
 constexpr DWORD kSrcCopy = 0x00CC0020;
 
-bool Valid(const BitmapDescription* desc) { return desc && desc->size == KERNEL_BITMAP_DESC_SIZE; }
-
 // Grey by luminance of the 8-bit channels.
 int Grey(const WidePixel& c) {
     return static_cast<int>(((c.r >> 8) * 299 + (c.g >> 8) * 587 + (c.b >> 8) * 114 + 500) / 1000);
@@ -35,7 +33,7 @@ extern "C" {
 int KernelBitmapConvertDepth(BitmapDescription* dst, const BitmapDescription* src, int descSize, int depth,
                              int /*flags*/, int, int, int, int, int) {
     PixelFormat format;
-    if (!dst || descSize != KERNEL_BITMAP_DESC_SIZE || !Valid(src) || (depth != 8 && depth != 24)) return -13;
+    if (!dst || descSize != KERNEL_BITMAP_DESC_SIZE || !KernelDescValid(src) || (depth != 8 && depth != 24)) return -13;
     const uint8_t* pixels = KernelBitmapPixels(src);
     if (!pixels || !PixelFormatOf(src, &format)) return -13;
     if (src->bitsPerPixel == depth) return dst == src ? 1 : KernelBitmapCopy(dst, src, descSize);
@@ -43,18 +41,16 @@ int KernelBitmapConvertDepth(BitmapDescription* dst, const BitmapDescription* sr
     const int r = KernelNewBitmap(&fresh, src->width, src->height, depth);
     if (r != 1) return r;
     uint8_t* target = KernelBitmapPixels(&fresh);
+    const PixelFormat bgr{PixelKind::Bgr, 24, nullptr, false, 0, 0, 0};
     for (int y = 0; y < src->height; ++y) {
         const uint8_t* in = pixels + static_cast<size_t>(y) * src->bytesPerRow;
         uint8_t* row = target + static_cast<size_t>(y) * fresh.bytesPerRow;
         for (int x = 0; x < src->width; ++x) {
             const WidePixel c = ReadPixel(format, in, x);
-            if (depth == 8) {
+            if (depth == 8)
                 row[x] = static_cast<uint8_t>(Grey(c));
-            } else {
-                row[x * 3] = static_cast<uint8_t>(c.b >> 8);
-                row[x * 3 + 1] = static_cast<uint8_t>(c.g >> 8);
-                row[x * 3 + 2] = static_cast<uint8_t>(c.r >> 8);
-            }
+            else
+                WritePixel(bgr, row, x, c);
         }
     }
     if (dst != src) {
@@ -67,7 +63,7 @@ int KernelBitmapConvertDepth(BitmapDescription* dst, const BitmapDescription* sr
 }
 
 int KernelBitmapResize(BitmapDescription* desc, int width, int height, int mode) {
-    if (!Valid(desc) || width <= 0 || height <= 0) return -13;
+    if (!KernelDescValid(desc) || width <= 0 || height <= 0) return -13;
     const uint8_t* source = KernelBitmapPixels(desc);
     if (!source || !PackedDepth(desc->bitsPerPixel)) return -13;
     if (width == desc->width && height == desc->height) return 1;
@@ -121,7 +117,7 @@ int KernelBitmapCreate(BitmapDescription* desc, int width, int height, int bitsP
 }
 
 int KernelBitmapDerive(BitmapDescription* mask, const BitmapDescription* source) {
-    if (!mask || mask == source || !Valid(source) || source->bitsPerPixel != 32) return -13;
+    if (!mask || mask == source || !KernelDescValid(source) || source->bitsPerPixel != 32) return -13;
     const uint8_t* pixels = KernelBitmapPixels(source);
     if (!pixels) return -13;
     BitmapDescription fresh;
@@ -137,7 +133,7 @@ int KernelBitmapDerive(BitmapDescription* mask, const BitmapDescription* source)
 }
 
 int KernelBitmapCombine(BitmapDescription* target, const BitmapDescription* mask) {
-    if (!Valid(target) || !Valid(mask) || target->bitsPerPixel != 32 || mask->bitsPerPixel != 8 ||
+    if (!KernelDescValid(target) || !KernelDescValid(mask) || target->bitsPerPixel != 32 || mask->bitsPerPixel != 8 ||
         target->width != mask->width || target->height != mask->height)
         return -13;
     uint8_t* pixels = KernelBitmapPixels(target);
@@ -152,7 +148,7 @@ int KernelBitmapCombine(BitmapDescription* target, const BitmapDescription* mask
 
 int KernelBitmapPaintOnto(BitmapDescription* target, const BitmapDescription* bitmap, int sx, int sy,
                           const RECT* clip, const RECT* box, DWORD rop, BOOL (*visible)(HDC, int, int), HDC dc) {
-    if (!Valid(target) || !Valid(bitmap) || !box || rop != kSrcCopy) return -13;
+    if (!KernelDescValid(target) || !KernelDescValid(bitmap) || !box || rop != kSrcCopy) return -13;
     uint8_t* out = KernelBitmapPixels(target);
     const uint8_t* in = KernelBitmapPixels(bitmap);
     if (!out || !in || (target->bitsPerPixel != 24 && target->bitsPerPixel != 32) ||
@@ -195,7 +191,7 @@ int KernelBitmapPaint(HDC dc, const BitmapDescription* bitmap, int sx, int sy, c
 }
 
 int KernelBitmapSetAttribute(BitmapDescription* desc, int value) {
-    if (!Valid(desc)) return -13;
+    if (!KernelDescValid(desc)) return -13;
     const int former = desc->attribute;
     desc->attribute = static_cast<uint8_t>(value);
     return former;

@@ -167,14 +167,14 @@ void KernelRegionFree(BitmapDescription* desc) {
 }
 
 int KernelRegionBounds(const BitmapDescription* desc, RECT* bounds) {
-    if (!desc || desc->size != KERNEL_BITMAP_DESC_SIZE || !bounds || desc->width <= 0 || desc->height <= 0) return -13;
+    if (!KernelDescValid(desc) || !bounds || desc->width <= 0 || desc->height <= 0) return -13;
     const KernelBlock* block = KernelFindBlock(desc);
     *bounds = block && block->region ? block->region->bounds : RECT{0, 0, desc->width, desc->height};
     return 1;
 }
 
 int KernelRegionRowSegments(const BitmapDescription* desc, int row, int* pairs, int maxPairs) {
-    if (!desc || desc->size != KERNEL_BITMAP_DESC_SIZE || !RowInside(desc, row) || maxPairs < 0 ||
+    if (!KernelDescValid(desc) || !RowInside(desc, row) || maxPairs < 0 ||
         (maxPairs > 0 && !pairs))
         return -13;
     const KernelBlock* block = KernelFindBlock(desc);
@@ -225,7 +225,7 @@ int KernelBitmapPutRowSegments(BitmapDescription* desc, const void* buffer, int 
     return 1;
 }
 
-int KernelBitmapNotify(BitmapDescription* desc) { return desc && desc->size == KERNEL_BITMAP_DESC_SIZE ? 1 : -13; }
+int KernelBitmapNotify(BitmapDescription* desc) { return KernelDescValid(desc) ? 1 : -13; }
 
 int KernelBitmapStateGet(const BitmapDescription* desc) {
     const KernelBlock* block = KernelFindBlock(desc);

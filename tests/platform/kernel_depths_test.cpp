@@ -114,6 +114,26 @@ TEST(KernelDepths, RowsGoToTheWorkingFormatsAndBackUnchanged) {
     EXPECT_EQ(KernelConvertBuffer(target, &inverted, wide, &sixteen, 1), -13);
 }
 
+// A row converted into its own format keeps, as any conversion does, the
+// target's bits the source does not carry.
+TEST(KernelDepths, RowsInTheirOwnFormatKeepTheTargetsUncarriedBits) {
+    struct Case {
+        const char* name;
+        BitmapDescription format;
+        int width;
+        std::vector<uint8_t> source, target, expected;
+    } cases[] = {
+        {"5-5-5 spare bit", Format(16), 1, {0x34, 0x12}, {0x00, 0x80}, {0x34, 0x92}},
+        {"grey window", Format(16, kGrey, 4, 11), 1, {0xCD, 0xAB}, {0x34, 0x12}, {0xC4, 0x1B}},
+        {"packed last byte", Format(4), 3, {0x12, 0x3F}, {0x00, 0x0A}, {0x12, 0x3A}},
+        {"12-bit last byte", Format(12), 1, {0xAB, 0xC5}, {0x00, 0x0F}, {0xAB, 0xCF}},
+    };
+    for (Case& c : cases) {
+        ASSERT_EQ(KernelConvertBuffer(c.target.data(), &c.format, c.source.data(), &c.format, c.width), 1) << c.name;
+        EXPECT_EQ(c.target, c.expected) << c.name;
+    }
+}
+
 TEST(KernelDepths, ColourResolutionTakesTheNearestPaletteEntry) {
     Bitmap two(4, 1, 2);
     const RGBQUAD palette[4] = {{0, 0, 0, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}, {255, 255, 255, 0}};

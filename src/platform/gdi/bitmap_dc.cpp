@@ -33,5 +33,5 @@ extern "C" BitmapDescription* GdiDCSurface(HDC dc) {
 extern "C" BOOL GdiDCPixelVisible(HDC dc, int x, int y) {
     auto context = gdi::FindDc(dc);
     if (!context) return FALSE;
-    return !context->state.clip || context->state.clip->Contains(x, y) ? TRUE : FALSE;
+    return !context->state.clip || context->state.clip->region.Contains(x, y) ? TRUE : FALSE;
 }

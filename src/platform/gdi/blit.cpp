@@ -45,8 +45,8 @@ struct Box {
 
 constexpr unsigned kSourceCopy = 0xCC;
 
-// Applies the operation over the box of the destination; src, when given,
-// holds the source pixels of the box row by row.
+// Applies the operation over the box of the destination, a box inside the
+// target's bounds; src, when given, holds the source pixels of the box row by row.
 void Transfer(const Target& t, const Box& box, unsigned index, const Paint& pattern, const std::vector<COLORREF>* src) {
     const long long width = box.r - box.l;
     for (long long y = box.t; y < box.b; ++y) {
@@ -64,16 +64,7 @@ void Transfer(const Target& t, const Box& box, unsigned index, const Paint& patt
                 WritePixel(t.surface, xi, yi, Rop3(index, p, s, ReadPixel(t.surface, xi, yi)));
             }
         };
-        if (!t.clip) {
-            run(box.l, box.r);
-            continue;
-        }
-        const std::vector<int>* xs = t.ClipRow(yi);
-        if (!xs) continue;
-        for (size_t i = 0; i + 1 < xs->size(); i += 2) {
-            const long long a = std::max<long long>(box.l, (*xs)[i]), b = std::min<long long>(box.r, (*xs)[i + 1]);
-            if (a < b) run(a, b);
-        }
+        t.VisibleRuns(yi, static_cast<int>(box.l), static_cast<int>(box.r), run);
     }
 }
 
@@ -151,8 +142,7 @@ COLORREF GetPixel(HDC handle, int x, int y) {
     auto dc = FindDc(handle);
     if (!dc) return CLR_INVALID;
     Target t = TargetOf(*dc);
-    if (x < t.bounds.left || y < t.bounds.top || x >= t.bounds.right || y >= t.bounds.bottom) return CLR_INVALID;
-    if (t.clip && !t.clip->Contains(x, y)) return CLR_INVALID;
+    if (!t.Visible(x, y)) return CLR_INVALID;
     return ReadPixel(t.surface, x, y);
 }
 
@@ -161,8 +151,7 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
     if (!dc || color == CLR_INVALID) return CLR_INVALID;
     Note(*dc, "SetPixel", {x, y, color});
     Target t = TargetOf(*dc);
-    if (x < t.bounds.left || y < t.bounds.top || x >= t.bounds.right || y >= t.bounds.bottom) return CLR_INVALID;
-    if (t.clip && !t.clip->Contains(x, y)) return CLR_INVALID;
+    if (!t.Visible(x, y)) return CLR_INVALID;
     const COLORREF actual = ResolveColor(*dc, color);
     WritePixel(t.surface, x, y, actual);
     return actual;

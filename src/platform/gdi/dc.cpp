@@ -126,8 +126,8 @@ Target TargetOf(const DcObj& dc) {
     if (!t.surface.Valid()) return t;
     t.bounds = RECT{0, 0, t.surface.width, t.surface.height};
     if (dc.state.clip) {
-        t.clip = dc.state.clip.get();
-        const RECT& box = dc.state.clipBox;
+        t.clip = &dc.state.clip->region;
+        const RECT& box = dc.state.clip->box;
         t.bounds.left = std::max(t.bounds.left, box.left);
         t.bounds.top = std::max(t.bounds.top, box.top);
         t.bounds.right = std::min(t.bounds.right, box.right);

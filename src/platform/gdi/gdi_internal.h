@@ -1,10 +1,12 @@
 // Internals shared by the GDI layer's files: the object table, device
 // contexts, surfaces, regions and the span painter.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -24,6 +26,11 @@ struct DPoint {
 };
 using Contour = std::vector<DPoint>;
 using Contours = std::vector<Contour>;
+
+// Whether x lies in a row's sorted [x0, x1) spans (null: the row has none).
+inline bool InSpans(const std::vector<int>* xs, int x) {
+    return xs && ((std::upper_bound(xs->begin(), xs->end(), x) - xs->begin()) & 1) == 1;
+}
 
 // A set of pixels as bands of rows sharing the same sorted [x0, x1) spans.
 struct Region {
@@ -150,6 +157,13 @@ struct Surface {
     bool Valid() const { return pixels != nullptr; }
 };
 
+// A DC's clip and its box, made together so that they cannot drift apart.
+struct DcClip {
+    explicit DcClip(Region r) : region(std::move(r)), box(region.Box()) {}
+    Region region;
+    RECT box;
+};
+
 template <class T>
 struct Selected {
     HGDIOBJ handle = 0;
@@ -172,8 +186,7 @@ struct DcState {
     int charExtra = 0;
     int arcDirection = AD_COUNTERCLOCKWISE;
     float miterLimit = 10.0f;
-    std::shared_ptr<const Region> clip;  // null: the whole surface
-    RECT clipBox{0, 0, 0, 0};            // the clip's box, kept with it
+    std::shared_ptr<const DcClip> clip;  // null: the whole surface
 };
 
 enum class DcType { Bitmap, Memory, Screen, Window };
@@ -233,6 +246,26 @@ struct Target {
     // (a target without a clip has no spans to give: check clip first).
     const std::vector<int>* ClipRow(int y) const { return clip->Row(y, &band); }
     bool Visible(int x, int y) const;
+    // Calls run(a, b) for each piece of [x0, x1) that the clip leaves
+    // visible on row y, left to right.
+    template <class Run>
+    [[gnu::always_inline]] void VisibleRuns(int y, int x0, int x1, Run&& run) const {
+        if (!clip) {
+            run(x0, x1);
+            return;
+        }
+        const std::vector<int>* xs = ClipRow(y);
+        if (!xs) return;
+        // The first clip span that ends after x0 (rows hold few spans: a walk
+        // finds it soonest), then on while they start before x1.
+        const int* span = xs->data();
+        const int* end = span + xs->size();
+        while (span != end && span[1] <= x0) span += 2;
+        for (; span != end && span[0] < x1; span += 2) {
+            const int a = std::max(x0, span[0]), b = std::min(x1, span[1]);
+            if (a < b) run(a, b);
+        }
+    }
     uint8_t* At(int x, int y) const {
         return surface.pixels + static_cast<size_t>(y) * surface.stride + static_cast<size_t>(x) * surface.step;
     }
@@ -270,8 +303,7 @@ struct Paint {
 };
 Paint BrushPaint(const DcObj& dc, const BrushObj* brush, bool mix);
 Paint SolidPaint(COLORREF color, int rop2);
-void PaintSpan(const Target& target, int y, int x0, int x1, const Paint& paint);
-// The same span on rows [y0, y1).
+// Paints [x0, x1) on rows [y0, y1), inside the surface and the clip.
 void PaintRows(const Target& target, int y0, int y1, int x0, int x1, const Paint& paint);
 bool HatchBit(UINT hatch, int x, int y);
 uint32_t ApplyRop2(int rop2, uint32_t pen, uint32_t dest);

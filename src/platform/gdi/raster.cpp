@@ -74,11 +74,7 @@ Mix Mix::Of(int rop2, COLORREF color) {
 
 bool Target::Visible(int x, int y) const {
     if (x < bounds.left || x >= bounds.right || y < bounds.top || y >= bounds.bottom) return false;
-    if (!clip) return true;
-    const std::vector<int>* xs = ClipRow(y);
-    if (!xs) return false;
-    auto it = std::upper_bound(xs->begin(), xs->end(), x);
-    return ((it - xs->begin()) & 1) == 1;
+    return !clip || InSpans(ClipRow(y), x);
 }
 
 Paint SolidPaint(COLORREF color, int rop2) {
@@ -238,26 +234,8 @@ void PaintRows(const Target& t, int y0, int y1, int x0, int x1, const Paint& pai
     const bool copies = paint.mode == Paint::Solid && !paint.ink.keeps && t.surface.step == 3 &&
                         bytes >= kRowCopyBytes && bytes <= kRowKeptBytes;
     const uint8_t* row = copies ? SolidRow(paint.ink, bytes) : nullptr;
-    for (int y = y0; y < y1; ++y) {
-        if (!t.clip) {
-            PaintRun(t, y, x0, x1, paint, row);
-            continue;
-        }
-        const std::vector<int>* xs = t.ClipRow(y);
-        if (!xs) continue;
-        // The first clip span that ends after x0 (rows hold few spans: a walk
-        // finds it soonest), then on while they start before x1.
-        const int* span = xs->data();
-        const int* end = span + xs->size();
-        while (span != end && span[1] <= x0) span += 2;
-        for (; span != end && span[0] < x1; span += 2) {
-            const int a = std::max(x0, span[0]), b = std::min(x1, span[1]);
-            if (a < b) PaintRun(t, y, a, b, paint, row);
-        }
-    }
+    for (int y = y0; y < y1; ++y) t.VisibleRuns(y, x0, x1, [&](int a, int b) { PaintRun(t, y, a, b, paint, row); });
 }
-
-void PaintSpan(const Target& t, int y, int x0, int x1, const Paint& paint) { PaintRows(t, y, y + 1, x0, x1, paint); }
 
 RECT ContoursBox(const Contours& contours) {
     double l = 1e300, tp = 1e300, r = -1e300, b = -1e300;
@@ -357,7 +335,6 @@ void ScanContours(const Contours& contours, bool winding, const RECT& limit, con
         }
         crossings.clear();
         for (const Edge* e : active) {
-            if (e->y0 > yc) continue;
             const double x = e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
             crossings.emplace_back(x, e->dir);
         }

@@ -61,8 +61,7 @@ HRGN InsertRegion(Region region) {
 int Clamp(int v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
 
 void SetClip(DcObj& dc, Region region) {
-    dc.state.clip = std::make_shared<const Region>(std::move(region));
-    dc.state.clipBox = dc.state.clip->Box();
+    dc.state.clip = std::make_shared<const DcClip>(std::move(region));
 }
 
 // Combines the DC's clip with a region; no clip counts as the whole surface.
@@ -74,19 +73,19 @@ int CombineClip(DcObj& dc, const Region* region, int mode) {
                 return SIMPLEREGION;
             }
             SetClip(dc, *region);
-            return dc.state.clip->Empty() ? NULLREGION : (dc.state.clip->Kind());
+            return dc.state.clip->region.Empty() ? NULLREGION : (dc.state.clip->region.Kind());
         }
         if (!region || mode < RGN_AND || mode > RGN_COPY) return RGN_ERROR;
         Region current;
         if (dc.state.clip) {
-            current = *dc.state.clip;
+            current = dc.state.clip->region;
         } else {
             Surface s = SurfaceOf(dc);
             current = s.Valid() ? Region::FromRect(0, 0, s.width, s.height)
                                 : Region::FromRect(-kCoordLimit, -kCoordLimit, kCoordLimit, kCoordLimit);
         }
         SetClip(dc, Region::Combine(current, *region, mode));
-        return dc.state.clip->Kind();
+        return dc.state.clip->region.Kind();
     } catch (const std::bad_alloc&) {
         return RGN_ERROR;
     }
@@ -131,12 +130,6 @@ int Region::Kind() const {
     return bands.size() == 1 && bands[0].xs.size() == 2 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-const std::vector<int>* Region::Row(int y) const {
-    auto it = std::upper_bound(bands.begin(), bands.end(), y, [](int v, const Band& b) { return v < b.y1; });
-    if (it == bands.end() || y < it->y0) return nullptr;
-    return &it->xs;
-}
-
 const std::vector<int>* Region::Search(int y, size_t* band) const {
     auto it = std::upper_bound(bands.begin(), bands.end(), y, [](int v, const Band& b) { return v < b.y1; });
     *band = static_cast<size_t>(it - bands.begin());
@@ -144,12 +137,12 @@ const std::vector<int>* Region::Search(int y, size_t* band) const {
     return &it->xs;
 }
 
-bool Region::Contains(int x, int y) const {
-    const std::vector<int>* xs = Row(y);
-    if (!xs) return false;
-    auto it = std::upper_bound(xs->begin(), xs->end(), x);
-    return ((it - xs->begin()) & 1) == 1;
+const std::vector<int>* Region::Row(int y) const {
+    size_t band;
+    return Search(y, &band);
 }
+
+bool Region::Contains(int x, int y) const { return InSpans(Row(y), x); }
 
 void Region::Offset(int dx, int dy) {
     for (Band& b : bands) {
@@ -324,7 +317,7 @@ int GetClipRgn(HDC dc, HRGN handle) {
     if (!context || !r) return -1;
     if (!context->state.clip) return 0;
     try {
-        r->region = *context->state.clip;
+        r->region = context->state.clip->region;
     } catch (const std::bad_alloc&) {
         return -1;
     }
@@ -341,7 +334,8 @@ int GetClipBox(HDC dc, RECT* box) {
         return whole.right > 0 ? SIMPLEREGION : NULLREGION;
     }
     try {
-        Region visible = Region::Combine(*context->state.clip, Region::FromRect(0, 0, whole.right, whole.bottom), RGN_AND);
+        Region visible =
+            Region::Combine(context->state.clip->region, Region::FromRect(0, 0, whole.right, whole.bottom), RGN_AND);
         *box = visible.Box();
         return visible.Kind();
     } catch (const std::bad_alloc&) {

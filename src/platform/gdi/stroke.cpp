@@ -13,10 +13,19 @@
 namespace gdi {
 namespace {
 
+// A pen's dash and gap lengths, in turn.
 struct Pattern {
     const DWORD* entries = nullptr;
     size_t count = 0;
-    DWORD period = 0;
+    DWORD period = 0;  // the entries' lengths, once each
+
+    // Entry k, counting on through the repeats; lengths are bounded so that
+    // a period cannot overflow.
+    DWORD Length(size_t k) const { return std::min<DWORD>(entries[k % count], 1u << 20); }
+    // An odd count repeats with dash and gap swapped: what is walked is this
+    // many periods of the entries, an even count of them.
+    int Repeats() const { return count % 2 ? 2 : 1; }
+    size_t Entries() const { return count * Repeats(); }
 };
 
 constexpr DWORD kDash[] = {18, 6};
@@ -29,11 +38,15 @@ constexpr DWORD kWideDot[] = {1, 1};
 constexpr DWORD kWideDashDot[] = {3, 1, 1, 1};
 constexpr DWORD kWideDashDotDot[] = {3, 1, 1, 1, 1, 1};
 
+Pattern PatternFrom(const DWORD* entries, size_t count) {
+    Pattern p{entries, count, 0};
+    for (size_t k = 0; k < count; ++k) p.period += p.Length(k);
+    return p;
+}
+
 template <size_t N>
 Pattern Make(const DWORD (&values)[N]) {
-    Pattern p{values, N, 0};
-    for (DWORD v : values) p.period += v;
-    return p;
+    return PatternFrom(values, N);
 }
 
 // The on/off pattern of a pen: one-pixel pens in pixels, wide pens in widths.
@@ -47,37 +60,33 @@ Pattern PatternOf(const PenObj& pen) {
         case PS_DASHDOTDOT: return wide ? Make(kWideDashDotDot) : Make(kDashDotDot);
         case PS_ALTERNATE: return Make(kAlternate);
         case PS_USERSTYLE: {
-            Pattern p{pen.entries.data(), pen.entries.size(), 0};
-            for (DWORD v : pen.entries) p.period += std::min<DWORD>(v, 1u << 20);
+            const Pattern p = PatternFrom(pen.entries.data(), pen.entries.size());
             return p.period ? p : Pattern{};
         }
         default: return Pattern{};
     }
 }
 
-// Walks a pattern pixel by pixel: whether the pixel is a dash. An
-// odd-length pattern repeats with dash and gap swapped, as two periods of
-// the even one.
+// Walks a pattern pixel by pixel: whether the pixel is a dash.
 class DashCursor {
 public:
-    DashCursor(const Pattern& p, long long start) : p_(p), entries_(p.count % 2 ? 2 * p.count : p.count) {
+    DashCursor(const Pattern& p, long long start) : p_(p), entries_(p.Entries()) {
         if (!p.count) return;
-        const long long period = static_cast<long long>(p.period) * (p.count % 2 ? 2 : 1);
+        const long long period = static_cast<long long>(p.period) * p.Repeats();
         long long at = ((start % period) + period) % period;
-        while (at >= Length(k_)) at -= Length(k_++);
-        left_ = Length(k_) - at;
+        while (at >= p_.Length(k_)) at -= p_.Length(k_++);
+        left_ = p_.Length(k_) - at;
     }
     bool Dash() const { return !p_.count || k_ % 2 == 0; }
     void Next() {
         if (!p_.count || --left_ > 0) return;
         do {
             k_ = (k_ + 1) % entries_;
-            left_ = Length(k_);
+            left_ = p_.Length(k_);
         } while (left_ == 0);
     }
 
 private:
-    long long Length(size_t k) const { return std::min<DWORD>(p_.entries[k % p_.count], 1u << 20); }
     const Pattern& p_;
     size_t entries_;
     size_t k_ = 0;
@@ -239,10 +248,8 @@ void GeometricStroke(DcObj& dc, const Target& t, const Contours& figures, const 
     const double unit = pen.Dash() == PS_USERSTYLE ? 1.0 : pen.width;
     if (pattern.count && std::isfinite(length) && length / (pattern.period * unit) < kMaxDashPeriods) {
         agg::conv_dash<agg::path_storage> dash(path);
-        const size_t n = pattern.count % 2 ? pattern.count * 2 : pattern.count;
-        for (size_t i = 0; i + 1 < n; i += 2)
-            dash.add_dash(std::min<DWORD>(pattern.entries[i % pattern.count], 1u << 20) * unit,
-                          std::min<DWORD>(pattern.entries[(i + 1) % pattern.count], 1u << 20) * unit);
+        for (size_t i = 0; i + 1 < pattern.Entries(); i += 2)
+            dash.add_dash(pattern.Length(i) * unit, pattern.Length(i + 1) * unit);
         Widen(dash, pen, dc.state.miterLimit, &outline);
     } else {
         Widen(path, pen, dc.state.miterLimit, &outline);

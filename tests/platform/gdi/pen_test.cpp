@@ -151,6 +151,34 @@ TEST(GdiPens, WideDashesCountInPenWidths) {
     EXPECT_EQ(RowMask(canvas, 5, 0, 20), "#####..#..#####..#..");
 }
 
+// An odd count of entries repeats with dash and gap swapped, for one-pixel
+// and wide pens alike; a huge entry counts as 1 << 20 pixels.
+TEST(GdiPens, UserStylesOfOddCountAndHugeEntries) {
+    const DWORD three[] = {2, 1, 3};
+    const DWORD wideThree[] = {5, 2, 1};
+    const DWORD huge[] = {1u << 24, 2};
+    struct UserCase {
+        const char* name;
+        DWORD style, width, count;
+        const DWORD* entries;
+        POINT from;
+        const char* row;  // pixels 0 to 31 of row 5
+    };
+    const std::vector<UserCase> cases = {
+        {"one pixel, odd", PS_COSMETIC, 1, 3, three, {0, 5}, "##.###..#...##.###..#...##.###.."},
+        {"wide, odd", PS_GEOMETRIC | PS_ENDCAP_FLAT, 3, 3, wideThree, {0, 5}, "#####..#.....##.#####..#.....##."},
+        {"one pixel, huge dash", PS_COSMETIC, 1, 2, huge, {-(1 << 20), 5}, "..##############################"},
+    };
+    for (const UserCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(40, 10);
+        SetBkMode(canvas.dc(), TRANSPARENT);
+        LOGBRUSH brush{BS_SOLID, kBlack, 0};
+        DrawWith(canvas, ExtCreatePen(c.style | PS_USERSTYLE, c.width, &brush, c.count, c.entries), {c.from, {40, 5}});
+        EXPECT_EQ(RowMask(canvas, 5, 0, 32), c.row);
+    }
+}
+
 TEST(GdiPens, ExtCreatePenAcceptsOnlyValidCombinations) {
     LOGBRUSH solid{BS_SOLID, kBlack, 0};
     LOGBRUSH hatched{BS_HATCHED, kBlack, HS_CROSS};
