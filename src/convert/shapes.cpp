@@ -152,21 +152,16 @@ int AppendSegment(SvgConvertContext* cx, SvgPathBuilder* b, const SvgPathSegment
     return result;
 }
 
-// Keeps the image for a use that names it (see SvgConvertContext).
-int RecordImage(SvgConvertContext* cx, const SvgImageData* image, const VecRasterDesc& desc) {
+// Keeps the image for a use that names it (see SvgConvertContext). The
+// document copies what it keeps, so desc's bitmap moves here, not copied.
+int RecordImage(SvgConvertContext* cx, const SvgImageData* image, VecRasterDesc* desc) {
     char* id = SvgCopyText(image->idCopy);
     if (!id) return FLT_ERR_NO_MEMORY;
-    VecRasterDesc kept = desc;
-    kept.bitmap.desc = BitmapDescription{};
-    const int result = KernelBitmapCopy(&kept.bitmap.desc, &desc.bitmap.desc, KERNEL_BITMAP_DESC_SIZE);
-    if (result != 1) {
-        RuntimeFree(id);
-        return result;
-    }
     RuntimeFree(cx->lastImageId);
     KernelBitmapFree(&cx->lastImage.bitmap.desc);
     cx->lastImageId = id;
-    cx->lastImage = kept;
+    cx->lastImage = *desc;
+    desc->bitmap.desc = BitmapDescription{};
     const SvgMatrix identity{1, 0, 0, 1, 0, 0};
     SvgConvertComposeTransforms(image->transform, &cx->lastImageMatrix, &identity);
     return 1;
@@ -490,7 +485,7 @@ int SvgConvertImage(SvgConvertContext* cx, int index, SvgImageData* image, VecOb
     }
     if (desc.bitmap.desc.bitsPerPixel == 32) desc.header.flags |= kAlphaRaster;
     if (result == 1) result = SvgConvertPlaceObject(cx, VEC_OBJ_RASTER, &desc, image->transform, index, out);
-    if (result == 1 && image->idCopy) result = RecordImage(cx, image, desc);
+    if (result == 1 && image->idCopy) result = RecordImage(cx, image, &desc);
     KernelBitmapFree(&desc.bitmap.desc);
     return result;
 }
