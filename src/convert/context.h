@@ -131,6 +131,11 @@ int SvgConvertLengthToPixels(SvgLength* length, int vertical, int directional, i
                              int baseHeight);
 int SvgConvertSetupPen(SvgConvertContext* cx, const SvgPropertyBlock* block, int* noneOut);
 int SvgConvertSetupBrush(SvgConvertContext* cx, const SvgPropertyBlock* block, int strokeNone);
+// Font size, pen, brush, visibility and clip object from an element's
+// properties, the first step of converting it; 1 without properties.
+int SvgConvertPrologue(SvgConvertContext* cx, const SvgPropertyBlock* block);
+// Display none or visibility hidden: the element is not drawn.
+bool SvgPropertiesHidden(const SvgPropertyBlock* block);
 void SvgResolvePaint(SvgConvertContext* cx, const SvgPaint* paint, int* none, int isStroke);
 COLORREF SvgPaintToColor(SvgConvertContext* cx, const SvgPaint* paint, int* none, int isStroke);
 COLORREF SvgHexColor(const char* text);

@@ -14,7 +14,6 @@
 #include "base/codes.h"
 #include "base/requests.h"
 #include "platform/kernel.h"
-#include "base/numbers.h"
 #include "platform/runtime_heap.h"
 #include "svg/dispatch/read_document.h"
 #include "vector/containers.h"
@@ -107,22 +106,6 @@ void TakeGroupFromTop(SvgConvertContext* cx) {
     if (cx->currentGroup) cx->currentGroupHandle = cx->currentGroup->group;
     else cx->currentGroupHandle = {};
     cx->groupActive = cx->reader->groupActive;
-}
-
-// Pen, brush, visibility and clip object from the element's properties.
-int Prologue(SvgConvertContext* cx, const SvgPropertyBlock* block) {
-    if (!block) return 1;
-    if (block->fontSize.value > 0) {
-        SvgLength size = block->fontSize;
-        SvgConvertLengthToPixels(&size, 1, 0, 0, 0, 0);
-        cx->fontSizePx = TruncToInt(size.value);
-    }
-    int strokeNone = 0;
-    int result = SvgConvertSetupPen(cx, block, &strokeNone);
-    if (result == 1) result = SvgConvertSetupBrush(cx, block, strokeNone);
-    if (result != 1) return result;
-    cx->visible = block->display == SVG_DISPLAY_NONE ? 0 : (block->visibility == SVG_VISIBILITY_HIDDEN ? 0 : 1);
-    return SvgConvertFindClipObject(cx, block);
 }
 
 int ConvertPolyline(SvgConvertContext* cx, int index, SvgPolyData* poly, VecObjectHeader* out) {
@@ -281,7 +264,7 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
     VecObjectHeader out{};
     switch (record->type) {
         case SVG_ELEMENT_SVG: {
-            int result = Prologue(cx, block);
+            int result = SvgConvertPrologue(cx, block);
             if (result != 1) return result;
             SvgSvgData* svg = SvgAreaOf<SvgSvgData>(record);
             result = SvgConvertBeginViewport(cx, svg);
@@ -293,7 +276,7 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
         case SVG_ELEMENT_USE: return SvgConvertUse(cx, index, SvgAreaOf<SvgUseData>(record), &out);
         case SVG_ELEMENT_IMAGE: case SVG_ELEMENT_PATH: case SVG_ELEMENT_RECT: case SVG_ELEMENT_CIRCLE:
         case SVG_ELEMENT_ELLIPSE: case SVG_ELEMENT_LINE: case SVG_ELEMENT_POLYLINE: case SVG_ELEMENT_POLYGON: {
-            int result = Prologue(cx, block);
+            int result = SvgConvertPrologue(cx, block);
             if (result != 1) return result;
             if (block && block->clipPath.kind == SVG_REFERENCE_URL) {
                 result = SvgConvertClipPath(cx, cx->reader, index);

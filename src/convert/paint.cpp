@@ -357,6 +357,27 @@ int SvgConvertSetupBrush(SvgConvertContext* cx, const SvgPropertyBlock* block, i
     return 1;
 }
 
+bool SvgPropertiesHidden(const SvgPropertyBlock* block) {
+    return block->display == SVG_DISPLAY_NONE || block->visibility == SVG_VISIBILITY_HIDDEN;
+}
+
+int SvgConvertPrologue(SvgConvertContext* cx, const SvgPropertyBlock* block) {
+    if (!block) return 1;
+    // The font size is converted from a copy: a record shared by several
+    // text runs is never converted twice.
+    if (block->fontSize.value > 0) {
+        SvgLength size = block->fontSize;
+        SvgConvertLengthToPixels(&size, 1, 0, 0, 0, 0);
+        cx->fontSizePx = TruncToInt(size.value);
+    }
+    int strokeNone = 0;
+    int result = SvgConvertSetupPen(cx, block, &strokeNone);
+    if (result == 1) result = SvgConvertSetupBrush(cx, block, strokeNone);
+    if (result != 1) return result;
+    cx->visible = SvgPropertiesHidden(block) ? 0 : 1;
+    return SvgConvertFindClipObject(cx, block);
+}
+
 int SvgConvertFindClipObject(SvgConvertContext* cx, const SvgPropertyBlock* block) {
     cx->clipObject = -1;
     if (block->clipPath.kind != SVG_REFERENCE_URL || !block->clipPath.id) return 1;

@@ -167,11 +167,6 @@ int RecordImage(SvgConvertContext* cx, const SvgImageData* image, VecRasterDesc*
     return 1;
 }
 
-bool UseHidden(const SvgConvertContext* cx, const SvgUseData* use) {
-    return !cx->display || use->properties.display == SVG_DISPLAY_NONE ||
-           use->properties.visibility == SVG_VISIBILITY_HIDDEN;
-}
-
 int AddFillCopy(SvgConvertContext* cx, int index, const VecPathDesc* path, const SvgTransform* list) {
     VecPathDesc fill = *path;
     int result = CopyPathArrays(path, &fill);
@@ -504,7 +499,7 @@ int SvgConvertUse(SvgConvertContext* cx, int index, SvgUseData* use, VecObjectHe
     SvgMatrixMultiply(&placed, &placed, &cx->lastImageMatrix);
     VecRasterDesc desc = cx->lastImage;
     desc.header.flags &= ~VEC_OBJ_FLAG_HIDDEN;
-    if (UseHidden(cx, use)) desc.header.flags |= VEC_OBJ_FLAG_HIDDEN;
+    if (!cx->display || SvgPropertiesHidden(&use->properties)) desc.header.flags |= VEC_OBJ_FLAG_HIDDEN;
     SvgConvertFindClipObject(cx, &use->properties);
     return SvgConvertPlaceObjectBy(cx, VEC_OBJ_RASTER, &desc, &placed, index, out);
 }

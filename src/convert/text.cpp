@@ -186,23 +186,6 @@ SvgPropertyBlock* BlockOf(SvgElementRecord* record) {
     }
 }
 
-// Pen, brush, visibility and clip object from the run's record. The font
-// size is converted from a copy, so a record shared by several runs is never
-// converted twice.
-int RunStyles(SvgConvertContext* cx, const SvgPropertyBlock* block) {
-    if (block->fontSize.value > 0) {
-        SvgLength size = block->fontSize;
-        SvgConvertLengthToPixels(&size, 1, 0, 0, 0, 0);
-        cx->fontSizePx = TruncToInt(size.value);
-    }
-    int strokeNone = 0;
-    int result = SvgConvertSetupPen(cx, block, &strokeNone);
-    if (result == 1) result = SvgConvertSetupBrush(cx, block, strokeNone);
-    if (result != 1) return result;
-    cx->visible = block->display == SVG_DISPLAY_NONE ? 0 : (block->visibility == SVG_VISIBILITY_HIDDEN ? 0 : 1);
-    return SvgConvertFindClipObject(cx, block);
-}
-
 double Pixels(SvgConvertContext* cx, SvgLength length, int vertical) {
     SvgConvertLengthToPixels(&length, vertical, 1, cx->fontSizePx, cx->percentBaseWidth, cx->percentBaseHeight);
     return length.value;
@@ -445,7 +428,7 @@ int SvgConvertText(SvgConvertContext* cx, int index, SvgReadContext* reader, Vec
         SvgTextRun& run = runs[i];
         if (!run.record) continue;  // a tref marker without its record adds nothing
         const SvgPropertyBlock* block = BlockOf(run.record);
-        result = RunStyles(cx, block);
+        result = SvgConvertPrologue(cx, block);
         if (result != 1) continue;
         RunPlacement placement{run.kind, run.recordIndex, block, text->transform, {}, false, false};
         int xmlSpace = SVG_XML_SPACE_DEFAULT;
