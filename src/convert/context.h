@@ -129,8 +129,6 @@ const SvgObjectMapEntry* SvgConvertFindMapEntry(const SvgConvertContext* cx, int
 // Units, pens, brushes and colours.
 int SvgConvertLengthToPixels(SvgLength* length, int vertical, int directional, int fontSize, int baseWidth,
                              int baseHeight);
-int SvgConvertSetupPen(SvgConvertContext* cx, const SvgPropertyBlock* block, int* noneOut);
-int SvgConvertSetupBrush(SvgConvertContext* cx, const SvgPropertyBlock* block, int strokeNone);
 // Font size, pen, brush, visibility and clip object from an element's
 // properties, the first step of converting it; 1 without properties.
 int SvgConvertPrologue(SvgConvertContext* cx, const SvgPropertyBlock* block);

@@ -301,22 +301,6 @@ void SvgPenStyleFromDash(SvgConvertContext* cx, const SvgPropertyBlock* block, i
                     KeywordBits(kJoinBits, block->strokeLineJoin);
 }
 
-int SvgConvertSetupPen(SvgConvertContext* cx, const SvgPropertyBlock* block, int* noneOut) {
-    int none = block->stroke.kind == SVG_PAINT_REFERENCE ? 1 : 0;
-    TakeCurrentColor(cx, block);
-    SvgResolvePaint(cx, &block->stroke, &none, 1);
-    cx->pen.size = sizeof(VecPen);
-    cx->pen.color = cx->strokeColor;
-    SvgPenStyleFromDash(cx, block, none);
-    const double w = block->strokeWidth.value;
-    const int width = w == 0 ? 0 : (w < 1 ? 1 : TruncToInt(w));
-    cx->pen.width = width;
-    if (width == 0) cx->pen.style = kPenNull;
-    if (block->strokeOpacity < kLeastOpacity) cx->pen.style = kPenNull;
-    *noneOut = 0;
-    return 1;
-}
-
 void SvgHatchFromPatternId(SvgConvertContext* cx, const SvgPaint* fill, int none) {
     cx->brush.gdi.lbStyle = kBrushNull;
     cx->brush.gdi.lbHatch = 0;
@@ -331,9 +315,26 @@ void SvgHatchFromPatternId(SvgConvertContext* cx, const SvgPaint* fill, int none
     }
 }
 
-int SvgConvertSetupBrush(SvgConvertContext* cx, const SvgPropertyBlock* block, int strokeNone) {
+namespace {
+
+// The pen, then the brush, of a block whose current colour is taken.
+int SetupPen(SvgConvertContext* cx, const SvgPropertyBlock* block, int* noneOut) {
+    int none = block->stroke.kind == SVG_PAINT_REFERENCE ? 1 : 0;
+    SvgResolvePaint(cx, &block->stroke, &none, 1);
+    cx->pen.size = sizeof(VecPen);
+    cx->pen.color = cx->strokeColor;
+    SvgPenStyleFromDash(cx, block, none);
+    const double w = block->strokeWidth.value;
+    const int width = w == 0 ? 0 : (w < 1 ? 1 : TruncToInt(w));
+    cx->pen.width = width;
+    if (width == 0) cx->pen.style = kPenNull;
+    if (block->strokeOpacity < kLeastOpacity) cx->pen.style = kPenNull;
+    *noneOut = 0;
+    return 1;
+}
+
+int SetupBrush(SvgConvertContext* cx, const SvgPropertyBlock* block, int strokeNone) {
     int none = 0;
-    TakeCurrentColor(cx, block);
     SvgResolvePaint(cx, &block->fill, &none, 0);
     std::memset(&cx->brush, 0, sizeof(cx->brush));
     const bool gradient = cx->linearGradient || cx->radialGradient;
@@ -357,6 +358,8 @@ int SvgConvertSetupBrush(SvgConvertContext* cx, const SvgPropertyBlock* block, i
     return 1;
 }
 
+}  // namespace
+
 bool SvgPropertiesHidden(const SvgPropertyBlock* block) {
     return block->display == SVG_DISPLAY_NONE || block->visibility == SVG_VISIBILITY_HIDDEN;
 }
@@ -370,9 +373,10 @@ int SvgConvertPrologue(SvgConvertContext* cx, const SvgPropertyBlock* block) {
         SvgConvertLengthToPixels(&size, 1, 0, 0, 0, 0);
         cx->fontSizePx = TruncToInt(size.value);
     }
+    TakeCurrentColor(cx, block);  // once, for the stroke and the fill alike
     int strokeNone = 0;
-    int result = SvgConvertSetupPen(cx, block, &strokeNone);
-    if (result == 1) result = SvgConvertSetupBrush(cx, block, strokeNone);
+    int result = SetupPen(cx, block, &strokeNone);
+    if (result == 1) result = SetupBrush(cx, block, strokeNone);
     if (result != 1) return result;
     cx->visible = SvgPropertiesHidden(block) ? 0 : 1;
     return SvgConvertFindClipObject(cx, block);
