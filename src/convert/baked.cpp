@@ -164,16 +164,6 @@ int SvgBakedRasterAngle(const SvgMatrix* m) {
     return TruncToInt(degrees);
 }
 
-int SvgConvertAddTransformedObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
-                                   int elementIndex, VecObjectHeader* out) {
-    if (!cx || !description || !out) return FLT_ERR_BAD_ARGUMENT;
-    SvgMatrix element, m;
-    const SvgMatrix identity{1, 0, 0, 1, 0, 0};
-    SvgConvertComposeTransforms(list, &element, &identity);
-    SvgBakedMatrix(cx, &element, &m);
-    return SvgConvertAddMappedObject(cx, type, description, m, elementIndex, out);
-}
-
 int SvgConvertAddMappedObject(SvgConvertContext* cx, int type, void* description, const SvgMatrix& m,
                               int elementIndex, VecObjectHeader* out) {
     if (!cx || !description || !out) return FLT_ERR_BAD_ARGUMENT;

@@ -433,6 +433,12 @@ void SvgConvertComposeTransforms(const SvgTransform* list, SvgMatrix* out, const
     }
 }
 
+void SvgConvertListMatrix(const SvgTransform* list, SvgMatrix* out) {
+    SvgMatrix identity;
+    SvgMatrixIdentity(&identity);
+    SvgConvertComposeTransforms(list, out, &identity);
+}
+
 int SvgGroupStackPush(SvgGroupStackNode** top, int lastRecord, const SvgTransform* list) {
     auto* node = static_cast<SvgGroupStackNode*>(KernelMemAllocZeroed(sizeof(SvgGroupStackNode), 1));
     if (!node) return FLT_ERR_NO_MEMORY;
@@ -483,8 +489,7 @@ int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int 
 int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
                           int elementIndex, VecObjectHeader* out) {
     SvgMatrix element;
-    const SvgMatrix identity{1, 0, 0, 1, 0, 0};
-    SvgConvertComposeTransforms(list, &element, &identity);
+    SvgConvertListMatrix(list, &element);
     return SvgConvertPlaceObjectBy(cx, type, description, &element, elementIndex, out);
 }
 

@@ -104,9 +104,8 @@ double VectorPart(const SvgLength& l) { return l.percent ? l.value / 100 : l.val
 int LinearLayout(const SvgElementRecord* record) {
     const auto* g = SvgAreaOf<SvgLinearGradientData>(record);
     const double dx = VectorPart(g->x2) - VectorPart(g->x1), dy = VectorPart(g->y2) - VectorPart(g->y1);
-    SvgMatrix identity, m;
-    SvgMatrixIdentity(&identity);
-    SvgConvertComposeTransforms(g->gradientTransform, &m, &identity);
+    SvgMatrix m;
+    SvgConvertListMatrix(g->gradientTransform, &m);
     const double vx = m.a * dx + m.c * dy, vy = m.b * dx + m.d * dy;
     if (std::fabs(vy) > std::fabs(vx)) return vy < 0 ? kStripsUpward : kStripsDownward;
     return vx < 0 ? kStripsLeftward : kStripsRightward;

@@ -162,8 +162,7 @@ int RecordImage(SvgConvertContext* cx, const SvgImageData* image, VecRasterDesc*
     cx->lastImageId = id;
     cx->lastImage = *desc;
     desc->bitmap.desc = BitmapDescription{};
-    const SvgMatrix identity{1, 0, 0, 1, 0, 0};
-    SvgConvertComposeTransforms(image->transform, &cx->lastImageMatrix, &identity);
+    SvgConvertListMatrix(image->transform, &cx->lastImageMatrix);
     return 1;
 }
 
@@ -491,10 +490,9 @@ int SvgConvertUse(SvgConvertContext* cx, int index, SvgUseData* use, VecObjectHe
     // then the image's own transform.
     ToPixels(cx, &use->x, 0, 1);
     ToPixels(cx, &use->y, 1, 1);
-    const SvgMatrix identity{1, 0, 0, 1, 0, 0};
     const SvgMatrix at{1, 0, 0, 1, use->x.value, use->y.value};
     SvgMatrix placed;
-    SvgConvertComposeTransforms(use->transform, &placed, &identity);
+    SvgConvertListMatrix(use->transform, &placed);
     SvgMatrixMultiply(&placed, &placed, &at);
     SvgMatrixMultiply(&placed, &placed, &cx->lastImageMatrix);
     VecRasterDesc desc = cx->lastImage;
