@@ -71,9 +71,9 @@ bool IsGradient(const SvgElementRecord* r) {
 
 // The gradient that carries the stops: the named one, or the one its href
 // chain reaches; a chain that comes back on itself reaches nothing.
-const SvgElementRecord* GradientWithStops(const SvgReadContext* reader, const char* id) {
-    const SvgElementRecord* g = RecordAt(reader, SvgFindId(reader, id));
-    if (!IsGradient(g)) return nullptr;
+const SvgElementRecord* GradientWithStops(const SvgReadContext* reader, const SvgElementRecord* named) {
+    if (!IsGradient(named)) return nullptr;
+    const SvgElementRecord* g = named;
     for (int steps = 0; g->childCount == 0; ++steps) {
         if (steps >= reader->recordCount) return nullptr;
         const char* href = SvgGradientHref(g);
@@ -112,7 +112,8 @@ int LinearLayout(const SvgElementRecord* record) {
 }
 
 bool ResolveGradient(SvgConvertContext* cx, const char* id) {
-    const SvgElementRecord* g = id ? GradientWithStops(cx->reader, id) : nullptr;
+    const SvgElementRecord* named = id ? RecordAt(cx->reader, SvgFindId(cx->reader, id)) : nullptr;
+    const SvgElementRecord* g = GradientWithStops(cx->reader, named);
     if (!g) return false;
     const SvgPropertyBlock* first = StopBlock(cx->reader, g, 0);
     const SvgPropertyBlock* second = StopBlock(cx->reader, g, 1);
@@ -122,7 +123,6 @@ bool ResolveGradient(SvgConvertContext* cx, const char* id) {
     if (g->type == SVG_ELEMENT_LINEAR_GRADIENT) {
         // The vector is the named gradient's when it is linear: it is the one
         // that states how its stops lie.
-        const SvgElementRecord* named = RecordAt(cx->reader, SvgFindId(cx->reader, id));
         cx->linearGradient = 1;
         cx->gradientType = LinearLayout(named->type == SVG_ELEMENT_LINEAR_GRADIENT ? named : g);
     } else {
