@@ -111,13 +111,16 @@ int LinearLayout(const SvgElementRecord* record) {
     return vx < 0 ? kStripsLeftward : kStripsRightward;
 }
 
-bool ResolveGradient(SvgConvertContext* cx, const char* id) {
+// Whether the id names a gradient with two stops. Only the brush reads its
+// colours and layout, so only a fill works them out.
+bool ResolveGradient(SvgConvertContext* cx, const char* id, int isStroke) {
     const SvgElementRecord* named = id ? RecordAt(cx->reader, SvgFindId(cx->reader, id)) : nullptr;
     const SvgElementRecord* g = GradientWithStops(cx->reader, named);
     if (!g) return false;
     const SvgPropertyBlock* first = StopBlock(cx->reader, g, 0);
     const SvgPropertyBlock* second = StopBlock(cx->reader, g, 1);
     if (!first || !second) return false;
+    if (isStroke) return true;
     cx->gradientColor[0] = SvgStopColor(cx, first);
     cx->gradientColor[1] = SvgStopColor(cx, second);
     if (g->type == SVG_ELEMENT_LINEAR_GRADIENT) {
@@ -284,7 +287,7 @@ void SvgResolvePaint(SvgConvertContext* cx, const SvgPaint* paint, int* none, in
     }
     // A reference paints nothing of its own: the brush takes the gradient.
     *none = 1;
-    if (!ResolveGradient(cx, paint->color.text)) {
+    if (!ResolveGradient(cx, paint->color.text, isStroke)) {
         cx->linearGradient = 0;
         cx->radialGradient = 0;
         target = 0;
