@@ -388,6 +388,18 @@ bool GeometryFinite(int type, const void* description) {
     }
 }
 
+// SvgConvertAddObject for geometry already known to be finite.
+int AddFiniteObject(SvgConvertContext* cx, int type, void* description, int elementIndex, VecObjectHeader* out) {
+    auto* header = static_cast<VecObjectHeader*>(description);
+    header->userValue = cx->clipObject;
+    int result = SvgConvertAddBesideElement(cx, type, description, out);
+    if (result != 1) return result;
+    if (cx->elementObjectCount < SVG_ELEMENT_OBJECT_MAX) cx->elementObjects[cx->elementObjectCount++] = *out;
+    const SvgObjectMapEntry entry{elementIndex, out->layer, out->group, out->slot};
+    result = VecSlotArrayPush(&cx->objectMap, &entry, sizeof(entry));
+    return result < 0 ? result : 1;
+}
+
 }  // namespace
 
 void SvgMatrixIdentity(SvgMatrix* m) { *m = {1, 0, 0, 1, 0, 0}; }
@@ -476,14 +488,7 @@ int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int 
         *out = VecObjectHeader{};
         return 1;
     }
-    auto* header = static_cast<VecObjectHeader*>(description);
-    header->userValue = cx->clipObject;
-    int result = SvgConvertAddBesideElement(cx, type, description, out);
-    if (result != 1) return result;
-    if (cx->elementObjectCount < SVG_ELEMENT_OBJECT_MAX) cx->elementObjects[cx->elementObjectCount++] = *out;
-    const SvgObjectMapEntry entry{elementIndex, out->layer, out->group, out->slot};
-    result = VecSlotArrayPush(&cx->objectMap, &entry, sizeof(entry));
-    return result < 0 ? result : 1;
+    return AddFiniteObject(cx, type, description, elementIndex, out);
 }
 
 int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
@@ -500,7 +505,7 @@ int SvgConvertPlaceObjectBy(SvgConvertContext* cx, int type, void* description, 
     if (!GeometryFinite(type, description)) return 1;
     SvgMatrix m;
     SvgBakedMatrix(cx, element, &m);
-    if (SvgMatrixIsIdentity(&m)) return SvgConvertAddObject(cx, type, description, elementIndex, out);
+    if (SvgMatrixIsIdentity(&m)) return AddFiniteObject(cx, type, description, elementIndex, out);
     return SvgConvertAddMappedObject(cx, type, description, m, elementIndex, out);
 }
 
