@@ -144,7 +144,7 @@ void NameGroup(SvgConvertContext* cx) {
     *end = '\0';
 }
 
-int ConvertGroup(SvgConvertContext* cx, int index, int lastRecord, SvgElementRecord* record) {
+int ConvertGroup(SvgConvertContext* cx, int lastRecord, SvgElementRecord* record, const SvgPropertyBlock* block) {
     auto** top = reinterpret_cast<SvgGroupStackNode**>(&cx->reader->groupStackTop);
     cx->reader->groupActive = 1;
     if (SvgGroupStackPush(top, lastRecord, SvgAreaOf<SvgGroupData>(record)->transform) != 1) {
@@ -152,8 +152,6 @@ int ConvertGroup(SvgConvertContext* cx, int index, int lastRecord, SvgElementRec
         TakeGroupFromTop(cx);
         return FLT_ERR_NO_MEMORY;
     }
-    SvgPropertyBlock* block = nullptr;
-    SvgPropertyBlockOf(cx->reader, index, &block);
     (*top)->hidden = block && block->display == SVG_DISPLAY_NONE;
     // Numbered in order, the first try is free: appending numbers to a name
     // that is taken costs a search of every group per number tried.
@@ -271,7 +269,7 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
             cx->reader->rootXmlSpace = svg->xmlSpace;
             return result;
         }
-        case SVG_ELEMENT_G: return ConvertGroup(cx, index, lastRecord, record);
+        case SVG_ELEMENT_G: return ConvertGroup(cx, lastRecord, record, block);
         case SVG_ELEMENT_A: return OpenLink(cx, links, lastRecord, record);
         case SVG_ELEMENT_USE: return SvgConvertUse(cx, index, SvgAreaOf<SvgUseData>(record), &out);
         case SVG_ELEMENT_IMAGE: case SVG_ELEMENT_PATH: case SVG_ELEMENT_RECT: case SVG_ELEMENT_CIRCLE:
