@@ -62,11 +62,15 @@ int SubtreeEnd(const SvgReadContext* reader, int index) {
     return end;
 }
 
-// The records of a type inside (index, end], in record order.
-bool RecordsOfType(const SvgReadContext* reader, int index, int end, int type, std::vector<int>* out) {
+// The tspan and the tref records inside (index, end], each in record order.
+bool TSpansAndTRefs(const SvgReadContext* reader, int index, int end, std::vector<int>* tspans,
+                    std::vector<int>* trefs) {
     try {
-        for (int j = index + 1; j <= end; ++j)
-            if (reader->records[j].type == type) out->push_back(j);
+        for (int j = index + 1; j <= end; ++j) {
+            const int type = reader->records[j].type;
+            if (type == SVG_ELEMENT_TSPAN) tspans->push_back(j);
+            else if (type == SVG_ELEMENT_TREF) trefs->push_back(j);
+        }
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -134,9 +138,7 @@ int SvgSplitTextRuns(SvgReadContext* reader, int index, SvgTextRun** runsOut, in
     if (total == 0) return 1;
     const int end = SubtreeEnd(reader, index);
     std::vector<int> owners, tspans, trefs;
-    if (!StringOwners(m, &owners) || !RecordsOfType(reader, index, end, SVG_ELEMENT_TSPAN, &tspans) ||
-        !RecordsOfType(reader, index, end, SVG_ELEMENT_TREF, &trefs))
-        return FLT_ERR_NO_MEMORY;
+    if (!StringOwners(m, &owners) || !TSpansAndTRefs(reader, index, end, &tspans, &trefs)) return FLT_ERR_NO_MEMORY;
     if (total > static_cast<size_t>(INT32_MAX / sizeof(SvgTextRun))) return FLT_ERR_NO_MEMORY;
     auto* runs = static_cast<SvgTextRun*>(KernelMemAllocZeroed(total * sizeof(SvgTextRun), 1));
     if (!runs) return FLT_ERR_NO_MEMORY;
