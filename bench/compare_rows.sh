@@ -32,7 +32,7 @@ echo "$work/gen/one_square.svg 640 480 exact" >> "$jobs"
 # when the pictures or the exit statuses differ.
 compare() {
     local file=$1 width=$2 height=$3 mode=$4 tag
-    tag=$(echo "$file $width" | md5sum | cut -c1-12)
+    tag=$(echo "$file $width $height $mode" | md5sum | cut -c1-12)
     local a="$work/$tag.before.png" b="$work/$tag.after.png" ra=0 rb=0
     LD_LIBRARY_PATH="$before" "$before/kivosvg" render "$file" -o "$a" -w "$width" -h "$height" --mode "$mode" \
         >/dev/null 2>&1 || ra=$?

@@ -69,8 +69,9 @@ int64_t Seek(int handle, int64_t offset, int origin, void* user) {
     const int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<int64_t>(it->second.second) : size;
     const int64_t at = base + offset;
     if (at < 0) return -1;
-    it->second.second = static_cast<size_t>(std::min(at, size));
-    return at;
+    const int64_t kept = std::min(at, size);
+    it->second.second = static_cast<size_t>(kept);
+    return kept;
 }
 
 int Close(int handle, void* user) { return static_cast<ThreadFiles*>(user)->open.erase(handle) ? 0 : -1; }

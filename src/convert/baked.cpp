@@ -101,9 +101,16 @@ int AddRectangle(SvgConvertContext* cx, const VecRectDesc& rect, const Mapper& m
     return SvgConvertAddObject(cx, VEC_OBJ_POLYGON, &polygon, elementIndex, out);
 }
 
-// A rotation with a uniform, unmirrored scale: what a text object can take
-// as an angle and a size.
-bool PlainTurn(const SvgMatrix& m) { return m.a == m.d && m.b == -m.c && (m.a != 0 || m.b != 0); }
+// A rotation, if any, with a uniform, unmirrored scale.
+bool UniformTurn(const SvgMatrix& m) { return m.a == m.d && m.b == -m.c; }
+
+// The angle of such a matrix, counter-clockwise on the page. atan2 needs no
+// unit-length column, so a scaled rotation keeps its angle, and every
+// quadrant comes out right.
+double TurnDegrees(const SvgMatrix& m) { return -std::atan2(m.b, m.a) * kDegreesPerRadian; }
+
+// What a text object can take as an angle and a size.
+bool PlainTurn(const SvgMatrix& m) { return UniformTurn(m) && (m.a != 0 || m.b != 0); }
 
 // The text keeps its characters: its anchor is mapped, its height scaled
 // and its escapement turned by the matrix's angle (counter-clockwise on the page).
@@ -114,7 +121,7 @@ int AddTurnedText(SvgConvertContext* cx, const VecTextDesc* text, const SvgMatri
     const double scale = std::hypot(m.a, m.b);
     turned.height = text->height * scale;
     turned.width = text->width * scale;
-    const double degrees = -std::atan2(m.b, m.a) * kDegreesPerRadian;
+    const double degrees = TurnDegrees(m);
     const int tenths = (turned.font.font.lfEscapement + TruncToInt(std::round(degrees * 10))) % 3600;
     turned.font.font.lfEscapement = tenths < 0 ? tenths + 3600 : tenths;
     return SvgConvertAddObject(cx, VEC_OBJ_TEXT, &turned, elementIndex, out);
@@ -156,22 +163,10 @@ void SvgBakedMatrix(const SvgConvertContext* cx, const SvgMatrix* element, SvgMa
 
 int SvgBakedRasterAngle(const SvgMatrix* m) {
     const bool rotated = m->b != 0 || m->c != 0;
-    if (!rotated || m->a != m->d || m->b != -m->c) return 0;
-    // atan2 needs no unit-length column, so a scaled rotation keeps its
-    // angle, and every quadrant comes out right.
-    const double degrees = -std::atan2(m->b, m->a) * kDegreesPerRadian;
+    if (!rotated || !UniformTurn(*m)) return 0;
+    const double degrees = TurnDegrees(*m);
     if (!std::isfinite(degrees)) return 0;
     return TruncToInt(degrees);
-}
-
-int SvgConvertAddTransformedObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
-                                   int elementIndex, VecObjectHeader* out) {
-    if (!cx || !description || !out) return FLT_ERR_BAD_ARGUMENT;
-    SvgMatrix element, m;
-    const SvgMatrix identity{1, 0, 0, 1, 0, 0};
-    SvgConvertComposeTransforms(list, &element, &identity);
-    SvgBakedMatrix(cx, &element, &m);
-    return SvgConvertAddMappedObject(cx, type, description, m, elementIndex, out);
 }
 
 int SvgConvertAddMappedObject(SvgConvertContext* cx, int type, void* description, const SvgMatrix& m,

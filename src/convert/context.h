@@ -96,6 +96,8 @@ bool SvgMatrixIsIdentity(const SvgMatrix* m);
 // The matrix of one transform step; false for the skew steps, which count for nothing.
 bool SvgTransformStepMatrix(const SvgTransform* step, SvgMatrix* out);
 void SvgConvertComposeTransforms(const SvgTransform* list, SvgMatrix* out, const SvgMatrix* start);
+// The same from identity: the matrix of an element's own transform list.
+void SvgConvertListMatrix(const SvgTransform* list, SvgMatrix* out);
 
 // The group stack: 1, or -1 when no node could be made.
 int SvgGroupStackPush(SvgGroupStackNode** top, int lastRecord, const SvgTransform* list);
@@ -109,11 +111,8 @@ int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int 
 // clip objects of an element stand beside it.
 int SvgConvertAddBesideElement(SvgConvertContext* cx, int type, const void* description, VecObjectHeader* out);
 // Placement through the group matrix and the element's transform list, its
-// steps acting about the user-space origin, the last one first.
-int SvgConvertAddTransformedObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
-                                   int elementIndex, VecObjectHeader* out);
-// Either of the two adds: mapped when the group's matrix and the element's
-// together move anything, else as described.
+// steps acting about the user-space origin, the last one first: mapped when
+// the two together move anything, else added as described.
 int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
                           int elementIndex, VecObjectHeader* out);
 // The same with the element's matrix already composed.
@@ -129,8 +128,11 @@ const SvgObjectMapEntry* SvgConvertFindMapEntry(const SvgConvertContext* cx, int
 // Units, pens, brushes and colours.
 int SvgConvertLengthToPixels(SvgLength* length, int vertical, int directional, int fontSize, int baseWidth,
                              int baseHeight);
-int SvgConvertSetupPen(SvgConvertContext* cx, const SvgPropertyBlock* block, int* noneOut);
-int SvgConvertSetupBrush(SvgConvertContext* cx, const SvgPropertyBlock* block, int strokeNone);
+// Font size, pen, brush, visibility and clip object from an element's
+// properties, the first step of converting it; 1 without properties.
+int SvgConvertPrologue(SvgConvertContext* cx, const SvgPropertyBlock* block);
+// Display none or visibility hidden: the element is not drawn.
+bool SvgPropertiesHidden(const SvgPropertyBlock* block);
 void SvgResolvePaint(SvgConvertContext* cx, const SvgPaint* paint, int* none, int isStroke);
 COLORREF SvgPaintToColor(SvgConvertContext* cx, const SvgPaint* paint, int* none, int isStroke);
 COLORREF SvgHexColor(const char* text);

@@ -14,7 +14,6 @@
 #include "base/codes.h"
 #include "base/requests.h"
 #include "platform/kernel.h"
-#include "base/numbers.h"
 #include "platform/runtime_heap.h"
 #include "svg/dispatch/read_document.h"
 #include "vector/containers.h"
@@ -109,22 +108,6 @@ void TakeGroupFromTop(SvgConvertContext* cx) {
     cx->groupActive = cx->reader->groupActive;
 }
 
-// Pen, brush, visibility and clip object from the element's properties.
-int Prologue(SvgConvertContext* cx, const SvgPropertyBlock* block) {
-    if (!block) return 1;
-    if (block->fontSize.value > 0) {
-        SvgLength size = block->fontSize;
-        SvgConvertLengthToPixels(&size, 1, 0, 0, 0, 0);
-        cx->fontSizePx = TruncToInt(size.value);
-    }
-    int strokeNone = 0;
-    int result = SvgConvertSetupPen(cx, block, &strokeNone);
-    if (result == 1) result = SvgConvertSetupBrush(cx, block, strokeNone);
-    if (result != 1) return result;
-    cx->visible = block->display == SVG_DISPLAY_NONE ? 0 : (block->visibility == SVG_VISIBILITY_HIDDEN ? 0 : 1);
-    return SvgConvertFindClipObject(cx, block);
-}
-
 int ConvertPolyline(SvgConvertContext* cx, int index, SvgPolyData* poly, VecObjectHeader* out) {
     LOGBRUSH brush;
     VecBrushToLogBrush(&cx->brush, &brush);
@@ -161,7 +144,7 @@ void NameGroup(SvgConvertContext* cx) {
     *end = '\0';
 }
 
-int ConvertGroup(SvgConvertContext* cx, int index, int lastRecord, SvgElementRecord* record) {
+int ConvertGroup(SvgConvertContext* cx, int lastRecord, SvgElementRecord* record, const SvgPropertyBlock* block) {
     auto** top = reinterpret_cast<SvgGroupStackNode**>(&cx->reader->groupStackTop);
     cx->reader->groupActive = 1;
     if (SvgGroupStackPush(top, lastRecord, SvgAreaOf<SvgGroupData>(record)->transform) != 1) {
@@ -169,8 +152,6 @@ int ConvertGroup(SvgConvertContext* cx, int index, int lastRecord, SvgElementRec
         TakeGroupFromTop(cx);
         return FLT_ERR_NO_MEMORY;
     }
-    SvgPropertyBlock* block = nullptr;
-    SvgPropertyBlockOf(cx->reader, index, &block);
     (*top)->hidden = block && block->display == SVG_DISPLAY_NONE;
     // Numbered in order, the first try is free: appending numbers to a name
     // that is taken costs a search of every group per number tried.
@@ -281,19 +262,19 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
     VecObjectHeader out{};
     switch (record->type) {
         case SVG_ELEMENT_SVG: {
-            int result = Prologue(cx, block);
+            int result = SvgConvertPrologue(cx, block);
             if (result != 1) return result;
             SvgSvgData* svg = SvgAreaOf<SvgSvgData>(record);
             result = SvgConvertBeginViewport(cx, svg);
             cx->reader->rootXmlSpace = svg->xmlSpace;
             return result;
         }
-        case SVG_ELEMENT_G: return ConvertGroup(cx, index, lastRecord, record);
+        case SVG_ELEMENT_G: return ConvertGroup(cx, lastRecord, record, block);
         case SVG_ELEMENT_A: return OpenLink(cx, links, lastRecord, record);
         case SVG_ELEMENT_USE: return SvgConvertUse(cx, index, SvgAreaOf<SvgUseData>(record), &out);
         case SVG_ELEMENT_IMAGE: case SVG_ELEMENT_PATH: case SVG_ELEMENT_RECT: case SVG_ELEMENT_CIRCLE:
         case SVG_ELEMENT_ELLIPSE: case SVG_ELEMENT_LINE: case SVG_ELEMENT_POLYLINE: case SVG_ELEMENT_POLYGON: {
-            int result = Prologue(cx, block);
+            int result = SvgConvertPrologue(cx, block);
             if (result != 1) return result;
             if (block && block->clipPath.kind == SVG_REFERENCE_URL) {
                 result = SvgConvertClipPath(cx, cx->reader, index);
@@ -405,6 +386,18 @@ bool GeometryFinite(int type, const void* description) {
     }
 }
 
+// SvgConvertAddObject for geometry already known to be finite.
+int AddFiniteObject(SvgConvertContext* cx, int type, void* description, int elementIndex, VecObjectHeader* out) {
+    auto* header = static_cast<VecObjectHeader*>(description);
+    header->userValue = cx->clipObject;
+    int result = SvgConvertAddBesideElement(cx, type, description, out);
+    if (result != 1) return result;
+    if (cx->elementObjectCount < SVG_ELEMENT_OBJECT_MAX) cx->elementObjects[cx->elementObjectCount++] = *out;
+    const SvgObjectMapEntry entry{elementIndex, out->layer, out->group, out->slot};
+    result = VecSlotArrayPush(&cx->objectMap, &entry, sizeof(entry));
+    return result < 0 ? result : 1;
+}
+
 }  // namespace
 
 void SvgMatrixIdentity(SvgMatrix* m) { *m = {1, 0, 0, 1, 0, 0}; }
@@ -450,6 +443,12 @@ void SvgConvertComposeTransforms(const SvgTransform* list, SvgMatrix* out, const
     }
 }
 
+void SvgConvertListMatrix(const SvgTransform* list, SvgMatrix* out) {
+    SvgMatrix identity;
+    SvgMatrixIdentity(&identity);
+    SvgConvertComposeTransforms(list, out, &identity);
+}
+
 int SvgGroupStackPush(SvgGroupStackNode** top, int lastRecord, const SvgTransform* list) {
     auto* node = static_cast<SvgGroupStackNode*>(KernelMemAllocZeroed(sizeof(SvgGroupStackNode), 1));
     if (!node) return FLT_ERR_NO_MEMORY;
@@ -487,21 +486,13 @@ int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int 
         *out = VecObjectHeader{};
         return 1;
     }
-    auto* header = static_cast<VecObjectHeader*>(description);
-    header->userValue = cx->clipObject;
-    int result = SvgConvertAddBesideElement(cx, type, description, out);
-    if (result != 1) return result;
-    if (cx->elementObjectCount < SVG_ELEMENT_OBJECT_MAX) cx->elementObjects[cx->elementObjectCount++] = *out;
-    const SvgObjectMapEntry entry{elementIndex, out->layer, out->group, out->slot};
-    result = VecSlotArrayPush(&cx->objectMap, &entry, sizeof(entry));
-    return result < 0 ? result : 1;
+    return AddFiniteObject(cx, type, description, elementIndex, out);
 }
 
 int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
                           int elementIndex, VecObjectHeader* out) {
     SvgMatrix element;
-    const SvgMatrix identity{1, 0, 0, 1, 0, 0};
-    SvgConvertComposeTransforms(list, &element, &identity);
+    SvgConvertListMatrix(list, &element);
     return SvgConvertPlaceObjectBy(cx, type, description, &element, elementIndex, out);
 }
 
@@ -512,7 +503,7 @@ int SvgConvertPlaceObjectBy(SvgConvertContext* cx, int type, void* description, 
     if (!GeometryFinite(type, description)) return 1;
     SvgMatrix m;
     SvgBakedMatrix(cx, element, &m);
-    if (SvgMatrixIsIdentity(&m)) return SvgConvertAddObject(cx, type, description, elementIndex, out);
+    if (SvgMatrixIsIdentity(&m)) return AddFiniteObject(cx, type, description, elementIndex, out);
     return SvgConvertAddMappedObject(cx, type, description, m, elementIndex, out);
 }
 

@@ -71,9 +71,9 @@ bool IsGradient(const SvgElementRecord* r) {
 
 // The gradient that carries the stops: the named one, or the one its href
 // chain reaches; a chain that comes back on itself reaches nothing.
-const SvgElementRecord* GradientWithStops(const SvgReadContext* reader, const char* id) {
-    const SvgElementRecord* g = RecordAt(reader, SvgFindId(reader, id));
-    if (!IsGradient(g)) return nullptr;
+const SvgElementRecord* GradientWithStops(const SvgReadContext* reader, const SvgElementRecord* named) {
+    if (!IsGradient(named)) return nullptr;
+    const SvgElementRecord* g = named;
     for (int steps = 0; g->childCount == 0; ++steps) {
         if (steps >= reader->recordCount) return nullptr;
         const char* href = SvgGradientHref(g);
@@ -104,26 +104,28 @@ double VectorPart(const SvgLength& l) { return l.percent ? l.value / 100 : l.val
 int LinearLayout(const SvgElementRecord* record) {
     const auto* g = SvgAreaOf<SvgLinearGradientData>(record);
     const double dx = VectorPart(g->x2) - VectorPart(g->x1), dy = VectorPart(g->y2) - VectorPart(g->y1);
-    SvgMatrix identity, m;
-    SvgMatrixIdentity(&identity);
-    SvgConvertComposeTransforms(g->gradientTransform, &m, &identity);
+    SvgMatrix m;
+    SvgConvertListMatrix(g->gradientTransform, &m);
     const double vx = m.a * dx + m.c * dy, vy = m.b * dx + m.d * dy;
     if (std::fabs(vy) > std::fabs(vx)) return vy < 0 ? kStripsUpward : kStripsDownward;
     return vx < 0 ? kStripsLeftward : kStripsRightward;
 }
 
-bool ResolveGradient(SvgConvertContext* cx, const char* id) {
-    const SvgElementRecord* g = id ? GradientWithStops(cx->reader, id) : nullptr;
+// Whether the id names a gradient with two stops. Only the brush reads its
+// colours and layout, so only a fill works them out.
+bool ResolveGradient(SvgConvertContext* cx, const char* id, int isStroke) {
+    const SvgElementRecord* named = id ? RecordAt(cx->reader, SvgFindId(cx->reader, id)) : nullptr;
+    const SvgElementRecord* g = GradientWithStops(cx->reader, named);
     if (!g) return false;
     const SvgPropertyBlock* first = StopBlock(cx->reader, g, 0);
     const SvgPropertyBlock* second = StopBlock(cx->reader, g, 1);
     if (!first || !second) return false;
+    if (isStroke) return true;
     cx->gradientColor[0] = SvgStopColor(cx, first);
     cx->gradientColor[1] = SvgStopColor(cx, second);
     if (g->type == SVG_ELEMENT_LINEAR_GRADIENT) {
         // The vector is the named gradient's when it is linear: it is the one
         // that states how its stops lie.
-        const SvgElementRecord* named = RecordAt(cx->reader, SvgFindId(cx->reader, id));
         cx->linearGradient = 1;
         cx->gradientType = LinearLayout(named->type == SVG_ELEMENT_LINEAR_GRADIENT ? named : g);
     } else {
@@ -285,7 +287,7 @@ void SvgResolvePaint(SvgConvertContext* cx, const SvgPaint* paint, int* none, in
     }
     // A reference paints nothing of its own: the brush takes the gradient.
     *none = 1;
-    if (!ResolveGradient(cx, paint->color.text)) {
+    if (!ResolveGradient(cx, paint->color.text, isStroke)) {
         cx->linearGradient = 0;
         cx->radialGradient = 0;
         target = 0;
@@ -299,22 +301,6 @@ void SvgPenStyleFromDash(SvgConvertContext* cx, const SvgPropertyBlock* block, i
     }
     cx->pen.style = DashStyle(block->strokeDashArray) | KeywordBits(kCapBits, block->strokeLineCap) |
                     KeywordBits(kJoinBits, block->strokeLineJoin);
-}
-
-int SvgConvertSetupPen(SvgConvertContext* cx, const SvgPropertyBlock* block, int* noneOut) {
-    int none = block->stroke.kind == SVG_PAINT_REFERENCE ? 1 : 0;
-    TakeCurrentColor(cx, block);
-    SvgResolvePaint(cx, &block->stroke, &none, 1);
-    cx->pen.size = sizeof(VecPen);
-    cx->pen.color = cx->strokeColor;
-    SvgPenStyleFromDash(cx, block, none);
-    const double w = block->strokeWidth.value;
-    const int width = w == 0 ? 0 : (w < 1 ? 1 : TruncToInt(w));
-    cx->pen.width = width;
-    if (width == 0) cx->pen.style = kPenNull;
-    if (block->strokeOpacity < kLeastOpacity) cx->pen.style = kPenNull;
-    *noneOut = 0;
-    return 1;
 }
 
 void SvgHatchFromPatternId(SvgConvertContext* cx, const SvgPaint* fill, int none) {
@@ -331,9 +317,26 @@ void SvgHatchFromPatternId(SvgConvertContext* cx, const SvgPaint* fill, int none
     }
 }
 
-int SvgConvertSetupBrush(SvgConvertContext* cx, const SvgPropertyBlock* block, int strokeNone) {
+namespace {
+
+// The pen, then the brush, of a block whose current colour is taken.
+int SetupPen(SvgConvertContext* cx, const SvgPropertyBlock* block, int* noneOut) {
+    int none = block->stroke.kind == SVG_PAINT_REFERENCE ? 1 : 0;
+    SvgResolvePaint(cx, &block->stroke, &none, 1);
+    cx->pen.size = sizeof(VecPen);
+    cx->pen.color = cx->strokeColor;
+    SvgPenStyleFromDash(cx, block, none);
+    const double w = block->strokeWidth.value;
+    const int width = w == 0 ? 0 : (w < 1 ? 1 : TruncToInt(w));
+    cx->pen.width = width;
+    if (width == 0) cx->pen.style = kPenNull;
+    if (block->strokeOpacity < kLeastOpacity) cx->pen.style = kPenNull;
+    *noneOut = 0;
+    return 1;
+}
+
+int SetupBrush(SvgConvertContext* cx, const SvgPropertyBlock* block, int strokeNone) {
     int none = 0;
-    TakeCurrentColor(cx, block);
     SvgResolvePaint(cx, &block->fill, &none, 0);
     std::memset(&cx->brush, 0, sizeof(cx->brush));
     const bool gradient = cx->linearGradient || cx->radialGradient;
@@ -355,6 +358,30 @@ int SvgConvertSetupBrush(SvgConvertContext* cx, const SvgPropertyBlock* block, i
     cx->fillMode = block->fillRule == SVG_FILL_RULE_EVENODD ? SVG_FILL_ALTERNATE : SVG_FILL_WINDING;
     if (strokeNone && cx->brush.kind == VEC_BRUSH_GDI) cx->brush.gdi.lbStyle = kBrushNull;
     return 1;
+}
+
+}  // namespace
+
+bool SvgPropertiesHidden(const SvgPropertyBlock* block) {
+    return block->display == SVG_DISPLAY_NONE || block->visibility == SVG_VISIBILITY_HIDDEN;
+}
+
+int SvgConvertPrologue(SvgConvertContext* cx, const SvgPropertyBlock* block) {
+    if (!block) return 1;
+    // The font size is converted from a copy: a record shared by several
+    // text runs is never converted twice.
+    if (block->fontSize.value > 0) {
+        SvgLength size = block->fontSize;
+        SvgConvertLengthToPixels(&size, 1, 0, 0, 0, 0);
+        cx->fontSizePx = TruncToInt(size.value);
+    }
+    TakeCurrentColor(cx, block);  // once, for the stroke and the fill alike
+    int strokeNone = 0;
+    int result = SetupPen(cx, block, &strokeNone);
+    if (result == 1) result = SetupBrush(cx, block, strokeNone);
+    if (result != 1) return result;
+    cx->visible = SvgPropertiesHidden(block) ? 0 : 1;
+    return SvgConvertFindClipObject(cx, block);
 }
 
 int SvgConvertFindClipObject(SvgConvertContext* cx, const SvgPropertyBlock* block) {

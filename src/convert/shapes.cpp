@@ -152,29 +152,18 @@ int AppendSegment(SvgConvertContext* cx, SvgPathBuilder* b, const SvgPathSegment
     return result;
 }
 
-// Keeps the image for a use that names it (see SvgConvertContext).
-int RecordImage(SvgConvertContext* cx, const SvgImageData* image, const VecRasterDesc& desc) {
+// Keeps the image for a use that names it (see SvgConvertContext). The
+// document copies what it keeps, so desc's bitmap moves here, not copied.
+int RecordImage(SvgConvertContext* cx, const SvgImageData* image, VecRasterDesc* desc) {
     char* id = SvgCopyText(image->idCopy);
     if (!id) return FLT_ERR_NO_MEMORY;
-    VecRasterDesc kept = desc;
-    kept.bitmap.desc = BitmapDescription{};
-    const int result = KernelBitmapCopy(&kept.bitmap.desc, &desc.bitmap.desc, KERNEL_BITMAP_DESC_SIZE);
-    if (result != 1) {
-        RuntimeFree(id);
-        return result;
-    }
     RuntimeFree(cx->lastImageId);
     KernelBitmapFree(&cx->lastImage.bitmap.desc);
     cx->lastImageId = id;
-    cx->lastImage = kept;
-    const SvgMatrix identity{1, 0, 0, 1, 0, 0};
-    SvgConvertComposeTransforms(image->transform, &cx->lastImageMatrix, &identity);
+    cx->lastImage = *desc;
+    desc->bitmap.desc = BitmapDescription{};
+    SvgConvertListMatrix(image->transform, &cx->lastImageMatrix);
     return 1;
-}
-
-bool UseHidden(const SvgConvertContext* cx, const SvgUseData* use) {
-    return !cx->display || use->properties.display == SVG_DISPLAY_NONE ||
-           use->properties.visibility == SVG_VISIBILITY_HIDDEN;
 }
 
 int AddFillCopy(SvgConvertContext* cx, int index, const VecPathDesc* path, const SvgTransform* list) {
@@ -490,7 +479,7 @@ int SvgConvertImage(SvgConvertContext* cx, int index, SvgImageData* image, VecOb
     }
     if (desc.bitmap.desc.bitsPerPixel == 32) desc.header.flags |= kAlphaRaster;
     if (result == 1) result = SvgConvertPlaceObject(cx, VEC_OBJ_RASTER, &desc, image->transform, index, out);
-    if (result == 1 && image->idCopy) result = RecordImage(cx, image, desc);
+    if (result == 1 && image->idCopy) result = RecordImage(cx, image, &desc);
     KernelBitmapFree(&desc.bitmap.desc);
     return result;
 }
@@ -501,15 +490,14 @@ int SvgConvertUse(SvgConvertContext* cx, int index, SvgUseData* use, VecObjectHe
     // then the image's own transform.
     ToPixels(cx, &use->x, 0, 1);
     ToPixels(cx, &use->y, 1, 1);
-    const SvgMatrix identity{1, 0, 0, 1, 0, 0};
     const SvgMatrix at{1, 0, 0, 1, use->x.value, use->y.value};
     SvgMatrix placed;
-    SvgConvertComposeTransforms(use->transform, &placed, &identity);
+    SvgConvertListMatrix(use->transform, &placed);
     SvgMatrixMultiply(&placed, &placed, &at);
     SvgMatrixMultiply(&placed, &placed, &cx->lastImageMatrix);
     VecRasterDesc desc = cx->lastImage;
     desc.header.flags &= ~VEC_OBJ_FLAG_HIDDEN;
-    if (UseHidden(cx, use)) desc.header.flags |= VEC_OBJ_FLAG_HIDDEN;
+    if (!cx->display || SvgPropertiesHidden(&use->properties)) desc.header.flags |= VEC_OBJ_FLAG_HIDDEN;
     SvgConvertFindClipObject(cx, &use->properties);
     return SvgConvertPlaceObjectBy(cx, VEC_OBJ_RASTER, &desc, &placed, index, out);
 }

@@ -62,11 +62,15 @@ int SubtreeEnd(const SvgReadContext* reader, int index) {
     return end;
 }
 
-// The records of a type inside (index, end], in record order.
-bool RecordsOfType(const SvgReadContext* reader, int index, int end, int type, std::vector<int>* out) {
+// The tspan and the tref records inside (index, end], each in record order.
+bool TSpansAndTRefs(const SvgReadContext* reader, int index, int end, std::vector<int>* tspans,
+                    std::vector<int>* trefs) {
     try {
-        for (int j = index + 1; j <= end; ++j)
-            if (reader->records[j].type == type) out->push_back(j);
+        for (int j = index + 1; j <= end; ++j) {
+            const int type = reader->records[j].type;
+            if (type == SVG_ELEMENT_TSPAN) tspans->push_back(j);
+            else if (type == SVG_ELEMENT_TREF) trefs->push_back(j);
+        }
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -134,9 +138,7 @@ int SvgSplitTextRuns(SvgReadContext* reader, int index, SvgTextRun** runsOut, in
     if (total == 0) return 1;
     const int end = SubtreeEnd(reader, index);
     std::vector<int> owners, tspans, trefs;
-    if (!StringOwners(m, &owners) || !RecordsOfType(reader, index, end, SVG_ELEMENT_TSPAN, &tspans) ||
-        !RecordsOfType(reader, index, end, SVG_ELEMENT_TREF, &trefs))
-        return FLT_ERR_NO_MEMORY;
+    if (!StringOwners(m, &owners) || !TSpansAndTRefs(reader, index, end, &tspans, &trefs)) return FLT_ERR_NO_MEMORY;
     if (total > static_cast<size_t>(INT32_MAX / sizeof(SvgTextRun))) return FLT_ERR_NO_MEMORY;
     auto* runs = static_cast<SvgTextRun*>(KernelMemAllocZeroed(total * sizeof(SvgTextRun), 1));
     if (!runs) return FLT_ERR_NO_MEMORY;
@@ -184,23 +186,6 @@ SvgPropertyBlock* BlockOf(SvgElementRecord* record) {
         case SVG_ELEMENT_TSPAN: return &SvgAreaOf<SvgTSpanData>(record)->properties;
         default: return &SvgAreaOf<SvgTRefData>(record)->properties;
     }
-}
-
-// Pen, brush, visibility and clip object from the run's record. The font
-// size is converted from a copy, so a record shared by several runs is never
-// converted twice.
-int RunStyles(SvgConvertContext* cx, const SvgPropertyBlock* block) {
-    if (block->fontSize.value > 0) {
-        SvgLength size = block->fontSize;
-        SvgConvertLengthToPixels(&size, 1, 0, 0, 0, 0);
-        cx->fontSizePx = TruncToInt(size.value);
-    }
-    int strokeNone = 0;
-    int result = SvgConvertSetupPen(cx, block, &strokeNone);
-    if (result == 1) result = SvgConvertSetupBrush(cx, block, strokeNone);
-    if (result != 1) return result;
-    cx->visible = block->display == SVG_DISPLAY_NONE ? 0 : (block->visibility == SVG_VISIBILITY_HIDDEN ? 0 : 1);
-    return SvgConvertFindClipObject(cx, block);
 }
 
 double Pixels(SvgConvertContext* cx, SvgLength length, int vertical) {
@@ -445,7 +430,7 @@ int SvgConvertText(SvgConvertContext* cx, int index, SvgReadContext* reader, Vec
         SvgTextRun& run = runs[i];
         if (!run.record) continue;  // a tref marker without its record adds nothing
         const SvgPropertyBlock* block = BlockOf(run.record);
-        result = RunStyles(cx, block);
+        result = SvgConvertPrologue(cx, block);
         if (result != 1) continue;
         RunPlacement placement{run.kind, run.recordIndex, block, text->transform, {}, false, false};
         int xmlSpace = SVG_XML_SPACE_DEFAULT;

@@ -254,33 +254,27 @@ int ApplyStyleEntry(const StyleEntry& entry, SvgPropertyBlock* block, const char
     if (entry.handling == Handling::Ignored) return 1;
     if (entry.handling == Handling::Version11 && version != 1.1) return SVG_ERR_UNKNOWN_ATTRIBUTE;
     if (SvgIsInherit(value)) return 1;
-    switch (entry.handling) {
-        case Handling::Ignored:
-        case Handling::Version11:
-            break;
-        case Handling::Font: {
-            int index;
-            if (SvgParseKeyword(value, kSystemFonts, 6, &index) == 1) {
-                block->systemFont = index;
-                return 1;
-            }
-            return SvgSetString(value, &block->fontText, 1);
+    if (entry.handling == Handling::Font) {
+        int index;
+        if (SvgParseKeyword(value, kSystemFonts, 6, &index) == 1) {
+            block->systemFont = index;
+            return 1;
         }
-        case Handling::Edge: {
-            SvgLengthOrKeyword& edge = block->*entry.edge;
-            const char* const kAuto[] = {"auto"};
-            int index;
-            if (SvgParseKeyword(value, kAuto, 1, &index) == 1) {
-                edge.kind = SVG_GIVEN_KEYWORD;
-                return 1;
-            }
-            const int result = SvgParseLength(value, &edge.length);
-            if (result == 1) edge.kind = SVG_GIVEN_LENGTH;
-            return result;
-        }
-        case Handling::Attribute:
-            break;
+        return SvgSetString(value, &block->fontText, 1);
     }
+    if (entry.handling == Handling::Edge) {
+        SvgLengthOrKeyword& edge = block->*entry.edge;
+        const char* const kAuto[] = {"auto"};
+        int index;
+        if (SvgParseKeyword(value, kAuto, 1, &index) == 1) {
+            edge.kind = SVG_GIVEN_KEYWORD;
+            return 1;
+        }
+        const int result = SvgParseLength(value, &edge.length);
+        if (result == 1) edge.kind = SVG_GIVEN_LENGTH;
+        return result;
+    }
+    // An attribute, or a version 1.1 one in a 1.1 document: its own setter.
     return entry.setter ? entry.setter(block, value, version) : 1;
 }
 

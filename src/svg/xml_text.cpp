@@ -73,15 +73,6 @@ void BuildMarked(const XmlElement* element, bool normalize, std::string& out, Ch
 
 bool Normalizes(const XmlElement* element, bool preserveAll) { return !element->preserveSpace && !preserveAll; }
 
-// The marked text without the read's store: every element built anew.
-bool AppendMarked(const XmlElement* element, bool preserveAll, std::string& out) {
-    const bool normalize = Normalizes(element, preserveAll);
-    BuildMarked(element, normalize, out, [preserveAll](const XmlElement* tspan, std::string& into) {
-        return AppendMarked(tspan, preserveAll, into);
-    });
-    return normalize;
-}
-
 char* Copy(const std::string& s) { return SvgCopyText(s.data(), s.size()); }
 
 }  // namespace
@@ -101,13 +92,15 @@ struct SvgMarkedTexts {
 namespace {
 
 SvgMarkedTexts::Entry* Stored(SvgMarkedTexts* store, const XmlElement* element, bool preserveAll) {
+    if (!store) return nullptr;
     auto found = store->built.find(element);
     return found != store->built.end() && found->second.preserveAll == preserveAll ? &found->second : nullptr;
 }
 
-// Appends the element's marked text: the one built before, or built now in
-// place with a copy of every tspan's kept for its reader.
-bool AppendStored(SvgMarkedTexts* store, const XmlElement* element, bool preserveAll, std::string& out) {
+// Appends the element's marked text. With a store: the one built before, or
+// built now in place with a copy of every tspan's kept for its reader;
+// without one, every element is built anew.
+bool AppendMarked(SvgMarkedTexts* store, const XmlElement* element, bool preserveAll, std::string& out) {
     if (const SvgMarkedTexts::Entry* entry = Stored(store, element, preserveAll)) {
         out.append(entry->text.get(), entry->length);
         return entry->normalized;
@@ -115,7 +108,8 @@ bool AppendStored(SvgMarkedTexts* store, const XmlElement* element, bool preserv
     const bool normalize = Normalizes(element, preserveAll);
     BuildMarked(element, normalize, out, [store, preserveAll](const XmlElement* tspan, std::string& into) {
         const size_t from = into.size();
-        const bool normalized = AppendStored(store, tspan, preserveAll, into);
+        const bool normalized = AppendMarked(store, tspan, preserveAll, into);
+        if (!store) return normalized;
         SvgMarkedTexts::Entry entry;
         entry.length = into.size() - from;
         entry.text.reset(SvgCopyText(into.data() + from, entry.length));
@@ -141,7 +135,7 @@ char* TakeMarked(SvgReadContext* context, const XmlElement* element) {
             return text;
         }
         std::string marked;
-        AppendStored(store, element, preserveAll, marked);
+        AppendMarked(store, element, preserveAll, marked);
         return Copy(marked);
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -192,7 +186,7 @@ char* XmlElementGetMarkedText(const XmlElement* element, int preserveAllSpace) {
     if (!element) return nullptr;
     try {
         std::string marked;
-        AppendMarked(element, preserveAllSpace != 0, marked);
+        AppendMarked(nullptr, element, preserveAllSpace != 0, marked);
         return Copy(marked);
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -203,7 +197,7 @@ char* XmlDocumentGetText(const XmlDocument* document) {
     if (!document) return nullptr;
     try {
         std::string text;
-        if (document->root) AppendMarked(document->root.get(), false, text);
+        if (document->root) AppendMarked(nullptr, document->root.get(), false, text);
         Normalize(text);
         return Copy(text);
     } catch (const std::bad_alloc&) {

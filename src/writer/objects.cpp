@@ -296,7 +296,12 @@ int SvgWriteDescription(SvgSaveContext* ctx, VecAnyDesc* desc) {
     // Hidden and clip-path objects are kept, but not drawn.
     const int32_t flags = desc->header.flags | ctx->inheritedFlags;
     ctx->emitter->displayNone = (flags & (VEC_OBJ_FLAG_HIDDEN | VEC_OBJ_FLAG_CLIP_PATH)) != 0;
-    const int result = Dispatch(ctx, desc);
+    int result;
+    try {
+        result = Dispatch(ctx, desc);
+    } catch (const std::bad_alloc&) {
+        result = FLT_ERR_NO_MEMORY;
+    }
     ctx->emitter->displayNone = 0;
     return result;
 }
@@ -304,18 +309,12 @@ int SvgWriteDescription(SvgSaveContext* ctx, VecAnyDesc* desc) {
 namespace {
 
 // Each object a clone emits is written as a top-level object is; excluded
-// ones are left out, as they are at the top. No exception may pass the
-// emitter, which frees the description after the call.
+// ones are left out, as they are at the top.
 int WriteEmitted(VectorDocument*, const void* description, void* context) {
     auto* ctx = static_cast<SvgSaveContext*>(context);
     auto* desc = static_cast<VecAnyDesc*>(const_cast<void*>(description));
     if (desc->header.flags & VEC_OBJ_FLAG_EXCLUDED) return 1;
-    try {
-        return SvgWriteDescription(ctx, desc);
-    } catch (const std::bad_alloc&) {
-        ctx->emitter->displayNone = 0;
-        return FLT_ERR_NO_MEMORY;
-    }
+    return SvgWriteDescription(ctx, desc);
 }
 
 // Groups are not written as groups: a clone is written as what it draws,
@@ -344,12 +343,7 @@ int SvgWriteObject(VectorDocument* doc, VecObjectHeader* header, void* context) 
     if (result != 1) return result;
     desc.header.type = type;
     desc.header.flags = header->flags;
-    try {
-        result = SvgWriteDescription(ctx, &desc);
-    } catch (const std::bad_alloc&) {
-        ctx->emitter->displayNone = 0;
-        result = FLT_ERR_NO_MEMORY;
-    }
+    result = SvgWriteDescription(ctx, &desc);
     VecObjectFreeData(type, &desc);
     return result;
 }

@@ -260,6 +260,7 @@ TEST(ConvertShapes, AUseOfAnImageDrawsItAgain) {
     EXPECT_DOUBLE_EQ(Copy(again.corner1.y), 0);
     EXPECT_DOUBLE_EQ(Copy(again.corner2.x), 62);
     EXPECT_DOUBLE_EQ(Copy(again.corner2.y), -10);
+    EXPECT_EQ(Copy(again.bitmap.desc.width), 2);  // the kept bitmap, not an empty one
     EXPECT_TRUE(objects[2].flags & VEC_OBJ_FLAG_HIDDEN);
 }
 

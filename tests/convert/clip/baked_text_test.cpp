@@ -79,7 +79,7 @@ TEST_F(TextPlacement, UnderATurnAndAUniformScaleTextStaysText) {
     text.height = 12;
     text.font.font.lfEscapement = 100;
     VecObjectHeader out{};
-    ASSERT_EQ(SvgConvertAddTransformedObject(&cx, VEC_OBJ_TEXT, &text, list, 0, &out), 1);
+    ASSERT_EQ(SvgConvertPlaceObject(&cx, VEC_OBJ_TEXT, &text, list, 0, &out), 1);
     ASSERT_EQ(int{out.type}, VEC_OBJ_TEXT);
     VecTextDesc placed{};
     ASSERT_EQ(VecObjectGetData(&c.doc, &out, VEC_OBJ_TEXT, &placed), 1);
@@ -99,7 +99,7 @@ TEST_F(TextPlacement, TextBecomesItsMappedOutlineWithASolidBrushOfThePenColour) 
     VecPathList outline{};
     ASSERT_EQ(VecObjectBuildPath(&text, &outline), 1);
     VecObjectHeader out{};
-    const int result = SvgConvertAddTransformedObject(&cx, VEC_OBJ_TEXT, &text, list, 0, &out);
+    const int result = SvgConvertPlaceObject(&cx, VEC_OBJ_TEXT, &text, list, 0, &out);
     ASSERT_EQ(result, 1);
     ASSERT_EQ(int{out.type}, VEC_OBJ_PATH);
     PathData path(&c.doc, out);
@@ -121,7 +121,7 @@ TEST_F(TextPlacement, WithoutAnOutlineNothingIsAdded) {
     if (HaveOutline()) GTEST_SKIP() << "the text objects build outlines";
     const size_t before = c.objects().size();
     VecObjectHeader out{};
-    EXPECT_EQ(SvgConvertAddTransformedObject(&cx, VEC_OBJ_TEXT, &text, list, 0, &out), VEC_ERR_BAD_TYPE);
+    EXPECT_EQ(SvgConvertPlaceObject(&cx, VEC_OBJ_TEXT, &text, list, 0, &out), VEC_ERR_BAD_TYPE);
     EXPECT_EQ(c.objects().size(), before);
 }
 
