@@ -335,11 +335,9 @@ void ReleaseContext(SvgConvertContext* cx) {
     RuntimeFree(cx->lastImageId);
 }
 
-bool Finite(const VecVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 bool AllFinite(const VecVertex* points, int count) {
     for (int k = 0; k < count; ++k)
-        if (!Finite(points[k])) return false;
+        if (!VecVertexFinite(points[k])) return false;
     return true;
 }
 
@@ -347,23 +345,23 @@ bool GeometryFinite(int type, const void* description) {
     switch (type) {
         case VEC_OBJ_LINE: {
             auto* d = static_cast<const VecLineDesc*>(description);
-            return Finite(d->start) && Finite(d->end);
+            return VecVertexFinite(d->start) && VecVertexFinite(d->end);
         }
         case VEC_OBJ_RECTANGLE: {
             auto* d = static_cast<const VecRectDesc*>(description);
-            return Finite(d->corner1) && Finite(d->corner2);
+            return VecVertexFinite(d->corner1) && VecVertexFinite(d->corner2);
         }
         case VEC_OBJ_RASTER: {
             auto* d = static_cast<const VecRasterDesc*>(description);
-            return Finite(d->corner1) && Finite(d->corner2);
+            return VecVertexFinite(d->corner1) && VecVertexFinite(d->corner2);
         }
         case VEC_OBJ_CIRCLE: {
             auto* d = static_cast<const VecCircleDesc*>(description);
-            return Finite(d->centre) && std::isfinite(d->radius);
+            return VecVertexFinite(d->centre) && std::isfinite(d->radius);
         }
         case VEC_OBJ_ELLIPSE: {
             auto* d = static_cast<const VecEllipseDesc*>(description);
-            return Finite(d->centre) && std::isfinite(d->radiusX) && std::isfinite(d->radiusY);
+            return VecVertexFinite(d->centre) && std::isfinite(d->radiusX) && std::isfinite(d->radiusY);
         }
         case VEC_OBJ_POLYLINE: {
             auto* d = static_cast<const VecPolylineDesc*>(description);
@@ -379,7 +377,7 @@ bool GeometryFinite(int type, const void* description) {
         }
         case VEC_OBJ_TEXT: {
             auto* d = static_cast<const VecTextDesc*>(description);
-            return Finite(d->anchor) && std::isfinite(d->height) && std::isfinite(d->width);
+            return VecVertexFinite(d->anchor) && std::isfinite(d->height) && std::isfinite(d->width);
         }
         default:
             return true;
