@@ -11,6 +11,7 @@ packages=(
   libpng-dev libjpeg-dev zlib1g-dev
   libagg-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
+  locales
   clang libclang-rt-14-dev
   tango-icon-theme librsvg2-bin libxml2-utils time bc
 )

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -19,33 +18,14 @@
 #include "base/settings.h"
 #include "image_io.h"
 #include "platform/test_hooks.h"
+#include "support/corpus.h"
 
 namespace {
 
-constexpr const char* kTango = "/usr/share/icons/Tango/scalable";
 constexpr int kRenderSide = 64;
 // Saved files are compared with their originals by the size fltInfo gives
 // them: the drawing's extent fitted into this square.
 constexpr int kSizeSide = 256;
-
-// The codes the exports may answer for a file's content.
-bool IsContentCode(int code) {
-    switch (code) {
-        case FLT_ERR_FILE_READ:
-        case FLT_ERR_FORMAT:
-        case FLT_ERR_BAD_ARGUMENT:
-        case SVG_ERR_NOT_SVG_ROOT:
-        case SVG_ERR_NO_ROOT:
-        case SVG_ERR_DUPLICATE_ATTRIBUTE:
-        case SVG_ERR_UNKNOWN_ATTRIBUTE:
-        case SVG_ERR_INVALID_VALUE:
-        case SVG_ERR_MISSING_ATTRIBUTE:
-        case SVG_ERR_BAD_POINTS:
-            return true;
-        default:
-            return code <= -502 && code >= -519;
-    }
-}
 
 int CountRow(void*, BitmapDescription*, unsigned char*, int, int, int, void* user) {
     ++*static_cast<int*>(user);
@@ -123,12 +103,8 @@ int SaveAndReload(Requests& r, const std::string& path, const std::string& out, 
 }
 
 TEST(Corpus, TangoIconsThroughTheExports) {
-    std::vector<std::filesystem::path> files;
-    if (std::filesystem::is_directory(kTango))
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(kTango))
-            if (entry.is_regular_file() && entry.path().extension() == ".svg") files.push_back(entry.path());
-    if (files.empty()) GTEST_SKIP() << "tango-icon-theme is not installed";
-    std::sort(files.begin(), files.end());
+    const std::vector<std::filesystem::path> files = TangoIcons();
+    ASSERT_FALSE(files.empty()) << "the Tango icons are missing";
     const std::string out = testing::TempDir() + "kivo_corpus_" + std::to_string(getpid()) + ".svg";
 
     int converted = 0, rendered = 0, saved = 0, sameSize = 0;
@@ -153,7 +129,7 @@ TEST(Corpus, TangoIconsThroughTheExports) {
         EXPECT_TRUE(same || steps[2].result != 1) << "saved at another size: " << path;
         sameSize += same;
         for (const Step& s : steps) {
-            EXPECT_TRUE(s.result == 1 || IsContentCode(s.result)) << s.name << " " << path << " " << s.result;
+            EXPECT_TRUE(s.result == 1 || IsExportContentCode(s.result)) << s.name << " " << path << " " << s.result;
             if (s.result == 1)
                 ++*s.count;
             else

@@ -2,6 +2,7 @@
 // number parsing and formatting ignore the locale.
 #pragma once
 
-// Sets LC_NUMERIC to a German locale (one installed, or one compiled with
-// localedef into a scratch folder); false when none can be had.
+// Sets LC_NUMERIC to a German locale: one installed, or one compiled with
+// localedef into a scratch folder from the sources of the locales package
+// (scripts/install-deps.sh installs it); false when neither can be had.
 bool SetCommaLocale();

@@ -27,7 +27,7 @@ TEST(DecimalPrefix, ReadsTheLongestDecimalPrefix) {
 }
 
 TEST(DecimalPrefix, IgnoresTheLocale) {
-    if (!SetCommaLocale()) GTEST_SKIP() << "no comma locale available";
+    ASSERT_TRUE(SetCommaLocale()) << "no German locale, installed or compiled";
     char printed[16];
     std::snprintf(printed, sizeof printed, "%g", 1.5);
     EXPECT_STREQ(printed, "1,5");  // the locale is in force

@@ -1,30 +1,110 @@
-// The operation table and the Draw column: a handler in every slot, and one
-// row for the types that share every handler.
+// The operation table and the Draw column: a handler in every slot, a real
+// one wherever the type has behaviour of its own, and one row for the types
+// that share every handler.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <iterator>
+#include <map>
+#include <set>
+#include <typeindex>
 
 #include "vector/ops.h"
 #include "vector/render/draw.h"
 
 namespace {
 
+// One column of the table: the types whose slot only answers 1, and typed
+// access to the handlers.
+struct Column {
+    const char* slot;
+    uint32_t trivialTypes;  // bit per type
+    const void* (*handler)(int type);
+    const void* succeed;  // VecOpSucceed for the slot's signature
+    std::type_index signature;
+    // Calls the handler with null and zero arguments: safe for a trivial
+    // handler only.
+    int (*answerOfNothing)(int type);
+
+    bool Trivial(int type) const { return (trivialTypes >> type) & 1; }
+};
+
+template <typename... Args>
+int CallWithNothing(int (*handler)(Args...)) {
+    return handler(Args{}...);
+}
+
+template <auto Member>
+auto Row(int type) {
+    return VecOps(type).*Member;
+}
+auto Draw(int type) { return VecDrawColumn[type]; }
+
+template <auto Get>
+Column Slot(const char* slot, std::initializer_list<int> trivialTypes) {
+    using Handler = decltype(Get(1));
+    uint32_t bits = 0;
+    for (int type : trivialTypes) bits |= uint32_t{1} << type;
+    return {slot,
+            bits,
+            [](int type) { return reinterpret_cast<const void*>(Get(type)); },
+            reinterpret_cast<const void*>(static_cast<Handler>(VecOpSucceed)),
+            typeid(Handler),
+            [](int type) { return CallWithNothing(Get(type)); }};
+}
+
+// Every slot, with the types that have no behaviour of their own in it.
+const Column kColumns[] = {
+    Slot<Row<&VecObjectOps::points>>("points", {}),
+    Slot<Row<&VecObjectOps::hitTest>>("hitTest", {}),
+    Slot<Row<&VecObjectOps::store>>("store", {}),
+    Slot<Row<&VecObjectOps::updateBounds>>("updateBounds", {16}),
+    Slot<Row<&VecObjectOps::getData>>("getData", {16}),
+    Slot<Row<&VecObjectOps::setData>>("setData", {16}),
+    Slot<Row<&VecObjectOps::freeData>>("freeData", {1, 2, 3, 7, 8, 9, 10, 11, 12, 16, 17}),
+    Slot<Row<&VecObjectOps::explode>>("explode", {2, 15, 16}),
+    Slot<Row<&VecObjectOps::validate>>("validate", {1, 2, 3, 7, 8, 9, 10, 11, 12, 15, 16, 17}),
+    Slot<Row<&VecObjectOps::copyData>>("copyData", {}),
+    Slot<Row<&VecObjectOps::transform>>("transform", {16}),
+    Slot<Row<&VecObjectOps::release>>("release", {16}),
+    Slot<Row<&VecObjectOps::setAttrs>>("setAttrs", {15, 16}),
+    Slot<Row<&VecObjectOps::getAttrs>>("getAttrs", {15, 16}),
+    Slot<Row<&VecObjectOps::emitTransformed>>("emitTransformed", {16}),
+    Slot<Row<&VecObjectOps::write>>("write", {16}),
+    Slot<Draw>("draw", {16}),
+};
+// A slot added to the rows needs its line above.
+static_assert(sizeof(VecObjectOps) == (std::size(kColumns) - 1) * sizeof(void*));
+
 TEST(OperationTable, EveryTypeFillsEverySlot) {
-    for (int type = 1; type < VEC_OBJ_TYPE_COUNT; ++type) {
-        const VecObjectOps& o = VecOps(type);
-        const bool filled[] = {o.points != nullptr,       o.hitTest != nullptr,          o.store != nullptr,
-                               o.updateBounds != nullptr, o.getData != nullptr,          o.setData != nullptr,
-                               o.freeData != nullptr,     o.explode != nullptr,          o.validate != nullptr,
-                               o.copyData != nullptr,     o.transform != nullptr,        o.release != nullptr,
-                               o.setAttrs != nullptr,     o.getAttrs != nullptr,         o.emitTransformed != nullptr,
-                               o.write != nullptr,        VecDrawColumn[type] != nullptr};
-        for (size_t slot = 0; slot < std::size(filled); ++slot)
-            EXPECT_TRUE(filled[slot]) << "type " << type << ", slot " << slot;
-    }
+    for (const Column& column : kColumns)
+        for (int type = 1; type < VEC_OBJ_TYPE_COUNT; ++type)
+            EXPECT_NE(column.handler(type), nullptr) << column.slot << ", type " << type;
     EXPECT_EQ(&VecOps(VEC_OBJ_POLYLINE), &VecOps(VEC_OBJ_POLYBEZIER));
     EXPECT_EQ(&VecOps(VEC_OBJ_PIE), &VecOps(VEC_OBJ_CHORD));
     EXPECT_EQ(VecDrawColumn[VEC_OBJ_POLYLINE], VecDrawColumn[VEC_OBJ_POLYBEZIER]);
     EXPECT_EQ(VecDrawColumn[VEC_OBJ_PIE], VecDrawColumn[VEC_OBJ_CHORD]);
+}
+
+// The trivial handlers are whatever fills the trivial slots, and
+// VecOpSucceed; no slot where a type has behaviour of its own holds one.
+TEST(OperationTable, RealHandlersWhereATypeHasBehaviour) {
+    std::map<std::type_index, std::set<const void*>> trivial;
+    for (const Column& column : kColumns) {
+        trivial[column.signature].insert(column.succeed);
+        for (int type = 1; type < VEC_OBJ_TYPE_COUNT; ++type) {
+            if (!column.Trivial(type) || !column.handler(type)) continue;
+            EXPECT_EQ(column.answerOfNothing(type), 1) << column.slot << ", type " << type;
+            trivial[column.signature].insert(column.handler(type));
+        }
+    }
+    for (const Column& column : kColumns)
+        for (int type = 1; type < VEC_OBJ_TYPE_COUNT; ++type) {
+            if (column.Trivial(type)) continue;
+            EXPECT_EQ(trivial[column.signature].count(column.handler(type)), 0u)
+                << column.slot << ", type " << type << " holds a trivial handler";
+        }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ bool RendererPresent() {
 }  // namespace
 
 TEST_F(SaveDoc, RendererAcceptsSavedFiles) {
-    if (!RendererPresent()) GTEST_SKIP() << kRenderer << " is not installed";
+    ASSERT_TRUE(RendererPresent()) << kRenderer << " is missing";
     ScratchDir temp;
     TempDirOverride tmpdir(temp.path.string());
     AddLine(-10, 0, 90, 50);

@@ -89,7 +89,7 @@ TEST(XmlWriter, NestedElementsIndentByDepth) {
 
 TEST(XmlWriter, NumbersIgnoreTheHostLocale) {
     std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    if (!SetCommaLocale()) GTEST_SKIP() << "no German locale available";
+    ASSERT_TRUE(SetCommaLocale()) << "no German locale, installed or compiled";
     char printed[16];
     std::snprintf(printed, sizeof printed, "%g", 2.3);
     Writer w;

@@ -8,6 +8,7 @@
 #include "vector/document.h"
 #include "vector/objects.h"
 #include "vector/types/path_lists.h"
+#include "vector/types/text.h"
 
 namespace {
 
@@ -25,9 +26,12 @@ int SquareOutline(VecPathList* list, const VecTextDesc* text) {
     return 1;
 }
 
+// An outline builder that finds no face, as the real one answers then.
+int NoFaceOutline(VecPathList*, const VecTextDesc*) { return FLT_ERR_NO_MEMORY; }
+
 struct TextPlacement : ::testing::Test {
     Converted c{Svg("")};  // layer "0" active
-    bool fakeOutline = false;
+    bool builderSwapped = false;
     SvgConvertContext cx{};
     SvgTransform* list = nullptr;
     VecTextDesc text{};
@@ -51,21 +55,21 @@ struct TextPlacement : ::testing::Test {
         text.brush.gdi.lbStyle = 1;  // hollow
         text.font.size = sizeof(VecFont);
     }
-    // Uses the text objects' outline builder, or a stand-in while none is
-    // registered; the stand-in goes again at the end.
-    bool HaveOutline() {
-        VecPathList probe{};
-        const bool registered = VecObjectBuildPath(&text, &probe) == 1;
-        VecObjectFreePath(&probe);
-        return registered;
+    // The text objects' outline builder is process-wide: a test that swaps
+    // it gets the real one back at the end.
+    void UseBuilder(VecTextOutlineBuilder builder) {
+        VecPathSetTextBuilder(builder);
+        builderSwapped = true;
     }
+    // The real outline builder, or a stand-in where it finds no face.
     void UseOutline() {
-        if (HaveOutline()) return;
-        VecPathSetTextBuilder(SquareOutline);
-        fakeOutline = true;
+        VecPathList probe{};
+        const bool built = VecObjectBuildPath(&text, &probe) == 1;
+        VecObjectFreePath(&probe);
+        if (!built) UseBuilder(SquareOutline);
     }
     void TearDown() override {
-        if (fakeOutline) VecPathSetTextBuilder(nullptr);
+        if (builderSwapped) VecPathSetTextBuilder(VecTextBuildOutline);
         // The characters are the caller's to free, after the add.
         KernelMemFree(text.text);
         SvgFreeTransformList(&list);
@@ -117,12 +121,20 @@ TEST_F(TextPlacement, TextBecomesItsMappedOutlineWithASolidBrushOfThePenColour) 
     EXPECT_STREQ(text.text, "ab");
 }
 
+// No builder registered, or one that finds no face: the text that must
+// become an outline is not added, and the builder's answer is returned.
 TEST_F(TextPlacement, WithoutAnOutlineNothingIsAdded) {
-    if (HaveOutline()) GTEST_SKIP() << "the text objects build outlines";
-    const size_t before = c.objects().size();
-    VecObjectHeader out{};
-    EXPECT_EQ(SvgConvertPlaceObject(&cx, VEC_OBJ_TEXT, &text, list, 0, &out), VEC_ERR_BAD_TYPE);
-    EXPECT_EQ(c.objects().size(), before);
+    const struct {
+        VecTextOutlineBuilder builder;
+        int result;
+    } cases[] = {{nullptr, VEC_ERR_BAD_TYPE}, {NoFaceOutline, FLT_ERR_NO_MEMORY}};
+    for (const auto& k : cases) {
+        UseBuilder(k.builder);
+        const size_t before = c.objects().size();
+        VecObjectHeader out{};
+        EXPECT_EQ(SvgConvertPlaceObject(&cx, VEC_OBJ_TEXT, &text, list, 0, &out), k.result);
+        EXPECT_EQ(c.objects().size(), before);
+    }
 }
 
 }  // namespace

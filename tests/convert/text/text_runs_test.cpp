@@ -135,14 +135,7 @@ TEST(TextConversion, HostileShapesConvertWithoutFault) {
     }
 }
 
-// The store of text objects: tests of the objects run once it answers.
-bool StoreTakesText() {
-    Converted c(Doc("<text>a</text>"));
-    return c.result == 1;
-}
-
 TEST(TextConversion, ObjectsOfRuns) {
-    if (!StoreTakesText()) GTEST_SKIP() << "text objects are not stored yet";
     Converted hello(Doc("<text x='10' y='20' font-family='sans-serif'>Hello</text>"));
     ASSERT_EQ(hello.result, 1);
     auto objects = hello.objects();
@@ -201,7 +194,6 @@ std::vector<TextObject> TextObjects(const std::string& body, const char* rootAtt
 }
 
 TEST(TextConversion, CharactersFlagsAndFaces) {
-    if (!StoreTakesText()) GTEST_SKIP() << "text objects are not stored yet";
     const struct {
         const char* body;
         const char* rootAttributes;

@@ -2,7 +2,6 @@
 // the corpus test, so the ordinary suite stays quick.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,30 +12,12 @@
 #include "filter/kivosvg.h"
 #include "vector/types/text.h"
 #include "platform/test_hooks.h"
+#include "support/corpus.h"
 #include "support/stream_fake.h"
 #include "svg/dispatch/read_document.h"
 
 namespace {
 
-constexpr const char* kTango = "/usr/share/icons/Tango/scalable";
-
-// The codes the reader may answer for a file's content.
-bool IsReaderCode(int code) {
-    switch (code) {
-        case FLT_ERR_FORMAT:
-        case FLT_ERR_BAD_ARGUMENT:
-        case SVG_ERR_NOT_SVG_ROOT:
-        case SVG_ERR_NO_ROOT:
-        case SVG_ERR_DUPLICATE_ATTRIBUTE:
-        case SVG_ERR_UNKNOWN_ATTRIBUTE:
-        case SVG_ERR_INVALID_VALUE:
-        case SVG_ERR_MISSING_ATTRIBUTE:
-        case SVG_ERR_BAD_POINTS:
-            return true;
-        default:
-            return false;
-    }
-}
 
 // The whole load road: sniff, read and convert, with the size reported;
 // nothing may stay allocated afterwards. No settings: the stream stays.
@@ -64,12 +45,8 @@ int ConvertThroughInfo(const std::string& bytes) {
 }
 
 TEST(Corpus, TangoIconsRead) {
-    std::vector<std::filesystem::path> files;
-    if (std::filesystem::is_directory(kTango))
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(kTango))
-            if (entry.is_regular_file() && entry.path().extension() == ".svg") files.push_back(entry.path());
-    if (files.empty()) GTEST_SKIP() << "tango-icon-theme is not installed";
-    std::sort(files.begin(), files.end());
+    const std::vector<std::filesystem::path> files = TangoIcons();
+    ASSERT_FALSE(files.empty()) << "the Tango icons are missing";
     { MemoryStream warmUp; warmUp.Adopt(); }
     VecTextMeasureDc();  // the process-wide text-measuring DC is made once, not per file
 
@@ -92,7 +69,7 @@ TEST(Corpus, TangoIconsRead) {
         }
         EXPECT_EQ(PlatformLiveAllocations(AllocSource::Runtime), runtime) << path;
         EXPECT_EQ(PlatformLiveAllocations(AllocSource::Kernel), kernel) << path;
-        EXPECT_TRUE(result == 1 || IsReaderCode(result)) << path << " " << result;
+        EXPECT_TRUE(result == 1 || IsReaderContentCode(result)) << path << " " << result;
         if (result == 1) ++read;
         else failures[result].push_back(path.filename().string());
         const int info = ConvertThroughInfo(bytes.str());
