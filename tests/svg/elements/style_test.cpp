@@ -5,7 +5,10 @@
 #include "filter/kivosvg.h"
 #include "platform/test_hooks.h"
 #include "svg/elements/element_read.h"
-#include "svg/style.h"
+#include "svg/css.h"
+#include "svg/css_fonts.h"
+#include "svg/declarations.h"
+#include "svg/element_areas.h"
 
 namespace {
 
