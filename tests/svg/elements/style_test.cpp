@@ -177,6 +177,16 @@ TEST(Tokenizer, NestsOneLevelAndRestores) {
     SvgFreeReadContext(context);
 }
 
+TEST(Tokenizer, SplitsAtAnyOfSeveralDelimiters) {
+    SvgReadContext* context = NewReadContext();
+    char text[] = " ;a b;; c ";
+    EXPECT_STREQ(CssNextToken(context, text, "; "), "a");
+    EXPECT_STREQ(CssNextToken(context, nullptr, "; "), "b");
+    EXPECT_STREQ(CssNextToken(context, nullptr, "; "), "c");
+    EXPECT_EQ(CssNextToken(context, nullptr, "; "), nullptr);
+    SvgFreeReadContext(context);
+}
+
 TEST(FontFace, OnlyADataRuleIsKept) {
     SvgReadContext* context = NewReadContext();
     EXPECT_EQ(CssParseFontFace(context, "@font-face { font-family: 'X'; src: url( \"data: ; base64 , AAAA\" ) }"), 1);
