@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "base/codes.h"
-#include "svg/style.h"
 
 namespace {
 

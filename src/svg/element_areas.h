@@ -1,6 +1,7 @@
 // The element areas the readers fill and the conversion reads: one plain
 // record per element type, laid over the element record's area storage.
 #pragma once
+#include "svg/css.h"
 #include "svg/frame.h"
 #include "svg/path_data.h"
 #include "svg/properties.h"
@@ -167,6 +168,16 @@ struct SvgPathElementData {
     char* xmlBase;
 };
 
+// The area of a style element.
+struct SvgStyleData {
+    int reserved;
+    SvgMediaSet media;
+    int xmlSpace;  // "preserve" 0
+    int type;      // "text/css" 0
+    char* xmlBase;
+    char* text;  // the element's marked text
+};
+
 int SvgReadSvgElement(SvgReadContext* context, XmlElement* element);
 int SvgReadGroup(SvgReadContext* context, XmlElement* element);
 int SvgReadAnchor(SvgReadContext* context, XmlElement* element);
@@ -175,6 +186,7 @@ int SvgReadSwitch(SvgReadContext* context, XmlElement* element);
 int SvgReadSymbol(SvgReadContext* context, XmlElement* element);
 int SvgReadDesc(SvgReadContext* context, XmlElement* element);
 int SvgReadTitle(SvgReadContext* context, XmlElement* element);
+int SvgReadStyle(SvgReadContext* context, XmlElement* element);
 int SvgReadUse(SvgReadContext* context, XmlElement* element);
 int SvgReadImage(SvgReadContext* context, XmlElement* element);
 int SvgReadRect(SvgReadContext* context, XmlElement* element);
@@ -195,6 +207,7 @@ void SvgReleaseSymbol(SvgElementRecord* record);
 void SvgReleaseUse(SvgElementRecord* record);
 void SvgReleaseImage(SvgElementRecord* record);
 void SvgReleaseDesc(SvgElementRecord* record);
+void SvgReleaseStyle(SvgElementRecord* record);
 void SvgReleaseRect(SvgElementRecord* record);
 void SvgReleaseCircle(SvgElementRecord* record);
 void SvgReleaseEllipse(SvgElementRecord* record);

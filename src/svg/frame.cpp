@@ -7,8 +7,8 @@
 #include "base/codes.h"
 #include "platform/runtime_heap.h"
 #include "platform/xml/xml_tree.h"
+#include "svg/cascade.h"
 #include "svg/read_context.h"
-#include "svg/style.h"
 #include "svg/xml_text.h"
 
 namespace {

@@ -187,7 +187,3 @@ inline bool SvgNameIsNoCase(const char* name, const char* word) {
 
 // Whole-name comparison, exact.
 inline bool SvgNameIs(const char* name, const char* word) { return std::strcmp(name, word) == 0; }
-
-inline bool SvgStartsWith(const char* text, const char* prefix) {
-    return (!*prefix || *text == *prefix) && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}

@@ -5,7 +5,6 @@
 
 #include "base/codes.h"
 #include "svg/groups.h"
-#include "svg/style.h"
 
 namespace {
 

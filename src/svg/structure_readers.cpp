@@ -1,11 +1,17 @@
-// Readers of svg, the containers (g, a, defs, switch, symbol), desc and title.
+// Readers of svg, the containers (g, a, defs, switch, symbol), desc, title
+// and style, whose sheet adds to the read's rules and fonts.
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "base/codes.h"
 #include "platform/runtime_heap.h"
+#include "platform/xml/xml_tree.h"
+#include "svg/css.h"
+#include "svg/css_fonts.h"
+#include "svg/declarations.h"
 #include "svg/element_areas.h"
-#include "svg/style.h"
+#include "svg/xml_text.h"
 
 namespace {
 
@@ -287,4 +293,69 @@ void SvgReleaseSymbol(SvgElementRecord* record) {
 void SvgReleaseDesc(SvgElementRecord* record) {
     auto* a = SvgAreaOf<SvgDescData>(record);
     ReleaseGroupFields(nullptr, nullptr, &a->properties, &a->xmlBase);
+}
+
+// ---- style ----------------------------------------------------------------
+
+namespace {
+
+const char* const kPreserve[] = {"preserve"};
+enum StyleMark { MARK_TYPE = SVG_MARK_OWN, MARK_MEDIA, MARK_TITLE };
+
+int StyleChain(SvgFrame& f, const char* name, char* value) {
+    auto* area = SvgAreaOf<SvgStyleData>(f.record);
+    if (int r = SvgTryId(f, name, value)) return r;
+    if (SvgStartsWith(name, "xml:")) {
+        const char* rest = name + 4;
+        int r;
+        if (SvgEqualsNoCase(rest, "base") && f.Version() == 1.1) {
+            if ((r = f.Take(SVG_MARK_XML_BASE)) != 1) return r;
+            return SvgParseUrlRef(value, &area->xmlBase);
+        }
+        if (SvgEqualsNoCase(rest, "space")) {
+            if ((r = f.Take(SVG_MARK_XML_SPACE)) != 1) return r;
+            return SvgParseKeyword(value, kPreserve, 1, &area->xmlSpace);
+        }
+        return SVG_ERR_UNKNOWN_ATTRIBUTE;
+    }
+    if (std::strcmp(name, "type") == 0) {
+        const int r = f.Take(MARK_TYPE);
+        return r == 1 ? SvgParseKeyword(value, kStyleType, 1, &area->type) : r;
+    }
+    if (std::strcmp(name, "media") == 0) {
+        const int r = f.Take(MARK_MEDIA);
+        return r == 1 ? CssParseMediaList(value, &area->media) : r;
+    }
+    // Allowed on style elements; nothing reads it.
+    if (std::strcmp(name, "title") == 0) return f.Take(MARK_TITLE);
+    return SVG_ERR_UNKNOWN_ATTRIBUTE;
+}
+
+}  // namespace
+
+int SvgReadStyle(SvgReadContext* context, XmlElement* element) {
+    SvgFrame f;
+    SvgStyleData* area = SvgFrameBegin<SvgStyleData>(f, context, element, SVG_ELEMENT_STYLE);
+    SvgFrameReadAttributes(f, StyleChain);
+    if (!f.Seen(MARK_TYPE)) return SVG_ERR_MISSING_ATTRIBUTE;
+    // A refused attribute's answer stands: the sheet is not read after it.
+    if (f.result != 1) return f.result;
+    char* marked = XmlNodeGetText(context, element);
+    if (!marked) return FLT_ERR_NO_MEMORY;
+    int result = SvgSetNonEmptyString(marked, &area->text);
+    RuntimeFree(marked);
+    if (result != 1) return result;
+    const XmlNode* cdata = element->FirstCData();
+    const std::string& sheet = cdata && !cdata->value.empty() ? cdata->value : element->FirstChildValue();
+    if (!sheet.empty()) {
+        result = CssParseRules(context, sheet.c_str());
+        if (result != 1) return result;
+    }
+    return area->text ? CssParseFontFace(context, area->text) : 1;
+}
+
+void SvgReleaseStyle(SvgElementRecord* record) {
+    auto* area = SvgAreaOf<SvgStyleData>(record);
+    SvgReplaceText(&area->xmlBase, nullptr);
+    SvgReplaceText(&area->text, nullptr);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 enum SvgLengthUnit : int {
     SVG_UNIT_IN = 0,
@@ -77,6 +78,9 @@ inline bool SvgIsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '
 bool SvgEqualsNoCase(const char* a, const char* b);
 bool SvgEqualsNoCase(const char* a, size_t length, const char* b);
 bool SvgStartsWithNoCase(const char* text, const char* prefix);
+inline bool SvgStartsWith(const char* text, const char* prefix) {
+    return (!*prefix || *text == *prefix) && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
 // A new zero-terminated copy of length bytes, or null.
 char* SvgCopyText(const char* text, size_t length);
 char* SvgCopyText(const char* text);

@@ -5,7 +5,6 @@
 #include "svg/clip_readers.h"
 #include "svg/element_areas.h"
 #include "svg/gradient_readers.h"
-#include "svg/style.h"
 #include "svg/text/font_readers.h"
 #include "svg/text/text_readers.h"
 

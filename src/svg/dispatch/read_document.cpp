@@ -11,10 +11,10 @@
 #include "platform/runtime_heap.h"
 #include "platform/xml/xml_tree.h"
 #include "svg/css.h"
+#include "svg/css_fonts.h"
 #include "svg/dispatch/element_table.h"
 #include "svg/grow.h"
 #include "svg/structured.h"
-#include "svg/style.h"
 #include "svg/xml_text.h"
 
 namespace {

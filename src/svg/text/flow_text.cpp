@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "base/codes.h"
-#include "svg/style.h"
+#include "svg/declarations.h"
 #include "svg/text/font_readers.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include "base/codes.h"
 #include "platform/runtime_heap.h"
 #include "platform/xml/xml_tree.h"
-#include "svg/style.h"
 #include "svg/text/font_readers.h"
 #include "svg/xml_text.h"
 

@@ -5,7 +5,10 @@
 #include "filter/kivosvg.h"
 #include "platform/test_hooks.h"
 #include "svg/elements/element_read.h"
-#include "svg/style.h"
+#include "svg/css.h"
+#include "svg/css_fonts.h"
+#include "svg/declarations.h"
+#include "svg/element_areas.h"
 
 namespace {
 
@@ -171,6 +174,16 @@ TEST(Tokenizer, NestsOneLevelAndRestores) {
     EXPECT_STREQ(CssNextToken(context, nullptr, ";"), "b");
     CssTokenizerReset(context);
     EXPECT_EQ(CssNextToken(context, nullptr, ";"), nullptr);
+    SvgFreeReadContext(context);
+}
+
+TEST(Tokenizer, SplitsAtAnyOfSeveralDelimiters) {
+    SvgReadContext* context = NewReadContext();
+    char text[] = " ;a b;; c ";
+    EXPECT_STREQ(CssNextToken(context, text, "; "), "a");
+    EXPECT_STREQ(CssNextToken(context, nullptr, "; "), "b");
+    EXPECT_STREQ(CssNextToken(context, nullptr, "; "), "c");
+    EXPECT_EQ(CssNextToken(context, nullptr, "; "), nullptr);
     SvgFreeReadContext(context);
 }
 
