@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "base/codes.h"
-#include "platform/kernel.h"
 #include "base/numbers.h"
+#include "convert/matrix.h"
+#include "convert/place.h"
+#include "platform/kernel.h"
 #include "vector/objects.h"
 #include "vector/types/path_lists.h"
 #include "vector/view.h"
@@ -219,3 +221,22 @@ int SvgConvertAddMappedObject(SvgConvertContext* cx, int type, void* description
         default: return 1;
     }
 }
+
+int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
+                          int elementIndex, VecObjectHeader* out) {
+    SvgMatrix element;
+    SvgConvertListMatrix(list, &element);
+    return SvgConvertPlaceObjectBy(cx, type, description, &element, elementIndex, out);
+}
+
+int SvgConvertPlaceObjectBy(SvgConvertContext* cx, int type, void* description, const SvgMatrix* element,
+                            int elementIndex, VecObjectHeader* out) {
+    // Geometry that overflowed cannot be drawn or measured: it is left out
+    // before any outline is built from it.
+    if (!SvgConvertGeometryFinite(type, description)) return 1;
+    SvgMatrix m;
+    SvgBakedMatrix(cx, element, &m);
+    if (SvgMatrixIsIdentity(&m)) return SvgConvertAddFiniteObject(cx, type, description, elementIndex, out);
+    return SvgConvertAddMappedObject(cx, type, description, m, elementIndex, out);
+}
+

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/codes.h"
+#include "convert/place.h"
 #include "platform/kernel.h"
 #include "vector/objects.h"
 

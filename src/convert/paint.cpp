@@ -1,11 +1,14 @@
 // Lengths to pixels, pens from stroke properties, brushes from fill
 // properties, colours and the svg viewport.
+#include "convert/paint.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "convert/colors.h"
-#include "convert/context.h"
+#include "convert/matrix.h"
+#include "convert/place.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user32_draw.h"
 #include "base/numbers.h"

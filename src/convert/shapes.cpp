@@ -1,9 +1,13 @@
 // Shapes, paths and images into object descriptions.
+#include "convert/shapes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "convert/context.h"
+#include "convert/baked.h"
+#include "convert/matrix.h"
+#include "convert/paint.h"
 #include "base/codes.h"
 #include "base/requests.h"
 #include "platform/kernel.h"

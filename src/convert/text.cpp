@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "base/codes.h"
+#include "convert/baked.h"
+#include "convert/clip.h"
+#include "convert/paint.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/kernel.h"
 #include "base/numbers.h"
