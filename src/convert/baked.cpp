@@ -99,7 +99,7 @@ int AddRectangle(SvgConvertContext* cx, const VecRectDesc& rect, const Mapper& m
     polygon.count = 4;
     polygon.pen = rect.pen;
     polygon.brush = rect.brush;
-    polygon.fillMode = SVG_FILL_WINDING;
+    polygon.fillMode = WINDING;
     return SvgConvertAddObject(cx, VEC_OBJ_POLYGON, &polygon, elementIndex, out);
 }
 
@@ -133,7 +133,7 @@ int AddText(SvgConvertContext* cx, VecTextDesc* text, const SvgMatrix& m, const 
             VecObjectHeader* out) {
     if (PlainTurn(m)) return AddTurnedText(cx, text, m, map, elementIndex, out);
     VecBrush brush = text->brush;
-    if (brush.gdi.lbStyle != 0) {
+    if (brush.gdi.lbStyle != BS_SOLID) {
         brush = VecBrush{};
         brush.size = sizeof(VecBrush);
         brush.gdi.lbColor = text->pen.color;

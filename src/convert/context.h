@@ -39,9 +39,6 @@ struct SvgObjectMapEntry {
 
 // Objects of the element being converted: a filled path makes two.
 constexpr int SVG_ELEMENT_OBJECT_MAX = 2;
-// The polygon fill modes of a converted path.
-constexpr int SVG_FILL_ALTERNATE = 1;
-constexpr int SVG_FILL_WINDING = 2;
 
 struct SvgClipCacheEntry;
 
@@ -51,7 +48,7 @@ struct SvgConvertContext {
     COLORREF fillColor;
     VecPen pen;
     VecBrush brush;
-    int fillMode;  // SVG_FILL_ALTERNATE or SVG_FILL_WINDING
+    int fillMode;  // ALTERNATE or WINDING, as a polygon takes it
     double yOrigin;
     VecVertex* scratch;  // polyline and polygon points; kernel memory
     int scratchCount;

@@ -87,7 +87,7 @@ void InitContext(SvgConvertContext* cx, VectorDocument* doc, SvgReadContext* rea
     cx->pen.widthY = 1;
     cx->brush.size = sizeof(VecBrush);
     cx->brush.gdi.lbColor = 0xFFFFFF;
-    cx->fillMode = SVG_FILL_ALTERNATE;
+    cx->fillMode = ALTERNATE;
     cx->visible = 1;
     cx->display = 1;
     cx->reader = reader;
@@ -114,7 +114,7 @@ void TakeGroupFromTop(SvgConvertContext* cx) {
 int ConvertPolyline(SvgConvertContext* cx, int index, SvgPolyData* poly, VecObjectHeader* out) {
     LOGBRUSH brush;
     VecBrushToLogBrush(&cx->brush, &brush);
-    if (brush.lbStyle == 0 && poly->pointCount >= 3)
+    if (brush.lbStyle == BS_SOLID && poly->pointCount >= 3)
         return SvgConvertPolygon(cx, index, poly->pointCount, poly->points, poly->transform, out);
     return SvgConvertPolyline(cx, index, poly->pointCount, poly->points, poly->transform, out);
 }
@@ -241,7 +241,7 @@ int ResetClip(SvgConvertContext* cx) {
     VecRenderOptions options{};
     int result = VecDocGetRenderOptions(cx->document, &options);
     if (result != 1) return result;
-    options.clipCombineMode = 5;
+    options.clipCombineMode = VEC_CLIP_COPY;
     result = VecDocSetRenderOptions(cx->document, &options);
     if (result != 1) return result;
     VecPathDesc empty{};
@@ -250,9 +250,9 @@ int ResetClip(SvgConvertContext* cx) {
     empty.header.type = VEC_OBJ_PATH;
     empty.header.flags = VEC_OBJ_FLAG_CLIP_PATH;
     empty.pen.size = sizeof(VecPen);
-    empty.pen.style = 5;
+    empty.pen.style = PS_NULL;
     empty.brush.size = sizeof(VecBrush);
-    empty.brush.gdi.lbStyle = 1;
+    empty.brush.gdi.lbStyle = BS_HOLLOW;
     VecObjectHeader out{};
     return SvgConvertAddBesideElement(cx, VEC_OBJ_PATH, &empty, &out);
 }
