@@ -1,12 +1,11 @@
 // The conversion driver: one pass over the element records in document
 // order, with a stack of open groups and of open links.
-#include <algorithm>
+#include "convert/convert.h"
+
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "convert/convert.h"
 #include "convert/clip.h"
 #include "convert/context.h"
 #include "convert/matrix.h"
