@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "base/codes.h"
-#include "platform/kernel.h"
 #include "base/numbers.h"
+#include "convert/matrix.h"
+#include "convert/place.h"
+#include "platform/kernel.h"
 #include "vector/objects.h"
 #include "vector/types/path_lists.h"
 #include "vector/view.h"
@@ -97,7 +99,7 @@ int AddRectangle(SvgConvertContext* cx, const VecRectDesc& rect, const Mapper& m
     polygon.count = 4;
     polygon.pen = rect.pen;
     polygon.brush = rect.brush;
-    polygon.fillMode = SVG_FILL_WINDING;
+    polygon.fillMode = WINDING;
     return SvgConvertAddObject(cx, VEC_OBJ_POLYGON, &polygon, elementIndex, out);
 }
 
@@ -131,7 +133,7 @@ int AddText(SvgConvertContext* cx, VecTextDesc* text, const SvgMatrix& m, const 
             VecObjectHeader* out) {
     if (PlainTurn(m)) return AddTurnedText(cx, text, m, map, elementIndex, out);
     VecBrush brush = text->brush;
-    if (brush.gdi.lbStyle != 0) {
+    if (brush.gdi.lbStyle != BS_SOLID) {
         brush = VecBrush{};
         brush.size = sizeof(VecBrush);
         brush.gdi.lbColor = text->pen.color;
@@ -219,3 +221,22 @@ int SvgConvertAddMappedObject(SvgConvertContext* cx, int type, void* description
         default: return 1;
     }
 }
+
+int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
+                          int elementIndex, VecObjectHeader* out) {
+    SvgMatrix element;
+    SvgConvertListMatrix(list, &element);
+    return SvgConvertPlaceObjectBy(cx, type, description, &element, elementIndex, out);
+}
+
+int SvgConvertPlaceObjectBy(SvgConvertContext* cx, int type, void* description, const SvgMatrix* element,
+                            int elementIndex, VecObjectHeader* out) {
+    // Geometry that overflowed cannot be drawn or measured: it is left out
+    // before any outline is built from it.
+    if (!SvgConvertGeometryFinite(type, description)) return 1;
+    SvgMatrix m;
+    SvgBakedMatrix(cx, element, &m);
+    if (SvgMatrixIsIdentity(&m)) return SvgConvertAddFiniteObject(cx, type, description, elementIndex, out);
+    return SvgConvertAddMappedObject(cx, type, description, m, elementIndex, out);
+}
+

@@ -6,17 +6,13 @@
 #include <cstring>
 
 #include "base/codes.h"
+#include "convert/place.h"
 #include "platform/kernel.h"
 #include "vector/objects.h"
 
 namespace {
 
 constexpr int kNoCopy = 8;
-constexpr int kPenNull = 5;
-constexpr int kBrushHollow = 1;
-constexpr uint8_t kMoveTo = 6;
-constexpr uint8_t kLineTo = 2;
-constexpr uint8_t kCloseFigure = 1;
 
 struct Outline {
     VecVertex* points = nullptr;
@@ -39,8 +35,8 @@ bool Allocate(Outline* o, int count) {
 // takes the close bit (it would make an invalid type byte).
 void CloseLast(uint8_t* types, int count) {
     for (int i = count - 1; i >= 0; --i) {
-        if ((types[i] & ~kCloseFigure) != kMoveTo) {
-            types[i] |= kCloseFigure;
+        if ((types[i] & ~PT_CLOSEFIGURE) != PT_MOVETO) {
+            types[i] |= PT_CLOSEFIGURE;
             return;
         }
     }
@@ -53,10 +49,10 @@ VecPathDesc ClipDescription(VecVertex* points, uint8_t* types, int count) {
     d.header.type = VEC_OBJ_PATH;
     d.header.flags = VEC_OBJ_FLAG_CLIP_PATH;
     d.pen.size = sizeof(VecPen);
-    d.pen.style = kPenNull;
+    d.pen.style = PS_NULL;
     d.brush.size = sizeof(VecBrush);
     d.brush.kind = VEC_BRUSH_GDI;
-    d.brush.gdi.lbStyle = kBrushHollow;
+    d.brush.gdi.lbStyle = BS_HOLLOW;
     d.points = points;
     d.types = types;
     d.count = count;
@@ -78,7 +74,7 @@ int CopyOutline(const VecVertex* points, const uint8_t* types, int count, Outlin
     if (!Allocate(o, count)) return kNoCopy;
     for (int i = 0; i < count; ++i) {
         o->points[i] = VecVertex{points[i].x, points[i].y, 0, 0};
-        o->types[i] = types ? types[i] : (i == 0 ? kMoveTo : kLineTo);
+        o->types[i] = types ? types[i] : (i == 0 ? PT_MOVETO : PT_LINETO);
     }
     return 1;
 }

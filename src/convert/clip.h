@@ -26,5 +26,10 @@ struct SvgObjectSearch {
 // answers 1 always, so the enumeration runs to its end.
 int SvgConvertFindObjectByIndex(VectorDocument* doc, VecObjectHeader* header, void* user);
 
+// The clip-path objects for an element whose properties name a clip: 1
+// (also when no clipPath has the id), 8 when a copy cannot be made, or the
+// failure of an add.
+int SvgConvertClipPath(SvgConvertContext* cx, SvgReadContext* reader, int elementIndex);
+
 // Releases the cache's copies, then the array.
 void SvgConvertFreeClipCache(SvgConvertContext* cx);

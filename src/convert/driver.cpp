@@ -1,16 +1,18 @@
 // The conversion driver: one pass over the element records in document
 // order, with a stack of open groups and of open links.
-#include <algorithm>
+#include "convert/convert.h"
+
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "convert/baked.h"
 #include "convert/clip.h"
 #include "convert/context.h"
+#include "convert/matrix.h"
+#include "convert/paint.h"
+#include "convert/place.h"
+#include "convert/shapes.h"
 #include "convert/text.h"
-#include "convert/convert.h"
 #include "base/codes.h"
 #include "base/requests.h"
 #include "platform/kernel.h"
@@ -84,7 +86,7 @@ void InitContext(SvgConvertContext* cx, VectorDocument* doc, SvgReadContext* rea
     cx->pen.widthY = 1;
     cx->brush.size = sizeof(VecBrush);
     cx->brush.gdi.lbColor = 0xFFFFFF;
-    cx->fillMode = SVG_FILL_ALTERNATE;
+    cx->fillMode = ALTERNATE;
     cx->visible = 1;
     cx->display = 1;
     cx->reader = reader;
@@ -111,7 +113,7 @@ void TakeGroupFromTop(SvgConvertContext* cx) {
 int ConvertPolyline(SvgConvertContext* cx, int index, SvgPolyData* poly, VecObjectHeader* out) {
     LOGBRUSH brush;
     VecBrushToLogBrush(&cx->brush, &brush);
-    if (brush.lbStyle == 0 && poly->pointCount >= 3)
+    if (brush.lbStyle == BS_SOLID && poly->pointCount >= 3)
         return SvgConvertPolygon(cx, index, poly->pointCount, poly->points, poly->transform, out);
     return SvgConvertPolyline(cx, index, poly->pointCount, poly->points, poly->transform, out);
 }
@@ -238,7 +240,7 @@ int ResetClip(SvgConvertContext* cx) {
     VecRenderOptions options{};
     int result = VecDocGetRenderOptions(cx->document, &options);
     if (result != 1) return result;
-    options.clipCombineMode = 5;
+    options.clipCombineMode = VEC_CLIP_COPY;
     result = VecDocSetRenderOptions(cx->document, &options);
     if (result != 1) return result;
     VecPathDesc empty{};
@@ -247,9 +249,9 @@ int ResetClip(SvgConvertContext* cx) {
     empty.header.type = VEC_OBJ_PATH;
     empty.header.flags = VEC_OBJ_FLAG_CLIP_PATH;
     empty.pen.size = sizeof(VecPen);
-    empty.pen.style = 5;
+    empty.pen.style = PS_NULL;
     empty.brush.size = sizeof(VecBrush);
-    empty.brush.gdi.lbStyle = 1;
+    empty.brush.gdi.lbStyle = BS_HOLLOW;
     VecObjectHeader out{};
     return SvgConvertAddBesideElement(cx, VEC_OBJ_PATH, &empty, &out);
 }
@@ -335,187 +337,7 @@ void ReleaseContext(SvgConvertContext* cx) {
     RuntimeFree(cx->lastImageId);
 }
 
-bool AllFinite(const VecVertex* points, int count) {
-    for (int k = 0; k < count; ++k)
-        if (!VecVertexFinite(points[k])) return false;
-    return true;
-}
-
-bool GeometryFinite(int type, const void* description) {
-    switch (type) {
-        case VEC_OBJ_LINE: {
-            auto* d = static_cast<const VecLineDesc*>(description);
-            return VecVertexFinite(d->start) && VecVertexFinite(d->end);
-        }
-        case VEC_OBJ_RECTANGLE: {
-            auto* d = static_cast<const VecRectDesc*>(description);
-            return VecVertexFinite(d->corner1) && VecVertexFinite(d->corner2);
-        }
-        case VEC_OBJ_RASTER: {
-            auto* d = static_cast<const VecRasterDesc*>(description);
-            return VecVertexFinite(d->corner1) && VecVertexFinite(d->corner2);
-        }
-        case VEC_OBJ_CIRCLE: {
-            auto* d = static_cast<const VecCircleDesc*>(description);
-            return VecVertexFinite(d->centre) && std::isfinite(d->radius);
-        }
-        case VEC_OBJ_ELLIPSE: {
-            auto* d = static_cast<const VecEllipseDesc*>(description);
-            return VecVertexFinite(d->centre) && std::isfinite(d->radiusX) && std::isfinite(d->radiusY);
-        }
-        case VEC_OBJ_POLYLINE: {
-            auto* d = static_cast<const VecPolylineDesc*>(description);
-            return AllFinite(d->points, d->count);
-        }
-        case VEC_OBJ_POLYGON: {
-            auto* d = static_cast<const VecPolygonDesc*>(description);
-            return AllFinite(d->points, d->count);
-        }
-        case VEC_OBJ_PATH: {
-            auto* d = static_cast<const VecPathDesc*>(description);
-            return AllFinite(d->points, d->count);
-        }
-        case VEC_OBJ_TEXT: {
-            auto* d = static_cast<const VecTextDesc*>(description);
-            return VecVertexFinite(d->anchor) && std::isfinite(d->height) && std::isfinite(d->width);
-        }
-        default:
-            return true;
-    }
-}
-
-// SvgConvertAddObject for geometry already known to be finite.
-int AddFiniteObject(SvgConvertContext* cx, int type, void* description, int elementIndex, VecObjectHeader* out) {
-    auto* header = static_cast<VecObjectHeader*>(description);
-    header->userValue = cx->clipObject;
-    int result = SvgConvertAddBesideElement(cx, type, description, out);
-    if (result != 1) return result;
-    if (cx->elementObjectCount < SVG_ELEMENT_OBJECT_MAX) cx->elementObjects[cx->elementObjectCount++] = *out;
-    const SvgObjectMapEntry entry{elementIndex, out->layer, out->group, out->slot};
-    result = VecSlotArrayPush(&cx->objectMap, &entry, sizeof(entry));
-    return result < 0 ? result : 1;
-}
-
 }  // namespace
-
-void SvgMatrixIdentity(SvgMatrix* m) { *m = {1, 0, 0, 1, 0, 0}; }
-
-void SvgMatrixMultiply(SvgMatrix* result, const SvgMatrix* m, const SvgMatrix* t) {
-    const SvgMatrix r{m->a * t->a + m->c * t->b, m->b * t->a + m->d * t->b, m->a * t->c + m->c * t->d,
-                      m->b * t->c + m->d * t->d, m->a * t->e + m->c * t->f + m->e, m->b * t->e + m->d * t->f + m->f};
-    *result = r;
-}
-
-bool SvgMatrixIsIdentity(const SvgMatrix* m) {
-    return m && m->a == 1 && m->b == 0 && m->c == 0 && m->d == 1 && m->e == 0 && m->f == 0;
-}
-
-bool SvgTransformStepMatrix(const SvgTransform* step, SvgMatrix* out) {
-    const double* v = step->values;
-    switch (step->kind) {
-        case SVG_TRANSFORM_TRANSLATE: *out = {1, 0, 0, 1, v[0], v[1]}; return true;
-        case SVG_TRANSFORM_SCALE: *out = {v[0], 0, 0, v[1], 0, 0}; return true;
-        case SVG_TRANSFORM_ROTATE: {
-            // Whole turns go first, so that a large angle keeps its precision.
-            const double degrees = std::isfinite(v[0]) ? std::fmod(v[0], 360.0) : 0;
-            const double r = degrees * 0.017453292519943295;
-            const double cs = std::cos(r), sn = std::sin(r);
-            // About the centre (cx, cy): translate(cx, cy) rotate(a) translate(-cx, -cy).
-            const double cx = v[1], cy = v[2];
-            *out = {cs, sn, -sn, cs, cx - cs * cx + sn * cy, cy - sn * cx - cs * cy};
-            return true;
-        }
-        case SVG_TRANSFORM_MATRIX: *out = {v[0], v[1], v[2], v[3], v[4], v[5]}; return true;
-        default: return false;
-    }
-}
-
-void SvgConvertComposeTransforms(const SvgTransform* list, SvgMatrix* out, const SvgMatrix* start) {
-    SvgMatrix current = *start;
-    *out = current;
-    for (const SvgTransform* step = list; step; step = step->next) {
-        SvgMatrix m;
-        if (!SvgTransformStepMatrix(step, &m)) continue;
-        SvgMatrixMultiply(out, &current, &m);
-        current = *out;
-    }
-}
-
-void SvgConvertListMatrix(const SvgTransform* list, SvgMatrix* out) {
-    SvgMatrix identity;
-    SvgMatrixIdentity(&identity);
-    SvgConvertComposeTransforms(list, out, &identity);
-}
-
-int SvgGroupStackPush(SvgGroupStackNode** top, int lastRecord, const SvgTransform* list) {
-    auto* node = static_cast<SvgGroupStackNode*>(KernelMemAllocZeroed(sizeof(SvgGroupStackNode), 1));
-    if (!node) return FLT_ERR_NO_MEMORY;
-    node->lastRecord = lastRecord;
-    SvgMatrix start;
-    if (*top) start = (*top)->matrix;
-    else SvgMatrixIdentity(&start);
-    SvgConvertComposeTransforms(list, &node->matrix, &start);
-    node->next = *top;
-    *top = node;
-    return 1;
-}
-
-void SvgGroupStackPop(SvgGroupStackNode** top, int* active) {
-    SvgGroupStackNode* node = *top;
-    if (!node) return;
-    *top = node->next;
-    KernelMemFree(node);
-    if (!*top && active) *active = 0;
-}
-
-int SvgConvertAddBesideElement(SvgConvertContext* cx, int type, const void* description, VecObjectHeader* out) {
-    if (!cx->groupActive || cx->insideLink || !cx->currentGroup)
-        return VecObjectAdd(cx->document, nullptr, type, description, out);
-    const int result = VecGroupAddObject(cx->document, &cx->currentGroupHandle, type, description, out);
-    if (result == 1 && VecObjectCountsForBounds(static_cast<const VecObjectHeader*>(description)->flags))
-        ++cx->currentGroup->drawnMembers;
-    return result;
-}
-
-int SvgConvertAddObject(SvgConvertContext* cx, int type, void* description, int elementIndex, VecObjectHeader* out) {
-    // A matrix can carry finite geometry out of range: such an object is left
-    // out, and out says so with type 0.
-    if (!GeometryFinite(type, description)) {
-        *out = VecObjectHeader{};
-        return 1;
-    }
-    return AddFiniteObject(cx, type, description, elementIndex, out);
-}
-
-int SvgConvertPlaceObject(SvgConvertContext* cx, int type, void* description, const SvgTransform* list,
-                          int elementIndex, VecObjectHeader* out) {
-    SvgMatrix element;
-    SvgConvertListMatrix(list, &element);
-    return SvgConvertPlaceObjectBy(cx, type, description, &element, elementIndex, out);
-}
-
-int SvgConvertPlaceObjectBy(SvgConvertContext* cx, int type, void* description, const SvgMatrix* element,
-                            int elementIndex, VecObjectHeader* out) {
-    // Geometry that overflowed cannot be drawn or measured: it is left out
-    // before any outline is built from it.
-    if (!GeometryFinite(type, description)) return 1;
-    SvgMatrix m;
-    SvgBakedMatrix(cx, element, &m);
-    if (SvgMatrixIsIdentity(&m)) return AddFiniteObject(cx, type, description, elementIndex, out);
-    return SvgConvertAddMappedObject(cx, type, description, m, elementIndex, out);
-}
-
-const SvgObjectMapEntry* SvgConvertFindMapEntry(const SvgConvertContext* cx, int elementIndex) {
-    // Entries are appended in record order and never removed, so the first
-    // entry of an element is found by halving.
-    const auto* entries = static_cast<const SvgObjectMapEntry*>(cx->objectMap.data);
-    const int n = cx->objectMap.used;
-    if (!entries || n <= 0) return nullptr;
-    const SvgObjectMapEntry* first =
-        std::lower_bound(entries, entries + n, elementIndex,
-                         [](const SvgObjectMapEntry& e, int index) { return e.elementIndex < index; });
-    return first != entries + n && first->elementIndex == elementIndex ? first : nullptr;
-}
 
 int SvgConvertDocument(VectorDocument* doc, SvgReadContext* reader, FltInfoRequest* info, FltLoadRequest* load) {
     if (!doc || !reader) return FLT_ERR_BAD_ARGUMENT;

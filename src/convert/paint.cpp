@@ -1,11 +1,15 @@
 // Lengths to pixels, pens from stroke properties, brushes from fill
 // properties, colours and the svg viewport.
+#include "convert/paint.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "convert/colors.h"
-#include "convert/context.h"
+#include "convert/matrix.h"
+#include "convert/place.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user32_draw.h"
 #include "base/numbers.h"
@@ -15,7 +19,6 @@
 
 namespace {
 
-constexpr int kPenSolid = 0, kPenDash = 1, kPenDot = 2, kPenDashDot = 3, kPenDashDotDot = 4, kPenNull = 5;
 // The pen bits of each stroke-linecap and stroke-linejoin keyword, by index:
 // what the writer's table reads back.
 constexpr int kCapBits[] = {PS_ENDCAP_FLAT, PS_ENDCAP_ROUND, PS_ENDCAP_SQUARE};
@@ -26,16 +29,12 @@ static_assert(kJoinBits[SVG_LINE_JOIN_MITER] == PS_JOIN_MITER && kJoinBits[SVG_L
 constexpr double kDotLength = 2;
 // Below this opacity a fill or stroke is not painted at all.
 constexpr float kLeastOpacity = 0.3f;
-constexpr int kBrushSolid = 0, kBrushNull = 1, kBrushHatched = 2;
 constexpr int kGradientSteps = 255;
 constexpr int kGradientBrushSize = 16;
-constexpr int kRadialGradientType = 30;
-// Linear layouts: vertical strips left to right or right to left,
-// horizontal strips top to bottom or bottom to top.
-constexpr int kStripsRightward = 0, kStripsLeftward = 1, kStripsDownward = 2, kStripsUpward = 3;
-// The hatch pattern ids every saved file defines, in hatch-index order.
+// The hatch pattern ids every saved file defines, by hatch style.
 constexpr const char* kHatchIds[] = {"brushHorz", "brushVert", "brushDiagForward",
                                      "brushDiagBack", "brushCross", "brushDiagCross"};
+static_assert(std::size(kHatchIds) == HS_DIAGCROSS + 1);
 
 int ScreenDpi(int vertical) {
     HDC dc = GetDC(0);
@@ -100,15 +99,16 @@ const SvgPropertyBlock* StopBlock(SvgReadContext* reader, const SvgElementRecord
 double VectorPart(const SvgLength& l) { return l.percent ? l.value / 100 : l.value; }
 
 // The strips that follow the vector (x2 - x1, y2 - y1) through the linear
-// part of the gradientTransform; user space has y downwards, as the strips.
+// part of the gradientTransform, colour a where the vector starts; user
+// space has y downwards, as the strips.
 int LinearLayout(const SvgElementRecord* record) {
     const auto* g = SvgAreaOf<SvgLinearGradientData>(record);
     const double dx = VectorPart(g->x2) - VectorPart(g->x1), dy = VectorPart(g->y2) - VectorPart(g->y1);
     SvgMatrix m;
     SvgConvertListMatrix(g->gradientTransform, &m);
     const double vx = m.a * dx + m.c * dy, vy = m.b * dx + m.d * dy;
-    if (std::fabs(vy) > std::fabs(vx)) return vy < 0 ? kStripsUpward : kStripsDownward;
-    return vx < 0 ? kStripsLeftward : kStripsRightward;
+    if (std::fabs(vy) > std::fabs(vx)) return vy < 0 ? VEC_GRADIENT_STRIPS_Y_REVERSED : VEC_GRADIENT_STRIPS_Y;
+    return vx < 0 ? VEC_GRADIENT_STRIPS_X_REVERSED : VEC_GRADIENT_STRIPS_X;
 }
 
 // Whether the id names a gradient with two stops. Only the brush reads its
@@ -130,7 +130,7 @@ bool ResolveGradient(SvgConvertContext* cx, const char* id, int isStroke) {
         cx->gradientType = LinearLayout(named->type == SVG_ELEMENT_LINEAR_GRADIENT ? named : g);
     } else {
         cx->radialGradient = 1;
-        cx->gradientType = kRadialGradientType;
+        cx->gradientType = VEC_GRADIENT_ELLIPSES_REVERSED;  // the first stop at the centre
     }
     return true;
 }
@@ -173,14 +173,14 @@ void TakeCurrentColor(SvgConvertContext* cx, const SvgPropertyBlock* block) {
 }
 
 int DashStyle(const SvgDashArray& dash) {
-    if (dash.kind != SVG_DASH_LIST || !dash.items || dash.count <= 0) return kPenSolid;
+    if (dash.kind != SVG_DASH_LIST || !dash.items || dash.count <= 0) return PS_SOLID;
     const bool any = std::any_of(dash.items, dash.items + dash.count, [](const SvgLength& l) { return l.value != 0; });
-    if (!any) return kPenSolid;
+    if (!any) return PS_SOLID;
     switch (dash.count) {
-        case 2: return dash.items[0].value <= kDotLength ? kPenDot : kPenDash;
-        case 4: return kPenDashDot;
-        case 6: return kPenDashDotDot;
-        default: return kPenDash;
+        case 2: return dash.items[0].value <= kDotLength ? PS_DOT : PS_DASH;
+        case 4: return PS_DASHDOT;
+        case 6: return PS_DASHDOTDOT;
+        default: return PS_DASH;
     }
 }
 
@@ -296,7 +296,7 @@ void SvgResolvePaint(SvgConvertContext* cx, const SvgPaint* paint, int* none, in
 
 void SvgPenStyleFromDash(SvgConvertContext* cx, const SvgPropertyBlock* block, int none) {
     if (none) {
-        cx->pen.style = kPenNull;
+        cx->pen.style = PS_NULL;
         return;
     }
     cx->pen.style = DashStyle(block->strokeDashArray) | KeywordBits(kCapBits, block->strokeLineCap) |
@@ -304,13 +304,13 @@ void SvgPenStyleFromDash(SvgConvertContext* cx, const SvgPropertyBlock* block, i
 }
 
 void SvgHatchFromPatternId(SvgConvertContext* cx, const SvgPaint* fill, int none) {
-    cx->brush.gdi.lbStyle = kBrushNull;
+    cx->brush.gdi.lbStyle = BS_NULL;
     cx->brush.gdi.lbHatch = 0;
     const char* id = fill->kind == SVG_PAINT_REFERENCE ? fill->color.text : nullptr;
     if (!none || !id) return;
     for (uint32_t k = 0; k < sizeof(kHatchIds) / sizeof(kHatchIds[0]); ++k) {
         if (std::strncmp(id, kHatchIds[k], std::strlen(kHatchIds[k])) == 0) {
-            cx->brush.gdi.lbStyle = kBrushHatched;
+            cx->brush.gdi.lbStyle = BS_HATCHED;
             cx->brush.gdi.lbHatch = k;
             return;
         }
@@ -329,8 +329,8 @@ int SetupPen(SvgConvertContext* cx, const SvgPropertyBlock* block, int* noneOut)
     const double w = block->strokeWidth.value;
     const int width = w == 0 ? 0 : (w < 1 ? 1 : TruncToInt(w));
     cx->pen.width = width;
-    if (width == 0) cx->pen.style = kPenNull;
-    if (block->strokeOpacity < kLeastOpacity) cx->pen.style = kPenNull;
+    if (width == 0) cx->pen.style = PS_NULL;
+    if (block->strokeOpacity < kLeastOpacity) cx->pen.style = PS_NULL;
     *noneOut = 0;
     return 1;
 }
@@ -352,11 +352,11 @@ int SetupBrush(SvgConvertContext* cx, const SvgPropertyBlock* block, int strokeN
         cx->brush.kind = VEC_BRUSH_GDI;
         cx->brush.gdi.lbColor = cx->fillColor;
         if (none) SvgHatchFromPatternId(cx, &block->fill, none);
-        else cx->brush.gdi.lbStyle = kBrushSolid;
-        if (block->fillOpacity < kLeastOpacity) cx->brush.gdi.lbStyle = kBrushNull;
+        else cx->brush.gdi.lbStyle = BS_SOLID;
+        if (block->fillOpacity < kLeastOpacity) cx->brush.gdi.lbStyle = BS_NULL;
     }
-    cx->fillMode = block->fillRule == SVG_FILL_RULE_EVENODD ? SVG_FILL_ALTERNATE : SVG_FILL_WINDING;
-    if (strokeNone && cx->brush.kind == VEC_BRUSH_GDI) cx->brush.gdi.lbStyle = kBrushNull;
+    cx->fillMode = block->fillRule == SVG_FILL_RULE_EVENODD ? ALTERNATE : WINDING;
+    if (strokeNone && cx->brush.kind == VEC_BRUSH_GDI) cx->brush.gdi.lbStyle = BS_NULL;
     return 1;
 }
 

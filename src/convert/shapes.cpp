@@ -1,9 +1,13 @@
 // Shapes, paths and images into object descriptions.
+#include "convert/shapes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "convert/context.h"
+#include "convert/baked.h"
+#include "convert/matrix.h"
+#include "convert/paint.h"
 #include "base/codes.h"
 #include "base/requests.h"
 #include "platform/kernel.h"
@@ -14,11 +18,8 @@
 
 namespace {
 
-constexpr uint8_t kMoveTo = 6, kLineTo = 2, kBezierTo = 4, kCloseFigure = 1;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr int kPenNull = 5;
-constexpr int kAlphaRaster = 0x20;
 constexpr int kPolygonMinPoints = 3;
 
 void InitHeader(VecObjectHeader* header, int type, int size, const SvgConvertContext* cx) {
@@ -62,15 +63,15 @@ int CopyPoints(SvgConvertContext* cx, int count, const SvgPoint* points) {
 
 // The close bit never goes on a move-to: a figure of one point has nothing to close.
 void CloseLastFigure(VecPathDesc* desc) {
-    if (desc->count > 0 && (desc->types[desc->count - 1] & ~kCloseFigure) != kMoveTo)
-        desc->types[desc->count - 1] |= kCloseFigure;
+    if (desc->count > 0 && (desc->types[desc->count - 1] & ~PT_CLOSEFIGURE) != PT_MOVETO)
+        desc->types[desc->count - 1] |= PT_CLOSEFIGURE;
 }
 
 // The fill closes the last drawn figure, even when a lone move-to follows it.
 void CloseForFill(VecPathDesc* desc) {
     for (int k = desc->count - 1; k >= 0; --k) {
-        if ((desc->types[k] & ~kCloseFigure) != kMoveTo) {
-            desc->types[k] |= kCloseFigure;
+        if ((desc->types[k] & ~PT_CLOSEFIGURE) != PT_MOVETO) {
+            desc->types[k] |= PT_CLOSEFIGURE;
             return;
         }
     }
@@ -105,7 +106,7 @@ int AppendSegment(SvgConvertContext* cx, SvgPathBuilder* b, const SvgPathSegment
     switch (s.kind) {
         case SVG_PATH_MOVETO: {
             const SvgPoint end{s.moveto.x + dx, s.moveto.y + dy};
-            result = SvgConvertAppendPoint(cx, b, end.x, end.y, kMoveTo);
+            result = SvgConvertAppendPoint(cx, b, end.x, end.y, PT_MOVETO);
             *subpathStart = end;
             *control = end;
             break;
@@ -113,7 +114,7 @@ int AppendSegment(SvgConvertContext* cx, SvgPathBuilder* b, const SvgPathSegment
         case SVG_PATH_LINETO: {
             const SvgPoint end{s.lineto.verticalOnly ? p.x : s.lineto.x + dx,
                                s.lineto.horizontalOnly ? p.y : s.lineto.y + dy};
-            result = SvgConvertAppendPoint(cx, b, end.x, end.y, kLineTo);
+            result = SvgConvertAppendPoint(cx, b, end.x, end.y, PT_LINETO);
             *control = end;
             break;
         }
@@ -171,7 +172,7 @@ int AddFillCopy(SvgConvertContext* cx, int index, const VecPathDesc* path, const
     int result = CopyPathArrays(path, &fill);
     if (result != 1) return result;
     CloseForFill(&fill);
-    fill.pen.style = kPenNull;
+    fill.pen.style = PS_NULL;
     fill.brush = cx->brush;
     VecObjectHeader out{};
     result = SvgConvertPlaceObject(cx, VEC_OBJ_PATH, &fill, list, index, &out);
@@ -232,7 +233,7 @@ int SvgConvertAppendCubic(SvgConvertContext* cx, SvgPathBuilder* b, const SvgPoi
     b->desc->points[at] = Stored(cx, c1.x, c1.y);
     b->desc->points[at + 1] = Stored(cx, c2.x, c2.y);
     b->desc->points[at + 2] = Stored(cx, end.x, end.y);
-    b->desc->types[at] = b->desc->types[at + 1] = b->desc->types[at + 2] = kBezierTo;
+    b->desc->types[at] = b->desc->types[at + 1] = b->desc->types[at + 2] = PT_BEZIERTO;
     b->x = end.x;
     b->y = end.y;
     return 1;
@@ -251,7 +252,7 @@ int SvgConvertAppendArc(SvgConvertContext* cx, SvgPathBuilder* b, double rx, dou
     const double x0 = b->x, y0 = b->y;
     // An arc back to its own start is no arc at all.
     if (end.x == x0 && end.y == y0) return 1;
-    if (rx == 0 || ry == 0) return SvgConvertAppendPoint(cx, b, end.x, end.y, kLineTo);
+    if (rx == 0 || ry == 0) return SvgConvertAppendPoint(cx, b, end.x, end.y, PT_LINETO);
     const double phiDegrees = NormaliseDegrees(rotation);
     const double phi = phiDegrees * kRadiansPerDegree;
     const double cp = std::cos(phi), sp = std::sin(phi);
@@ -278,7 +279,7 @@ int SvgConvertAppendArc(SvgConvertContext* cx, SvgPathBuilder* b, double rx, dou
     if (!sweep && delta > 0) delta -= 360;
     else if (sweep && delta < 0) delta += 360;
     if (!std::isfinite(delta) || !std::isfinite(theta1) || !std::isfinite(centre.x) || !std::isfinite(centre.y))
-        return SvgConvertAppendPoint(cx, b, end.x, end.y, kLineTo);
+        return SvgConvertAppendPoint(cx, b, end.x, end.y, PT_LINETO);
     if (delta == 0) return 1;
     const int result = SvgConvertArcToBeziers(cx, b, centre, rx, ry, NormaliseDegrees(theta1), delta, phiDegrees);
     // The pieces end on the arc; the current point is the end as written.
@@ -341,7 +342,7 @@ int SvgConvertRect(SvgConvertContext* cx, int index, SvgRectData* r, VecObjectHe
     desc.pen = cx->pen;
     desc.brush = cx->brush;
     SvgPathBuilder b{&desc, 0, 0, 0};
-    int result = SvgConvertAppendPoint(cx, &b, x + rx, y, kMoveTo);
+    int result = SvgConvertAppendPoint(cx, &b, x + rx, y, PT_MOVETO);
     struct Corner {
         double lineX, lineY, centreX, centreY, start;
     } corners[] = {{x + w - rx, y, x + w - rx, y + ry, -90},
@@ -349,7 +350,7 @@ int SvgConvertRect(SvgConvertContext* cx, int index, SvgRectData* r, VecObjectHe
                    {x + rx, y + h, x + rx, y + h - ry, -270},
                    {x, y + ry, x + rx, y + ry, 180}};
     for (const Corner& c : corners) {
-        if (result == 1) result = SvgConvertAppendPoint(cx, &b, c.lineX, c.lineY, kLineTo);
+        if (result == 1) result = SvgConvertAppendPoint(cx, &b, c.lineX, c.lineY, PT_LINETO);
         if (result == 1) result = SvgConvertArcToBeziers(cx, &b, {c.centreX, c.centreY}, rx, ry, c.start, 90, 0);
     }
     if (result == 1) {
@@ -435,14 +436,14 @@ int SvgConvertPath(SvgConvertContext* cx, int index, SvgPathElementData* path, V
     InitHeader(&desc.header, VEC_OBJ_PATH, sizeof(desc), cx);
     desc.pen = cx->pen;
     desc.brush = cx->brush;
-    if (desc.header.flags & VEC_OBJ_FLAG_HIDDEN) desc.pen.style = (desc.pen.style & ~0xF) | kPenNull;
+    if (desc.header.flags & VEC_OBJ_FLAG_HIDDEN) desc.pen.style = (desc.pen.style & ~PS_STYLE_MASK) | PS_NULL;
     SvgPathBuilder b{&desc, 0, 0, 0};
     SvgPoint control{0, 0}, start{0, 0};
     int result = 1;
     for (int k = 0; k < path->d.count && result == 1; ++k)
         result = AppendSegment(cx, &b, path->d.segments[k], &control, &start);
     SvgPropertyBlock* block = &path->properties;
-    if (block->fillRule == 1) desc.header.flags |= VEC_OBJ_FLAG_EVEN_ODD;
+    if (block->fillRule == SVG_FILL_RULE_EVENODD) desc.header.flags |= VEC_OBJ_FLAG_EVEN_ODD;
     if (result == 1 && block->fill.kind != SVG_PAINT_NONE) result = AddFillCopy(cx, index, &desc, path->transform);
     if (result == 1) result = SvgConvertPlaceObject(cx, VEC_OBJ_PATH, &desc, path->transform, index, out);
     SvgPathBuilderFree(&b);
@@ -477,7 +478,7 @@ int SvgConvertImage(SvgConvertContext* cx, int index, SvgImageData* image, VecOb
     } else {
         return 1;
     }
-    if (desc.bitmap.desc.bitsPerPixel == 32) desc.header.flags |= kAlphaRaster;
+    if (desc.bitmap.desc.bitsPerPixel == 32) desc.header.flags |= VEC_OBJ_FLAG_RASTER_ALPHA;
     if (result == 1) result = SvgConvertPlaceObject(cx, VEC_OBJ_RASTER, &desc, image->transform, index, out);
     if (result == 1 && image->idCopy) result = RecordImage(cx, image, &desc);
     KernelBitmapFree(&desc.bitmap.desc);

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "base/codes.h"
+#include "convert/baked.h"
+#include "convert/clip.h"
+#include "convert/paint.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/kernel.h"
 #include "base/numbers.h"
@@ -25,10 +28,6 @@ constexpr const char* kCloseString = "</STRING>";
 constexpr const char* kOpenTSpan = "<TSPAN>";
 constexpr const char* kCloseTSpan = "</TSPAN>";
 constexpr const char* kOpenTRef = "<TREF>";
-constexpr int kKeepAsOutline = 0x20;
-// A text object's placement flags: right or centred on the point, and its
-// bottom on the point or half a line above it.
-constexpr int kTextRight = 1, kTextCentre = 2, kTextBottom = 4, kTextHalfUp = 8;
 constexpr const char* SVG_DEFAULT_FONT_FAMILY = "Arial";
 
 // Offsets of every occurrence of marker, in text order.
@@ -251,15 +250,16 @@ void SetFont(const SvgPropertyBlock* block, VecFont* font) {
 
 int SingleAlignment(int kind, int anchor) {
     switch (anchor) {
-        case SVG_TEXT_ANCHOR_START: return kind == SVG_ELEMENT_TREF ? kTextBottom : kTextHalfUp;
-        case SVG_TEXT_ANCHOR_MIDDLE: return kTextCentre | (kind == SVG_ELEMENT_TEXT ? kTextHalfUp : kTextBottom);
-        case SVG_TEXT_ANCHOR_END: return kTextRight | kTextBottom;
-        default: return kTextBottom;
+        case SVG_TEXT_ANCHOR_START: return kind == SVG_ELEMENT_TREF ? VEC_TEXT_BOTTOM : VEC_TEXT_MIDDLE;
+        case SVG_TEXT_ANCHOR_MIDDLE:
+            return VEC_TEXT_CENTRE | (kind == SVG_ELEMENT_TEXT ? VEC_TEXT_MIDDLE : VEC_TEXT_BOTTOM);
+        case SVG_TEXT_ANCHOR_END: return VEC_TEXT_RIGHT | VEC_TEXT_BOTTOM;
+        default: return VEC_TEXT_BOTTOM;
     }
 }
 int CharacterAlignment(int anchor) {
-    if (anchor == SVG_TEXT_ANCHOR_MIDDLE) return kTextCentre | kTextBottom;
-    return anchor == SVG_TEXT_ANCHOR_END ? kTextRight | kTextBottom : kTextBottom;
+    if (anchor == SVG_TEXT_ANCHOR_MIDDLE) return VEC_TEXT_CENTRE | VEC_TEXT_BOTTOM;
+    return anchor == SVG_TEXT_ANCHOR_END ? VEC_TEXT_RIGHT | VEC_TEXT_BOTTOM : VEC_TEXT_BOTTOM;
 }
 
 struct RunPlacement {
@@ -272,8 +272,8 @@ struct RunPlacement {
 };
 
 // The part of a text's advance that lies before its anchor, across and down.
-double ShareBefore(int flags) { return flags & kTextRight ? 1 : flags & kTextCentre ? 0.5 : 0; }
-double ShareAbove(int flags) { return flags & kTextBottom ? 1 : flags & kTextHalfUp ? 0.5 : 0; }
+double ShareBefore(int flags) { return flags & VEC_TEXT_RIGHT ? 1 : flags & VEC_TEXT_CENTRE ? 0.5 : 0; }
+double ShareAbove(int flags) { return flags & VEC_TEXT_BOTTOM ? 1 : flags & VEC_TEXT_MIDDLE ? 0.5 : 0; }
 
 size_t LeadingBlanks(const char* text, size_t length) {
     size_t n = 0;
@@ -335,7 +335,7 @@ int ConvertRun(SvgConvertContext* cx, const RunPlacement& run, const char* chars
     LOGPEN pen{};
     VecBrushToLogBrush(&desc.brush, &brush);
     VecPenToLogPen(&desc.pen, &pen);
-    const int outline = brush.lbColor != pen.lopnColor ? kKeepAsOutline : 0;
+    const int outline = brush.lbColor != pen.lopnColor ? VEC_TEXT_OUTLINE : 0;
     const int anchor = run.block->textAnchor;
     const bool tb = run.block->writingMode == SVG_WRITING_MODE_TB;
 

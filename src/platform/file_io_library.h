@@ -21,7 +21,5 @@ extern "C" {
 // The head of the file-I/O library's font-hook list, or null.
 FileIoFontHookNode* FileIoFontHookList();
 }
-// Installs the font-hook list that FileIoFontHookList answers (tests).
-void FileIoSetFontHookList(FileIoFontHookNode* head);
 
 #pragma GCC visibility pop

@@ -53,7 +53,6 @@ HGLOBAL g_nextGlobal = 1;
 extern "C" {
 
 DWORD GetLastError() { return t_lastError; }
-void SetLastError(DWORD code) { t_lastError = code; }
 
 UINT GetTempFileNameA(const char* pathName, const char* prefix, UINT /*unique*/, char* tempFileName) {
     if (!pathName || !tempFileName || !pathName[0]) return Fail(ERROR_INVALID_PARAMETER, 0u);

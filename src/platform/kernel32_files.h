@@ -29,7 +29,6 @@ constexpr UINT GMEM_ZEROINIT = 0x0040;
 extern "C" {
 
 DWORD GetLastError();
-void SetLastError(DWORD code);
 
 // Creates a new empty file "<pathName>/<prefix><random>.tmp" (at most three
 // characters of prefix, no '/'), with a name nobody can predict, and writes

@@ -68,6 +68,8 @@ enum : int32_t {
     VEC_OBJ_FLAG_OWN_PEN = 0x40,
     VEC_OBJ_FLAG_OWN_BRUSH = 0x80,
 };
+// On a raster the even-odd bit asks for its alpha: a 32-bit image is painted blended.
+constexpr int32_t VEC_OBJ_FLAG_RASTER_ALPHA = VEC_OBJ_FLAG_EVEN_ODD;
 
 enum : int32_t {
     VEC_BRUSH_GDI = 0,
@@ -75,8 +77,16 @@ enum : int32_t {
     VEC_BRUSH_GRADIENT = 2,
     VEC_BRUSH_PATTERN = 3,
 };
+// Pattern kinds of a shape-pattern brush (VecBrushPattern::patternKind).
+constexpr int32_t VEC_PATTERN_SQUARES = 1;
+constexpr int32_t VEC_PATTERN_CIRCLES = 2;
+constexpr int32_t VEC_PATTERN_TRIANGLES = 3;
+constexpr int32_t VEC_PATTERN_LINES = 4;  // parallel lines at the pattern's angle
 constexpr int32_t VEC_PATTERN_POLYGON = 5;
 constexpr int32_t VEC_PATTERN_CUSTOM = 0xFFFFFF;
+// A GDI brush whose style word is all ones asks for the effects library's
+// gradient, from its colour to its hatch word, instead of a fill.
+constexpr UINT VEC_BRUSH_STYLE_EFFECTS_GRADIENT = 0xFFFFFF;
 constexpr int32_t VEC_PEN_DEVICE_WIDTH = 1007;
 
 enum : int32_t { VEC_CONTAINER_LAYER = 1, VEC_CONTAINER_GROUP = 2 };
@@ -136,6 +146,51 @@ struct VecBrushGradient {
     int32_t steps;    // 16
     int32_t gradientType;  // 20
 };
+
+// Gradient layouts (VecBrushGradient::gradientType): how the bands from
+// colour a to colour b lie in the bounds. A reversed layout has the same
+// bands with b in the first one. 16, 25, 28 and 31 are no layout.
+enum : int32_t {
+    VEC_GRADIENT_STRIPS_X = 0,  // vertical strips, a at the left
+    VEC_GRADIENT_STRIPS_X_REVERSED = 1,
+    VEC_GRADIENT_STRIPS_Y = 2,  // horizontal strips, a at the top
+    VEC_GRADIENT_STRIPS_Y_REVERSED = 3,
+    VEC_GRADIENT_DIAGONAL = 4,  // a in the top-left corner
+    VEC_GRADIENT_DIAGONAL_RIGHT_REVERSED = 5,
+    VEC_GRADIENT_DIAGONAL_RIGHT = 6,  // a in the top-right corner
+    VEC_GRADIENT_DIAGONAL_REVERSED = 7,
+    VEC_GRADIENT_TUBE_X = 8,  // a at the left and right edges, b down the middle
+    VEC_GRADIENT_TUBE_X_REVERSED = 9,
+    VEC_GRADIENT_TUBE_Y = 10,  // a at the top and bottom edges
+    VEC_GRADIENT_TUBE_Y_REVERSED = 11,
+    VEC_GRADIENT_DOUBLE = 12,  // a in the top-left and bottom-right corners
+    VEC_GRADIENT_DOUBLE_REVERSED = 13,
+    VEC_GRADIENT_DOUBLE_RIGHT = 14,  // a in the top-right and bottom-left corners
+    VEC_GRADIENT_DOUBLE_RIGHT_REVERSED = 15,
+    // Bands closing in on a corner from the two edges away from it.
+    VEC_GRADIENT_CORNER_TOP_LEFT = 17,
+    VEC_GRADIENT_CORNER_BOTTOM_LEFT = 18,
+    VEC_GRADIENT_CORNER_TOP_RIGHT = 19,
+    VEC_GRADIENT_CORNER_BOTTOM_RIGHT = 20,
+    VEC_GRADIENT_CORNER_TOP_LEFT_REVERSED = 21,
+    VEC_GRADIENT_CORNER_BOTTOM_LEFT_REVERSED = 22,
+    VEC_GRADIENT_CORNER_TOP_RIGHT_REVERSED = 23,
+    VEC_GRADIENT_CORNER_BOTTOM_RIGHT_REVERSED = 24,
+    VEC_GRADIENT_RECTS = 26,  // nested rectangles, a at the edges
+    VEC_GRADIENT_RECTS_REVERSED = 27,
+    VEC_GRADIENT_ELLIPSES = 29,  // nested ellipses, a outside them
+    VEC_GRADIENT_ELLIPSES_REVERSED = 30,  // a at the centre
+    // Wedges about the centre, all from a, starting toward the side or corner named.
+    VEC_GRADIENT_CONE_LEFT = 32,
+    VEC_GRADIENT_CONE_RIGHT = 33,
+    VEC_GRADIENT_CONE_TOP = 34,
+    VEC_GRADIENT_CONE_BOTTOM = 35,
+    VEC_GRADIENT_CONE_TOP_LEFT = 36,
+    VEC_GRADIENT_CONE_BOTTOM_LEFT = 37,
+    VEC_GRADIENT_CONE_TOP_RIGHT = 38,
+    VEC_GRADIENT_CONE_BOTTOM_RIGHT = 39,
+};
+constexpr int VEC_GRADIENT_TYPE_COUNT = 40;
 
 struct VecPatternPen {
     int32_t style;
@@ -275,6 +330,16 @@ struct VecRenderOptions {  // 28
     int32_t antiAliasKernel;
     int32_t clipCombineMode;
     uint8_t paletteCache[8];  // pointer bits of the palette colour cache
+};
+
+// Clip combine modes (VecRenderOptions::clipCombineMode): how a clip-path
+// object's outline joins the clip in force, GDI's region combine modes.
+enum : int32_t {
+    VEC_CLIP_AND = RGN_AND,
+    VEC_CLIP_OR = RGN_OR,
+    VEC_CLIP_XOR = RGN_XOR,
+    VEC_CLIP_DIFF = RGN_DIFF,
+    VEC_CLIP_COPY = RGN_COPY,  // each clip-path object replaces the clip
 };
 
 struct VecEvent;

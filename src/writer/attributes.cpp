@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "vector/records.h"
 #include "writer/emitter.h"
@@ -32,9 +33,16 @@ constexpr DashPattern kDashes[] = {
 // Pattern ids by hatch style, as the save driver writes them in defs.
 constexpr const char* kHatchIds[] = {"brushHorz",  "brushVert",  "brushDiagForward",
                                      "brushDiagBack", "brushCross", "brushDiagCross"};
+static_assert(std::size(kHatchIds) == HS_DIAGCROSS + 1);
 
 constexpr const char* kLinecaps[] = {nullptr, "butt", "round", "square"};
 constexpr const char* kLinejoins[] = {nullptr, "miter", "round", "bevel"};
+static_assert(std::string_view(kLinecaps[SVG_STROKE_CAP_BUTT]) == "butt" &&
+              std::string_view(kLinecaps[SVG_STROKE_CAP_ROUND]) == "round" &&
+              std::string_view(kLinecaps[SVG_STROKE_CAP_SQUARE]) == "square");
+static_assert(std::string_view(kLinejoins[SVG_STROKE_JOIN_MITER]) == "miter" &&
+              std::string_view(kLinejoins[SVG_STROKE_JOIN_ROUND]) == "round" &&
+              std::string_view(kLinejoins[SVG_STROKE_JOIN_BEVEL]) == "bevel");
 constexpr const char* kStretches[] = {nullptr,           "normal",         "wider",          "narrower",
                                       "ultra-condensed", "extra-condensed", "condensed",      "semi-condensed",
                                       "semi-expanded",   "expanded",        "extra-expanded", "ultra-expanded"};
@@ -104,11 +112,14 @@ void SvgStrokeFromPen(const VecPen* pen, double scale, SvgStrokeAttrs* out) {
     // told: its defaults are butt and miter, so the pen would reload
     // square-cut. A one-pixel pen has no caps or joins, and an extended
     // pen's read-back keeps no cap or join bits to go by.
-    if (!pen->extended && plain.lopnWidth.x > 1) out->linecap = out->linejoin = 2;
-    if ((style & PS_ENDCAP_MASK) == PS_ENDCAP_SQUARE) out->linecap = 3;
-    if ((style & PS_ENDCAP_MASK) == PS_ENDCAP_FLAT) out->linecap = 1;
-    if ((style & PS_JOIN_MASK) == PS_JOIN_BEVEL) out->linejoin = 3;
-    if ((style & PS_JOIN_MASK) == PS_JOIN_MITER) out->linejoin = 1;
+    if (!pen->extended && plain.lopnWidth.x > 1) {
+        out->linecap = SVG_STROKE_CAP_ROUND;
+        out->linejoin = SVG_STROKE_JOIN_ROUND;
+    }
+    if ((style & PS_ENDCAP_MASK) == PS_ENDCAP_SQUARE) out->linecap = SVG_STROKE_CAP_SQUARE;
+    if ((style & PS_ENDCAP_MASK) == PS_ENDCAP_FLAT) out->linecap = SVG_STROKE_CAP_BUTT;
+    if ((style & PS_JOIN_MASK) == PS_JOIN_BEVEL) out->linejoin = SVG_STROKE_JOIN_BEVEL;
+    if ((style & PS_JOIN_MASK) == PS_JOIN_MITER) out->linejoin = SVG_STROKE_JOIN_MITER;
     out->kind = SVG_PAINT;
     out->colour = plain.lopnColor;
     out->width = plain.lopnWidth.x * scale;

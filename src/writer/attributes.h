@@ -11,6 +11,9 @@ struct VecBrush;
 struct LOGFONTA;
 
 enum : int32_t { SVG_PAINT_NONE = 0, SVG_PAINT = 1 };
+// Stroke caps and joins as written; 0 writes none.
+enum : int32_t { SVG_STROKE_CAP_BUTT = 1, SVG_STROKE_CAP_ROUND = 2, SVG_STROKE_CAP_SQUARE = 3 };
+enum : int32_t { SVG_STROKE_JOIN_MITER = 1, SVG_STROKE_JOIN_ROUND = 2, SVG_STROKE_JOIN_BEVEL = 3 };
 
 struct SvgStrokeAttrs {
     int32_t kind = SVG_PAINT_NONE;
@@ -18,8 +21,8 @@ struct SvgStrokeAttrs {
     COLORREF colour = 0;
     int32_t opacityPercent = 0;       // 0: not written
     double width = 0;                 // 0: not written
-    int32_t linecap = 0;              // 1 butt, 2 round, 3 square
-    int32_t linejoin = 0;             // 1 miter, 2 round, 3 bevel
+    int32_t linecap = 0;              // SVG_STROKE_CAP_*
+    int32_t linejoin = 0;             // SVG_STROKE_JOIN_*
     int32_t miterlimit = 0;
     const int32_t* dashArray = nullptr;
     int32_t dashCount = 0;

@@ -22,12 +22,6 @@
 
 namespace {
 
-// PolyDraw point types; bit 0 closes the figure.
-constexpr uint8_t kTypeClose = 1;
-constexpr uint8_t kTypeLine = 2;
-constexpr uint8_t kTypeBezier = 4;
-constexpr uint8_t kTypeMove = 6;
-
 struct Mapped {
     double p[2];
 };
@@ -65,16 +59,16 @@ bool BuildPathData(const SvgSaveContext* ctx, const VecVertex* points, const uin
                    PathData* out, bool closes = true) {
     try {
         for (int32_t i = 0; i < n;) {
-            const uint8_t type = types[i] & ~kTypeClose;
+            const uint8_t type = types[i] & ~PT_CLOSEFIGURE;
             int32_t take = 0;
             int32_t command = 0;
-            if (type == kTypeMove || (type == kTypeLine && out->segments.empty())) {
+            if (type == PT_MOVETO || (type == PT_LINETO && out->segments.empty())) {
                 command = SVG_PATH_MOVE;
                 take = 1;
-            } else if (type == kTypeLine) {
+            } else if (type == PT_LINETO) {
                 command = SVG_PATH_LINE;
                 take = 1;
-            } else if (type == kTypeBezier && i + 3 <= n && !out->segments.empty()) {
+            } else if (type == PT_BEZIERTO && i + 3 <= n && !out->segments.empty()) {
                 command = SVG_PATH_CUBIC;
                 take = 3;
             } else {
@@ -87,7 +81,7 @@ bool BuildPathData(const SvgSaveContext* ctx, const VecVertex* points, const uin
                 out->points.push_back(m.p[1]);
             }
             i += take;
-            if (closes && (types[i - 1] & kTypeClose)) out->segments.push_back(SVG_PATH_CLOSE);
+            if (closes && (types[i - 1] & PT_CLOSEFIGURE)) out->segments.push_back(SVG_PATH_CLOSE);
         }
     } catch (const std::bad_alloc&) {
         return false;
@@ -182,7 +176,7 @@ int WritePolygon(SvgSaveContext* ctx, VecPolygonDesc* d) {
     std::vector<double> points;
     if (!MapPoints(ctx, d->points, d->count, &points)) return FLT_ERR_NO_MEMORY;
     Paint paint = PaintOf(ctx, &d->pen, &d->brush);
-    if (d->fillMode == 1) paint.fill.fillRule = 2;
+    if (d->fillMode == ALTERNATE) paint.fill.fillRule = 2;
     SvgEmitPolygon(ctx->emitter, nullptr, points.data(), d->count, &paint.fill, &paint.stroke);
     return 1;
 }

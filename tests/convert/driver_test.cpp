@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "convert/converted.h"
+#include "convert/matrix.h"
 #include "support/packed.h"
 #include "platform/test_hooks.h"
 #include "vector/events.h"

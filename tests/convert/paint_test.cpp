@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/converted.h"
+#include "convert/paint.h"
 #include "support/packed.h"
 #include "platform/runtime_heap.h"
 #include "svg/element_areas.h"

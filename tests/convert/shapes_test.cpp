@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "convert/converted.h"
+#include "convert/shapes.h"
 #include "support/packed.h"
 #include "platform/kernel.h"
 #include "vector/objects.h"

@@ -282,7 +282,6 @@ KIVO_DC_GET(GetBkMode, int, bkMode, 0)
 KIVO_DC_GET(GetTextColor, COLORREF, textColor, CLR_INVALID)
 KIVO_DC_GET(GetPolyFillMode, int, fillMode, 0)
 KIVO_DC_GET(GetTextAlign, UINT, textAlign, 0xFFFFFFFF)
-KIVO_DC_GET(GetArcDirection, int, arcDirection, 0)
 KIVO_DC_GET(GetTextCharacterExtra, int, charExtra, INT_MIN)
 #undef KIVO_DC_GET
 
@@ -339,13 +338,6 @@ int SetTextCharacterExtra(HDC dc, int extra) {
     if (!context) return INT_MIN;
     Note(*context, "SetTextCharacterExtra", {extra});
     return std::exchange(context->state.charExtra, extra);
-}
-
-BOOL GetMiterLimit(HDC dc, float* limit) {
-    auto context = FindDc(dc);
-    if (!context || !limit) return FALSE;
-    *limit = context->state.miterLimit;
-    return TRUE;
 }
 
 BOOL SetMiterLimit(HDC dc, float limit, float* old) {

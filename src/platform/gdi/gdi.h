@@ -19,7 +19,6 @@ int GetObjectA(HGDIOBJ object, int size, void* buffer);
 DWORD GetObjectType(HGDIOBJ object);
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 HPEN CreatePen(int style, int width, COLORREF color);
-HPEN CreatePenIndirect(const LOGPEN* pen);
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD count, const DWORD* entries);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
@@ -45,9 +44,7 @@ int GetPolyFillMode(HDC dc);
 int SetPolyFillMode(HDC dc, int mode);
 UINT GetTextAlign(HDC dc);
 UINT SetTextAlign(HDC dc, UINT align);
-int GetArcDirection(HDC dc);
 int SetArcDirection(HDC dc, int direction);
-BOOL GetMiterLimit(HDC dc, float* limit);
 BOOL SetMiterLimit(HDC dc, float limit, float* old);
 BOOL GetCurrentPositionEx(HDC dc, POINT* point);
 
@@ -96,7 +93,6 @@ int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode);
 BOOL EqualRgn(HRGN a, HRGN b);
 int OffsetRgn(HRGN region, int dx, int dy);
 BOOL PtInRegion(HRGN region, int x, int y);
-BOOL RectInRegion(HRGN region, const RECT* rect);
 int GetRgnBox(HRGN region, RECT* box);
 int SelectClipRgn(HDC dc, HRGN region);
 int ExtSelectClipRgn(HDC dc, HRGN region, int mode);
@@ -111,8 +107,6 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL background);
 UINT RealizePalette(HDC dc);
 UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color);  // CLR_INVALID on failure
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
-UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
-COLORREF GetNearestColor(HDC dc, COLORREF color);
 
 // Text.
 HFONT CreateFontIndirectA(const LOGFONTA* font);

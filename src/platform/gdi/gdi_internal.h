@@ -311,7 +311,6 @@ COLORREF ReadPixel(const Surface& surface, int x, int y);
 void WritePixel(const Surface& surface, int x, int y, COLORREF color);
 
 // Rasterizing.
-RECT ContoursBox(const Contours& contours);
 // Receives the run [x0, x1) of each row from y0 to y1 (exclusive) in turn.
 using SpanSink = std::function<void(int y0, int y1, int x0, int x1)>;
 // Calls span for every run of pixels whose centres are inside, top down; rows

@@ -216,6 +216,7 @@ constexpr UINT BS_NULL = 1;
 constexpr UINT BS_HOLLOW = 1;
 constexpr UINT BS_HATCHED = 2;
 constexpr UINT BS_PATTERN = 3;
+constexpr UINT BS_INDEXED = 4;
 constexpr UINT BS_DIBPATTERN = 5;
 constexpr UINT HS_HORIZONTAL = 0;
 constexpr UINT HS_VERTICAL = 1;

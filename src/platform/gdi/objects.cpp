@@ -247,10 +247,6 @@ HPEN CreatePen(int style, int width, COLORREF color) {
     }
 }
 
-HPEN CreatePenIndirect(const LOGPEN* pen) {
-    return pen ? CreatePen(static_cast<int>(pen->lopnStyle), pen->lopnWidth.x, pen->lopnColor) : 0;
-}
-
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD count, const DWORD* entries) {
     NoteCall("ExtCreatePen", {style, width, brush ? brush->lbStyle : -1LL, brush ? brush->lbColor : -1LL, count});
     if (!brush) return 0;
@@ -496,19 +492,6 @@ UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* e
     const UINT copied = static_cast<UINT>(std::min<size_t>(count, size - start));
     std::memcpy(entries, object->entries.data() + start, copied * sizeof(PALETTEENTRY));
     return copied;
-}
-
-UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries) {
-    auto object = FindAs<PaletteObj>(palette, Kind::Palette);
-    if (!object || object->stock || !entries || start >= object->entries.size()) return 0;
-    const UINT copied = static_cast<UINT>(std::min<size_t>(count, object->entries.size() - start));
-    std::memcpy(object->entries.data() + start, entries, copied * sizeof(PALETTEENTRY));
-    return copied;
-}
-
-COLORREF GetNearestColor(HDC dc, COLORREF color) {
-    auto context = FindDc(dc);
-    return context ? ResolveColor(*context, color) : CLR_INVALID;
 }
 
 }  // extern "C"

@@ -12,7 +12,6 @@ namespace {
 // Hatch lines sit on row and column 4 of the 8x8 cell, aligned to the DC origin.
 constexpr int kHatchLine = 4;
 
-int FloorToInt(double v) { return static_cast<int>(std::clamp(std::floor(v), -2.0 * kCoordLimit, 2.0 * kCoordLimit)); }
 int CeilToInt(double v) { return static_cast<int>(std::clamp(std::ceil(v), -2.0 * kCoordLimit, 2.0 * kCoordLimit)); }
 
 struct Edge {
@@ -235,17 +234,6 @@ void PaintRows(const Target& t, int y0, int y1, int x0, int x1, const Paint& pai
                         bytes >= kRowCopyBytes && bytes <= kRowKeptBytes;
     const uint8_t* row = copies ? SolidRow(paint.ink, bytes) : nullptr;
     for (int y = y0; y < y1; ++y) t.VisibleRuns(y, x0, x1, [&](int a, int b) { PaintRun(t, y, a, b, paint, row); });
-}
-
-RECT ContoursBox(const Contours& contours) {
-    double l = 1e300, tp = 1e300, r = -1e300, b = -1e300;
-    for (const Contour& c : contours)
-        for (const DPoint& p : c) {
-            l = std::min(l, p.x), r = std::max(r, p.x);
-            tp = std::min(tp, p.y), b = std::max(b, p.y);
-        }
-    if (l > r) return RECT{0, 0, 0, 0};
-    return RECT{FloorToInt(l), FloorToInt(tp), CeilToInt(r), CeilToInt(b)};
 }
 
 namespace {

@@ -293,13 +293,6 @@ BOOL PtInRegion(HRGN handle, int x, int y) {
     return r && r->region.Contains(x, y) ? TRUE : FALSE;
 }
 
-BOOL RectInRegion(HRGN handle, const RECT* rect) {
-    auto r = FindRegion(handle);
-    if (!r || !rect) return FALSE;
-    Region probe = Region::FromRect(rect->left, rect->top, rect->right, rect->bottom);
-    return Region::Combine(r->region, probe, RGN_AND).Empty() ? FALSE : TRUE;
-}
-
 int GetRgnBox(HRGN handle, RECT* box) {
     auto r = FindRegion(handle);
     if (!r || !box) return RGN_ERROR;

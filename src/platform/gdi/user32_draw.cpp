@@ -120,14 +120,6 @@ HANDLE32 CopyImage(HANDLE32 image, UINT type, int width, int height, UINT) {
     return Insert(copy);
 }
 
-BOOL SetRect(RECT* rect, int left, int top, int right, int bottom) {
-    if (!rect) return FALSE;
-    *rect = RECT{left, top, right, bottom};
-    return TRUE;
-}
-
-BOOL SetRectEmpty(RECT* rect) { return SetRect(rect, 0, 0, 0, 0); }
-
 BOOL CopyRect(RECT* dst, const RECT* src) {
     if (!dst || !src) return FALSE;
     *dst = *src;

@@ -24,8 +24,6 @@ DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 HANDLE32 CopyImage(HANDLE32 image, UINT type, int width, int height, UINT flags);
 
-BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
-BOOL SetRectEmpty(RECT* rect);
 BOOL CopyRect(RECT* dst, const RECT* src);
 BOOL IsRectEmpty(const RECT* rect);
 BOOL EqualRect(const RECT* a, const RECT* b);

@@ -248,8 +248,8 @@ void DashWalker::BezierTo(const POINT three[3]) {
 }
 
 int DashPenStyleKind(uint32_t penStyle) {
-    const uint32_t style = penStyle & 0xF;
-    if (style >= 1 && style <= 4) return static_cast<int>(style);
+    const uint32_t style = penStyle & PS_STYLE_MASK;
+    if (style >= PS_DASH && style <= PS_DASHDOTDOT) return static_cast<int>(style);
     return style == PS_USERSTYLE ? 11 : 0;
 }
 

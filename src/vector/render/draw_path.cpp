@@ -43,12 +43,12 @@ int VecDrawReplayPoints(HDC dc, const POINT* points, const uint8_t* types, int n
     if (!points || !types) return 1;
     for (int i = 0; i < n; ++i) {
         switch (types[i]) {
-            case 6:
-            case 7: MoveToEx(dc, points[i].x, points[i].y, nullptr); break;
-            case 2:
-            case 3: LineTo(dc, points[i].x, points[i].y); break;
-            case 4:
-            case 5:
+            case PT_MOVETO:
+            case PT_MOVETO | PT_CLOSEFIGURE: MoveToEx(dc, points[i].x, points[i].y, nullptr); break;
+            case PT_LINETO:
+            case PT_LINETO | PT_CLOSEFIGURE: LineTo(dc, points[i].x, points[i].y); break;
+            case PT_BEZIERTO:
+            case PT_BEZIERTO | PT_CLOSEFIGURE:
                 // A curve needs this point and the next two.
                 if (i + 2 >= n) return 1;
                 if (!PolyBezierTo(dc, points + i, 3)) BezierAsLines(dc, points + i);
@@ -67,10 +67,10 @@ int VecDrawPath(HDC dc, const POINT* points, const uint8_t* types, int n, int cl
     if (!fillThenOutline) {
         uint32_t width = 0;
         SelectedPenStyle(dc, &style, &width);
-        const uint32_t dash = style & 0xF;
-        dashed = dash >= 1 && dash <= 4 && width > 1;
+        const uint32_t dash = style & PS_STYLE_MASK;
+        dashed = dash >= PS_DASH && dash <= PS_DASHDOTDOT && width > 1;
         for (int i = 0; !closed && types && i < n; ++i)
-            if (types[i] & 1) closed = 1;
+            if (types[i] & PT_CLOSEFIGURE) closed = 1;
     }
     const int passes = fillThenOutline ? 2 : 1;
     for (int pass = 0; pass < passes; ++pass) {
@@ -87,7 +87,7 @@ int VecDrawPath(HDC dc, const POINT* points, const uint8_t* types, int n, int cl
         } else if (dashed) {
             FillPath(dc);
             VecDrawReplayPoints(dc, points, types, n, 1);
-        } else if ((style & 0xF) == PS_NULL) {
+        } else if ((style & PS_STYLE_MASK) == PS_NULL) {
             FillPath(dc);
         } else {
             StrokeAndFillPath(dc);

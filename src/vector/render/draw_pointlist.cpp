@@ -15,7 +15,7 @@ namespace {
 // A plain brush whose style word is all ones asks for the effects library's
 // gradient over the path's bounds instead of a fill.
 bool IsEffectsGradientMarker(const VecBrush& brush) {
-    return brush.kind == VEC_BRUSH_GDI && brush.gdi.lbStyle == 0xFFFFFF;
+    return brush.kind == VEC_BRUSH_GDI && brush.gdi.lbStyle == VEC_BRUSH_STYLE_EFFECTS_GRADIENT;
 }
 
 // The gradient runs from the brush's colour to its hatch word, clipped to the
@@ -92,7 +92,7 @@ int VecPathDraw(VecRenderContext* ctx, VecObjectRecord* record) {
     const int n = VecRenderPointCount(ctx) < part.pointCount ? VecRenderPointCount(ctx) : part.pointCount;
     bool closed = false;
     for (int i = 0; i < part.pointCount; ++i)
-        if (part.types[i] & 1) closed = true;
+        if (part.types[i] & PT_CLOSEFIGURE) closed = true;
     VecDrawPen pen;
     if (const int r = VecDrawFetchPen(ctx, record, part.penIndex, &pen); r != 1) return r;
     VecBrush brush;

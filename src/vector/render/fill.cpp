@@ -61,22 +61,65 @@ enum Layout {
 };
 
 struct TypeRow {
+    int32_t type;  // the row's own index, kNoType for no layout
     Layout layout;
     bool secondFirst;  // the first band takes colour b
 };
 
-constexpr TypeRow kTypes[40] = {
-    {L_STRIPS_X, false},    {L_STRIPS_X, true},     {L_STRIPS_Y, false},    {L_STRIPS_Y, true},
-    {L_DIAGONAL, false},    {L_DIAGONAL_RIGHT, true}, {L_DIAGONAL_RIGHT, false}, {L_DIAGONAL, true},
-    {L_TUBE_X, false},      {L_TUBE_X, true},       {L_TUBE_Y, false},      {L_TUBE_Y, true},
-    {L_DOUBLE, false},      {L_DOUBLE, true},       {L_DOUBLE_RIGHT, false}, {L_DOUBLE_RIGHT, true},
-    {L_NONE, false},        {L_CORNER_TL, false},   {L_CORNER_BL, false},   {L_CORNER_TR, false},
-    {L_CORNER_BR, false},   {L_CORNER_TL, true},    {L_CORNER_BL, true},    {L_CORNER_TR, true},
-    {L_CORNER_BR, true},    {L_NONE, false},        {L_RECTS, false},       {L_RECTS, true},
-    {L_NONE, false},        {L_ELLIPSES, false},    {L_ELLIPSES, true},     {L_NONE, false},
-    {L_CONE, false},        {L_CONE, false},        {L_CONE, false},        {L_CONE, false},
-    {L_CONE, false},        {L_CONE, false},        {L_CONE, false},        {L_CONE, false},
+constexpr int32_t kNoType = -1;
+
+constexpr TypeRow kTypes[VEC_GRADIENT_TYPE_COUNT] = {
+    {VEC_GRADIENT_STRIPS_X, L_STRIPS_X, false},
+    {VEC_GRADIENT_STRIPS_X_REVERSED, L_STRIPS_X, true},
+    {VEC_GRADIENT_STRIPS_Y, L_STRIPS_Y, false},
+    {VEC_GRADIENT_STRIPS_Y_REVERSED, L_STRIPS_Y, true},
+    {VEC_GRADIENT_DIAGONAL, L_DIAGONAL, false},
+    {VEC_GRADIENT_DIAGONAL_RIGHT_REVERSED, L_DIAGONAL_RIGHT, true},
+    {VEC_GRADIENT_DIAGONAL_RIGHT, L_DIAGONAL_RIGHT, false},
+    {VEC_GRADIENT_DIAGONAL_REVERSED, L_DIAGONAL, true},
+    {VEC_GRADIENT_TUBE_X, L_TUBE_X, false},
+    {VEC_GRADIENT_TUBE_X_REVERSED, L_TUBE_X, true},
+    {VEC_GRADIENT_TUBE_Y, L_TUBE_Y, false},
+    {VEC_GRADIENT_TUBE_Y_REVERSED, L_TUBE_Y, true},
+    {VEC_GRADIENT_DOUBLE, L_DOUBLE, false},
+    {VEC_GRADIENT_DOUBLE_REVERSED, L_DOUBLE, true},
+    {VEC_GRADIENT_DOUBLE_RIGHT, L_DOUBLE_RIGHT, false},
+    {VEC_GRADIENT_DOUBLE_RIGHT_REVERSED, L_DOUBLE_RIGHT, true},
+    {kNoType, L_NONE, false},
+    {VEC_GRADIENT_CORNER_TOP_LEFT, L_CORNER_TL, false},
+    {VEC_GRADIENT_CORNER_BOTTOM_LEFT, L_CORNER_BL, false},
+    {VEC_GRADIENT_CORNER_TOP_RIGHT, L_CORNER_TR, false},
+    {VEC_GRADIENT_CORNER_BOTTOM_RIGHT, L_CORNER_BR, false},
+    {VEC_GRADIENT_CORNER_TOP_LEFT_REVERSED, L_CORNER_TL, true},
+    {VEC_GRADIENT_CORNER_BOTTOM_LEFT_REVERSED, L_CORNER_BL, true},
+    {VEC_GRADIENT_CORNER_TOP_RIGHT_REVERSED, L_CORNER_TR, true},
+    {VEC_GRADIENT_CORNER_BOTTOM_RIGHT_REVERSED, L_CORNER_BR, true},
+    {kNoType, L_NONE, false},
+    {VEC_GRADIENT_RECTS, L_RECTS, false},
+    {VEC_GRADIENT_RECTS_REVERSED, L_RECTS, true},
+    {kNoType, L_NONE, false},
+    {VEC_GRADIENT_ELLIPSES, L_ELLIPSES, false},
+    {VEC_GRADIENT_ELLIPSES_REVERSED, L_ELLIPSES, true},
+    {kNoType, L_NONE, false},
+    {VEC_GRADIENT_CONE_LEFT, L_CONE, false},
+    {VEC_GRADIENT_CONE_RIGHT, L_CONE, false},
+    {VEC_GRADIENT_CONE_TOP, L_CONE, false},
+    {VEC_GRADIENT_CONE_BOTTOM, L_CONE, false},
+    {VEC_GRADIENT_CONE_TOP_LEFT, L_CONE, false},
+    {VEC_GRADIENT_CONE_BOTTOM_LEFT, L_CONE, false},
+    {VEC_GRADIENT_CONE_TOP_RIGHT, L_CONE, false},
+    {VEC_GRADIENT_CONE_BOTTOM_RIGHT, L_CONE, false},
 };
+
+// Every layout row stands at its type's index, and no type lacks its layout.
+constexpr bool TypesInOrder() {
+    for (int32_t i = 0; i < VEC_GRADIENT_TYPE_COUNT; ++i)
+        if ((kTypes[i].layout == L_NONE) != (kTypes[i].type == kNoType) ||
+            (kTypes[i].type != kNoType && kTypes[i].type != i))
+            return false;
+    return true;
+}
+static_assert(TypesInOrder());
 
 COLORREF BandColour(COLORREF first, COLORREF second, int i, int steps) {
     COLORREF out = 0;
@@ -144,7 +187,7 @@ struct Bands {
         const double alpha = std::atan2(static_cast<double>(h), static_cast<double>(w));
         const double starts[8] = {kPi, 0, 1.57079632675, 4.71238898025, kPi - alpha, alpha + kPi, alpha,
                                   6.283185307 - alpha};
-        const double s = starts[type - 32];
+        const double s = starts[type - VEC_GRADIENT_CONE_LEFT];
         const double k = static_cast<double>(std::max(w, h));
         const double t0 = static_cast<double>(i) * kPi / static_cast<double>(c);
         const double t1 = static_cast<double>(i + 1) * kPi / static_cast<double>(c);
@@ -466,7 +509,8 @@ int VecDrawGradient(HDC dc, const RECT* rect, int gradientType, COLORREF a, COLO
     const int64_t w = int64_t{rect->right} - rect->left;
     const int64_t h = std::llabs(int64_t{rect->bottom} - rect->top);
     if (w == 0 || h == 0) return 1;
-    if (gradientType < 0 || gradientType > 39 || kTypes[gradientType].layout == L_NONE) return FLT_ERR_BAD_ARGUMENT;
+    if (gradientType < 0 || gradientType >= VEC_GRADIENT_TYPE_COUNT || kTypes[gradientType].layout == L_NONE)
+        return FLT_ERR_BAD_ARGUMENT;
     const TypeRow row = kTypes[gradientType];
     const COLORREF first = row.secondFirst ? b : a, second = row.secondFirst ? a : b;
     Bands bands{dc, rect->left, std::min<int64_t>(rect->top, rect->bottom), w, h, steps, 0, h};
@@ -514,12 +558,12 @@ int VecDrawPattern(VecRenderContext* ctx, const double min[2], const double max[
     RECT clip{};
     if (GetClipBox(ctx->dc, &clip) == RGN_ERROR) return 1;
     const double margin = static_cast<double>(std::max(p->pen.width, 1)) + static_cast<double>(cell);
-    if (p->patternKind == 4) {
+    if (p->patternKind == VEC_PATTERN_LINES) {
         DrawParallelLines(ctx, min, max, p, clip, margin);
         return 1;
     }
     if (p->patternKind == VEC_PATTERN_CUSTOM) return DrawHatchFamilies(ctx, min, max, p);
-    if (p->patternKind < 1 || p->patternKind > 5) return 1;
+    if (p->patternKind < VEC_PATTERN_SQUARES || p->patternKind > VEC_PATTERN_POLYGON) return 1;
     const int64_t x0 = TruncToInt(min[0]), y0 = TruncToInt(min[1]);
     const int64_t x1 = TruncToInt(max[0]), y1 = TruncToInt(max[1]);
     if (x0 >= x1 || y0 >= y1) return 1;
@@ -543,14 +587,14 @@ int VecDrawPattern(VecRenderContext* ctx, const double min[2], const double max[
             const int32_t x = ClampInt(x0 + c * cell);
             const int32_t xe = ClampInt(int64_t{x} + cell), ye = ClampInt(int64_t{y} + cell);
             switch (p->patternKind) {
-                case 1: Rectangle(ctx->dc, x, y, xe, ye); break;
-                case 2: Ellipse(ctx->dc, x, y, xe, ye); break;
-                case 3: {
+                case VEC_PATTERN_SQUARES: Rectangle(ctx->dc, x, y, xe, ye); break;
+                case VEC_PATTERN_CIRCLES: Ellipse(ctx->dc, x, y, xe, ye); break;
+                case VEC_PATTERN_TRIANGLES: {
                     const POINT tri[3] = {{x, ye}, {ClampInt(int64_t{x} + cell / 2), y}, {xe, ye}};
                     Polygon(ctx->dc, tri, 3);
                     break;
                 }
-                case 5:
+                case VEC_PATTERN_POLYGON:
                     for (int i = 0; i < p->pointCount; ++i)
                         cellPoints[i] = {ClampInt(int64_t{p->points[i].x} + x), ClampInt(int64_t{p->points[i].y} + y)};
                     Polygon(ctx->dc, cellPoints, p->pointCount);

@@ -81,7 +81,7 @@ int PaintCopy(HDC dc, BitmapDescription* copy, const DeviceBox& box, DWORD rop, 
     HDC copyDc = KernelBitmapGetDC(copy);
     if (!copyDc) return 1;
     int result = 1;
-    if (copy->bitsPerPixel == 32 && (objectFlags & 0x20)) {
+    if (copy->bitsPerPixel == 32 && (objectFlags & VEC_OBJ_FLAG_RASTER_ALPHA)) {
         BitmapDescription mask{};
         result = KernelBitmapDerive(&mask, copy);
         if (result == 1) result = KernelBitmapCombine(copy, &mask);

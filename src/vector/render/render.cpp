@@ -62,8 +62,8 @@ COLORREF VecPaletteNearestColour(COLORREF colour, const PALETTEENTRY* entries, i
 }
 
 bool VecPenIsStyledWide(const VecPen* pen) {
-    const int style = pen->style & 0xF;
-    return style >= 1 && style <= 4 && pen->width > 1;
+    const UINT style = static_cast<UINT>(pen->style) & PS_STYLE_MASK;
+    return style >= PS_DASH && style <= PS_DASHDOTDOT && pen->width > 1;
 }
 
 void VecRenderBegin(VecRenderContext* ctx, int erase) {
@@ -245,7 +245,7 @@ void VecDrawSelectPen(VecRenderContext* ctx, const VecPen* pen, int selected, co
     if (selected && selection) {
         const VecPen& sel = selection->pen;
         if (selection->flags & VEC_SELECT_PEN_STYLE)
-            d.style = sel.extended ? (static_cast<uint32_t>(sel.style) & 0xF) : sel.style;
+            d.style = sel.extended ? (static_cast<uint32_t>(sel.style) & PS_STYLE_MASK) : sel.style;
         if (selection->flags & VEC_SELECT_PEN_WIDTH) d.width = static_cast<uint32_t>(sel.width);
         if (selection->flags & VEC_SELECT_PEN_COLOUR) d.color = sel.color;
     }
@@ -258,7 +258,7 @@ void VecDrawSelectPen(VecRenderContext* ctx, const VecPen* pen, int selected, co
 
     // User styles take their entries from the record itself, and only an
     // extended record with 1 to 8 of them has any.
-    const bool user = (d.style & 0xF) == PS_USERSTYLE;
+    const bool user = (d.style & PS_STYLE_MASK) == PS_USERSTYLE;
     DWORD entries[8] = {};
     DWORD count = 0;
     if (user) {
@@ -279,8 +279,8 @@ void VecDrawSelectPen(VecRenderContext* ctx, const VecPen* pen, int selected, co
 void VecDrawSelectBrush(VecRenderContext* ctx, const VecBrush* brush, int selected,
                         const VecSelectionStyle* selection) {
     if (!brush) return;
-    if ((brush->kind == VEC_BRUSH_GDI && brush->gdi.lbStyle == 4) ||
-        (brush->kind == VEC_BRUSH_PATTERN && brush->pattern.patternKind == 4))
+    if ((brush->kind == VEC_BRUSH_GDI && brush->gdi.lbStyle == BS_INDEXED) ||
+        (brush->kind == VEC_BRUSH_PATTERN && brush->pattern.patternKind == VEC_PATTERN_LINES))
         return;
     LOGBRUSH d;
     VecBrushToLogBrush(brush, &d);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "convert/context.h"
+#include "convert/paint.h"
 #include "filter/kivosvg.h"
 #include "platform/test_hooks.h"
 #include "convert/converted.h"
