@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "convert/converted.h"
-#include "support/packed.h"
 #include "platform/runtime_heap.h"
+#include "support/packed.h"
 #include "svg/element_areas.h"
 #include "vector/containers.h"
+#include "vector/store.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "vector/ops.h"
 #include "vector/types/curved.h"
-#include "vector/types/table.h"
+#include "vector/types/rows.h"
 #include "vector/types/vertex.h"
 
 int VecEllipseSetAttrs(void* desc, VecPen* pen, VecBrush* brush, VecFont* font) {
@@ -69,4 +69,5 @@ const VecObjectOps VecEllipseOps = {
     .getAttrs = VecEllipseGetAttrs,
     .emitTransformed = VecEllipseEmitTransformed,
     .write = VecEllipseWrite,
+    .outline = VecCurvedOutline,
 };

@@ -3,7 +3,7 @@
 #include "vector/ops.h"
 #include "vector/types/curved.h"
 #include "vector/types/ellipse.h"
-#include "vector/types/table.h"
+#include "vector/types/rows.h"
 #include "vector/types/vertex.h"
 
 namespace {
@@ -60,4 +60,5 @@ const VecObjectOps VecPieChordOps = {
     .getAttrs = VecEllipseGetAttrs,
     .emitTransformed = VecPieChordEmitTransformed,
     .write = VecPieChordWrite,
+    .outline = VecCurvedOutline,
 };

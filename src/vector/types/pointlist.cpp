@@ -7,15 +7,15 @@
 #include <cstddef>
 #include <cstring>
 
+#include "vector/bounds.h"
 #include "vector/emit.h"
+#include "vector/geometry.h"
 #include "vector/native_writer.h"
-#include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
-#include "vector/transform.h"
+#include "vector/store.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/record_steps.h"
-#include "vector/view.h"
 
 namespace {
 

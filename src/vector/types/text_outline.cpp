@@ -8,9 +8,9 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel.h"
+#include "vector/geometry.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/text.h"
-#include "vector/view.h"
 
 namespace {
 

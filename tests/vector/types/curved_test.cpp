@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "support/packed.h"
+#include "vector/geometry.h"
 #include "vector/objects.h"
-#include "vector/ops.h"
-#include "vector/transform.h"
+#include "vector/store.h"
 #include "vector/types/curved.h"
 #include "vector/types/path_lists.h"
 #include "vector/vector_fixture.h"
