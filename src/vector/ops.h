@@ -59,14 +59,9 @@ inline bool VecTypeValid(int type) { return type >= 1 && type < VEC_OBJ_TYPE_COU
 int VecObjectValidate(int type, void* description);
 int VecObjectExplodeOne(VectorDocument* doc, const VecObjectHeader* header, int flags);
 
-// Trivial handlers. VecOpSucceed answers 1; VecOpNothing fills slots whose
-// result nobody reads.
+// The trivial handler: does nothing and answers 1.
 template <typename... Args>
 int VecOpSucceed(Args...) {
-    return 1;
-}
-template <typename... Args>
-int VecOpNothing(Args...) {
     return 1;
 }
 // The outline of a type that keeps none.
