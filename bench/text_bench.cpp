@@ -8,6 +8,7 @@
 #include "../tests/support/stream_fake.h"
 #include "convert/convert.h"
 #include "svg/dispatch/read_document.h"
+#include "vector/doc_init.h"
 #include "vector/document.h"
 
 namespace {

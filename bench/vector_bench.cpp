@@ -14,8 +14,10 @@
 #include "../tests/support/stream_fake.h"
 #include "filter/kivosvg.h"
 #include "vector/containers.h"
+#include "vector/doc_init.h"
 #include "vector/document.h"
 #include "vector/objects.h"
+#include "vector/store.h"
 #include "vector/transform.h"
 
 namespace {

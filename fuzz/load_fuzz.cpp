@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "filter/kivosvg.h"
 #include "base/settings.h"
+#include "filter/kivosvg.h"
 #include "platform/kernel.h"
 #include "support/file_fake.h"
 #include "vector/containers.h"
+#include "vector/doc_init.h"
 #include "vector/document.h"
 #include "vector/objects.h"
 #include "vector/render/render.h"
+#include "vector/store.h"
 #include "vector/transform.h"
 
 namespace {

@@ -7,23 +7,15 @@
 #include <new>
 #include <vector>
 
-#include "vector/document.h"
 #include "vector/events.h"
 #include "vector/name_index.h"
 #include "vector/objects.h"
-#include "vector/ops.h"
-#include "vector/view.h"
+#include "vector/slot_array.h"
+#include "vector/store.h"
 
 namespace {
 
 constexpr int kNameChars = 40;
-
-VecContainer* LiveAt(VecSlotArray* array, int index) {
-    if (!VecSlotArrayIsLive(array, index)) return nullptr;
-    return static_cast<VecContainer*>(VecSlotArrayGet(array, index));
-}
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The caller's name, at most 40 characters, terminated.
 void CopyName(char out[41], const char* name) {
@@ -33,22 +25,24 @@ void CopyName(char out[41], const char* name) {
     out[n] = '\0';
 }
 
-int Walk(VecSlotArray* array, const char* name, int kind) {
-    for (int i = 0; i < array->used; ++i) {
-        VecContainer* c = LiveAt(array, i);
+int Walk(VectorDocument* doc, const char* name, int kind) {
+    const bool layers = kind == VEC_CONTAINER_LAYER;
+    for (int i = 0; i < (layers ? doc->layers.used : doc->groups.used); ++i) {
+        VecContainer* c = layers ? VecLayerAt(doc, i) : VecGroupAt(doc, i);
         if (!c || (kind == VEC_CONTAINER_GROUP && c->kind != VEC_CONTAINER_GROUP)) continue;
         if (VecNameEqual(c->name, name)) return i;
     }
     return -1;
 }
 
-int Find(VecSlotArray* array, const char* name, int kind, VecContainerHandle* out, int missing) {
+int Find(VectorDocument* doc, const char* name, int kind, VecContainerHandle* out, int missing) {
+    VecSlotArray* array = kind == VEC_CONTAINER_LAYER ? &doc->layers : &doc->groups;
     int slot;
     try {
         slot = VecNameIndexFind(array, name, kind == VEC_CONTAINER_GROUP);
     } catch (const std::bad_alloc&) {
         VecNameIndexDrop(array);
-        slot = Walk(array, name, kind);
+        slot = Walk(doc, name, kind);
     }
     if (slot < 0) return missing;
     *out = {static_cast<int32_t>(sizeof(VecContainerHandle)), slot};
@@ -70,18 +64,6 @@ void NoteCounter(VecSlotArray* array, const char* base, int counter) {
     } catch (const std::bad_alloc&) {
         VecNameIndexDrop(array);
     }
-}
-
-VecEvent LayerEvent(int code, const VecContainerHandle* layer) {
-    VecEvent event = VecEventOf(code);
-    event.layer = layer;
-    return event;
-}
-
-VecEvent GroupEvent(int code, const VecContainerHandle* group, int flags = 0) {
-    VecEvent event = VecEventOf(code, flags);
-    event.group = group;
-    return event;
 }
 
 struct AddSpec {
@@ -126,13 +108,12 @@ int ChooseName(VectorDocument* doc, const AddSpec& spec, const char* given, int 
 
 int AddContainer(VectorDocument* doc, const AddSpec& spec, char* descName, const VecLayerDesc* layerDesc,
                  const VecGroupDesc* groupDesc, VecContainerHandle* out, int flags) {
-    VecEvent event = VecEventOf(spec.code, flags);
-    event.layerDesc = const_cast<VecLayerDesc*>(layerDesc);
-    event.groupDesc = const_cast<VecGroupDesc*>(groupDesc);
-    int result = VecDocNotify(doc, event);
-    if (result != 1) return result;
+    VecEventScope scope(doc, spec.code, flags);
+    scope.event.layerDesc = const_cast<VecLayerDesc*>(layerDesc);
+    scope.event.groupDesc = const_cast<VecGroupDesc*>(groupDesc);
+    if (const int veto = scope.Open(); veto != 1) return veto;
     char name[41];
-    result = ChooseName(doc, spec, descName, flags, name);
+    int result = ChooseName(doc, spec, descName, flags, name);
     VecContainerHandle handle{static_cast<int32_t>(sizeof(VecContainerHandle)), -1};
     if (result == 1) {
         std::memcpy(descName, name, std::strlen(name) + 1);
@@ -159,9 +140,8 @@ int AddContainer(VectorDocument* doc, const AddSpec& spec, char* descName, const
             if (out) *out = handle;
         }
     }
-    (spec.layer ? event.layer : event.group) = result == 1 ? &handle : nullptr;
-    VecDocNotify(doc, VecEventAfter(event, result));
-    return result;
+    (spec.layer ? scope.event.layer : scope.event.group) = result == 1 ? &handle : nullptr;
+    return scope.Close(result);
 }
 
 // Deletes every live object of the container; the array is reset only when
@@ -247,40 +227,28 @@ int DeleteClones(VectorDocument* doc, const VecContainerHandle* handle, int flag
     if (!doc || !handle) return FLT_ERR_BAD_ARGUMENT;
     if (doc->locked) return VEC_ERR_LOCKED;
     if (!VecGroupAt(doc, handle->index)) return VEC_ERR_NO_GROUP;
-    const VecEvent event = GroupEvent(VEC_EVENT_GROUP_DELETE_CLONES, handle, flags);
-    int result = VecDocNotify(doc, event);
-    if (result != 1) return result;
+    VecEventScope scope(doc, VEC_EVENT_GROUP_DELETE_CLONES, flags);
+    scope.event.group = handle;
+    if (const int veto = scope.Open(); veto != 1) return veto;
     CloneVisit visit{handle->index, 0};
-    result = census ? DeleteCensusClones(doc, *census, &visit) : VecDocEnumObjects(doc, GroupCloneVisitor, &visit, flags);
+    int result =
+        census ? DeleteCensusClones(doc, *census, &visit) : VecDocEnumObjects(doc, GroupCloneVisitor, &visit, flags);
     if (result == 1 && visit.partial) result = VEC_RESULT_PARTIAL;
-    VecDocNotify(doc, VecEventAfter(event, result));
-    return result;
+    return scope.Close(result);
 }
 
 int DeleteGroup(VectorDocument* doc, const VecContainerHandle* handle, const CloneCensus* census) {
     if (!doc || !handle) return FLT_ERR_BAD_ARGUMENT;
-    int result = VecDocNotify(doc, GroupEvent(VEC_EVENT_GROUP_DELETE, handle));
-    if (result != 1) return result;
-    result = DeleteClones(doc, handle, 0, census);
+    VecEventScope scope(doc, VEC_EVENT_GROUP_DELETE);
+    scope.event.group = handle;
+    if (const int veto = scope.Open(); veto != 1) return veto;
+    int result = DeleteClones(doc, handle, 0, census);
     if (result == 1) result = VecGroupRemove(doc, handle);
-    VecDocNotify(doc, VecEventAfter(GroupEvent(VEC_EVENT_GROUP_DELETE, nullptr), result));
-    return result;
+    scope.event.group = nullptr;  // the group is gone
+    return scope.Close(result);
 }
 
 }  // namespace
-
-bool VecNameEqual(const char* a, const char* b) {
-    for (int i = 0; i <= kNameChars; ++i) {
-        const char x = i < kNameChars ? a[i] : '\0';
-        const char y = i < kNameChars ? b[i] : '\0';
-        if (FoldAscii(x) != FoldAscii(y)) return false;
-        if (x == '\0') return true;
-    }
-    return true;
-}
-
-VecContainer* VecLayerAt(VectorDocument* doc, int index) { return doc ? LiveAt(&doc->layers, index) : nullptr; }
-VecContainer* VecGroupAt(VectorDocument* doc, int index) { return doc ? LiveAt(&doc->groups, index) : nullptr; }
 
 int VecLayerAdd(VectorDocument* doc, VecLayerDesc* desc, VecContainerHandle* out, int flags) {
     if (!doc || !desc) return FLT_ERR_BAD_ARGUMENT;
@@ -298,24 +266,23 @@ int VecGroupAdd(VectorDocument* doc, VecGroupDesc* desc, VecContainerHandle* out
 
 int VecLayerFind(VectorDocument* doc, const char* name, VecContainerHandle* out) {
     if (!doc || !name || !out) return FLT_ERR_BAD_ARGUMENT;
-    return Find(&doc->layers, name, VEC_CONTAINER_LAYER, out, VEC_ERR_NO_LAYER);
+    return Find(doc, name, VEC_CONTAINER_LAYER, out, VEC_ERR_NO_LAYER);
 }
 
 int VecGroupFind(VectorDocument* doc, const char* name, VecContainerHandle* out) {
     if (!doc || !name || !out) return FLT_ERR_BAD_ARGUMENT;
-    return Find(&doc->groups, name, VEC_CONTAINER_GROUP, out, VEC_ERR_NO_GROUP);
+    return Find(doc, name, VEC_CONTAINER_GROUP, out, VEC_ERR_NO_GROUP);
 }
 
 int VecLayerSetActive(VectorDocument* doc, const VecContainerHandle* layer) {
     if (!doc || !layer) return FLT_ERR_BAD_ARGUMENT;
     if (doc->locked) return VEC_ERR_LOCKED;
     if (!VecLayerAt(doc, layer->index)) return VEC_ERR_NO_LAYER;
-    const VecEvent event = LayerEvent(VEC_EVENT_LAYER_ACTIVATE, layer);
-    const int r = VecDocNotify(doc, event);
-    if (r != 1) return r;
+    VecEventScope scope(doc, VEC_EVENT_LAYER_ACTIVATE);
+    scope.event.layer = layer;
+    if (const int veto = scope.Open(); veto != 1) return veto;
     doc->activeLayer = layer->index;
-    VecDocNotify(doc, VecEventAfter(event, 1));
-    return 1;
+    return scope.Close(1);
 }
 
 int VecLayerGetActive(VectorDocument* doc, VecContainerHandle* out) {
@@ -331,19 +298,18 @@ int VecLayerEmpty(VectorDocument* doc, const VecContainerHandle* handle) {
     VecContainer* layer = VecLayerAt(doc, handle->index);
     if (!layer) return VEC_ERR_NO_LAYER;
     if (layer->locked) return VEC_ERR_LAYER_LOCKED;
-    const VecEvent event = LayerEvent(VEC_EVENT_LAYER_EMPTY, handle);
-    int result = VecDocNotify(doc, event);
-    if (result != 1) return result;
-    result = EmptyObjects(doc, true, handle->index);
-    VecDocNotify(doc, VecEventAfter(event, result));
-    return result;
+    VecEventScope scope(doc, VEC_EVENT_LAYER_EMPTY);
+    scope.event.layer = handle;
+    if (const int veto = scope.Open(); veto != 1) return veto;
+    return scope.Close(EmptyObjects(doc, true, handle->index));
 }
 
 int VecLayerDelete(VectorDocument* doc, const VecContainerHandle* handle) {
     if (!doc || !handle) return FLT_ERR_BAD_ARGUMENT;
-    int result = VecDocNotify(doc, LayerEvent(VEC_EVENT_LAYER_DELETE, handle));
-    if (result != 1) return result;
-    result = VecLayerEmpty(doc, handle);
+    VecEventScope scope(doc, VEC_EVENT_LAYER_DELETE);
+    scope.event.layer = handle;
+    if (const int veto = scope.Open(); veto != 1) return veto;
+    const int result = VecLayerEmpty(doc, handle);
     if (result == 1) {
         VecSlotArrayRemove(&doc->layers, handle->index);
         if (doc->activeLayer == handle->index) {
@@ -352,20 +318,18 @@ int VecLayerDelete(VectorDocument* doc, const VecContainerHandle* handle) {
                 if (VecLayerAt(doc, i)) doc->activeLayer = i;
         }
     }
-    VecDocNotify(doc, VecEventAfter(LayerEvent(VEC_EVENT_LAYER_DELETE, nullptr), result));
-    return result;
+    scope.event.layer = nullptr;  // the layer is gone
+    return scope.Close(result);
 }
 
 int VecGroupEmpty(VectorDocument* doc, const VecContainerHandle* handle) {
     if (!doc || !handle) return FLT_ERR_BAD_ARGUMENT;
     if (doc->locked) return VEC_ERR_LOCKED;
     if (!VecGroupAt(doc, handle->index)) return VEC_ERR_NO_GROUP;
-    const VecEvent event = GroupEvent(VEC_EVENT_GROUP_EMPTY, handle);
-    int result = VecDocNotify(doc, event);
-    if (result != 1) return result;
-    result = EmptyObjects(doc, false, handle->index);
-    VecDocNotify(doc, VecEventAfter(event, result));
-    return result;
+    VecEventScope scope(doc, VEC_EVENT_GROUP_EMPTY);
+    scope.event.group = handle;
+    if (const int veto = scope.Open(); veto != 1) return veto;
+    return scope.Close(EmptyObjects(doc, false, handle->index));
 }
 
 int VecGroupDeleteClones(VectorDocument* doc, const VecContainerHandle* handle, int flags) {
@@ -407,46 +371,4 @@ int VecGroupDeleteEvery(VectorDocument* doc) {
         else if (r != 1) return r;
     }
     return partial ? VEC_RESULT_PARTIAL : 1;
-}
-
-// The unused word of the minimum corner records whether the bounds hold
-// anything, so that a group of nothing drawn adds no point to what holds it.
-bool VecGroupHasBounds(const VecContainer* group) { return group->boundsMin.extra != 0; }
-
-namespace {
-
-void UniteCorners(VecContainer* g, const VecObjectRecord* r) {
-    if (!VecGroupHasBounds(g)) {
-        VecVertexCopy(&g->boundsMin, &r->boundsMin);
-        VecVertexCopy(&g->boundsMax, &r->boundsMax);
-    } else {
-        VecVertexMin(&g->boundsMin, &g->boundsMin, &r->boundsMin);
-        VecVertexMax(&g->boundsMax, &g->boundsMax, &r->boundsMax);
-    }
-    g->boundsMin.extra = 1;
-}
-
-void CentreOnBounds(VecContainer* g) {
-    g->centre.x = (g->boundsMin.x + g->boundsMax.x) / 2;
-    g->centre.y = (g->boundsMin.y + g->boundsMax.y) / 2;
-    g->centre.z = (g->boundsMin.z + g->boundsMax.z) / 2;
-}
-
-}  // namespace
-
-void VecGroupUniteBounds(VecContainer* g, const VecObjectRecord* r) {
-    UniteCorners(g, r);
-    CentreOnBounds(g);
-}
-
-void VecGroupRefreshBounds(VectorDocument* doc, int groupIndex) {
-    VecContainer* g = VecGroupAt(doc, groupIndex);
-    if (!g) return;
-    g->boundsMin.extra = 0;
-    for (int s = 0; s < g->objects.used; ++s) {
-        if (!VecSlotArrayIsLive(&g->objects, s)) continue;
-        const auto* r = static_cast<const VecObjectRecord*>(VecSlotArrayGet(&g->objects, s));
-        if (VecObjectCounts(doc, r)) UniteCorners(g, r);
-    }
-    if (VecGroupHasBounds(g)) CentreOnBounds(g);
 }

@@ -1,4 +1,7 @@
-// Layers and groups: the two kinds of object container.
+// Layers and groups, the two kinds of object container: naming, adding,
+// finding, activating, emptying and deleting, each within its events. Their
+// lookup by slot is the store's (vector/store.h), their bounds are in
+// vector/bounds.h.
 #pragma once
 #include "vector/records.h"
 
@@ -19,16 +22,3 @@ int VecGroupRemove(VectorDocument* doc, const VecContainerHandle* group);
 // VecGroupDelete on every live group in slot order: 1, 2 when some deletion
 // was partial, or the first other failure.
 int VecGroupDeleteEvery(VectorDocument* doc);
-
-// A live layer or group by slot, or null.
-VecContainer* VecLayerAt(VectorDocument* doc, int index);
-VecContainer* VecGroupAt(VectorDocument* doc, int index);
-// Sets a group's bounds and centre to the union of its live objects that
-// count (VecObjectCounts); with none the bounds stay as they were.
-void VecGroupRefreshBounds(VectorDocument* doc, int groupIndex);
-// Whether a group's bounds hold an object that counts.
-bool VecGroupHasBounds(const VecContainer* group);
-// Unites an object that counts into its group's bounds and centre.
-void VecGroupUniteBounds(VecContainer* group, const VecObjectRecord* record);
-// ASCII case-insensitive name equality, bounded to the 40 name characters.
-bool VecNameEqual(const char* a, const char* b);

@@ -1,5 +1,5 @@
-// The vector document record: initialisation, release, render options, pan
-// and the size-fitting rule.
+// The vector document's lifecycle: release, deleting every container, and
+// the document-wide settings.
 #include "vector/document.h"
 
 #include <atomic>
@@ -8,121 +8,46 @@
 
 #include "platform/gdi/gdi.h"
 #include "vector/containers.h"
+#include "vector/doc_init.h"
 #include "vector/events.h"
-#include "vector/name_index.h"
+#include "vector/geometry.h"
 #include "vector/pool.h"
-#include "vector/transform.h"
-#include "vector/view.h"
+#include "vector/projection.h"
+#include "vector/slot_array.h"
+#include "vector/store.h"
 
 namespace {
 
-constexpr int VEC_CONTAINER_GROW = 10;
 constexpr int VEC_DOC_FREE_UNLOCK = 0x20;
 
 std::atomic<VecEngineReleaseFn> g_engineRelease{nullptr};
 
-void InitSelectionStyle(VecSelectionStyle* style) {
-    std::memset(style, 0, sizeof *style);
-    style->size = sizeof(VecSelectionStyle);
-    style->flags = VEC_SELECT_PEN_STYLE | VEC_SELECT_PEN_WIDTH | VEC_SELECT_BRUSH_STYLE;
-    style->pen.size = sizeof(VecPen);
-    style->pen.style = PS_DOT;
-    style->pen.width = 1;
-    style->brush.size = sizeof(VecBrush);
-    style->brush.kind = VEC_BRUSH_GDI;
-    style->brush.gdi.lbStyle = BS_HATCHED;
-    style->brush.gdi.lbHatch = HS_DIAGCROSS;
-}
-
-void InitUnits(VecUnits* units) {
-    std::memset(units, 0, sizeof *units);
-    units->size = sizeof(VecUnits);
-    units->unitCode = 11;
-    units->factor = 1.0;
-    std::memcpy(units->name, "pixels", 7);
-}
-
-void InitContainerArrays(VectorDocument* doc) {
-    VecNameIndexDrop(&doc->layers);
-    VecNameIndexDrop(&doc->groups);
-    VecSlotArrayInit(&doc->layers, sizeof(VecContainer), VEC_CONTAINER_GROW, VEC_FREE_SLOT_MARKER);
-    VecSlotArrayInit(&doc->groups, sizeof(VecContainer), VEC_CONTAINER_GROW, VEC_FREE_SLOT_MARKER);
-}
-
-void FreePaletteCache(VectorDocument* doc) {
-    VecPaletteCache* cache = VecDocPaletteCache(doc);
-    if (!cache) return;
-    KernelMemFree(cache->entries);
-    KernelMemFree(cache);
-    VecDocSetPaletteCache(doc, nullptr);
-}
-
 }  // namespace
 
-VecPaletteCache* VecDocPaletteCache(const VectorDocument* doc) {
-    uintptr_t bits = 0;
-    static_assert(sizeof bits <= sizeof doc->renderOptions.paletteCache);
-    std::memcpy(&bits, doc->renderOptions.paletteCache, sizeof bits);
-    return reinterpret_cast<VecPaletteCache*>(bits);
-}
-
-void VecDocSetPaletteCache(VectorDocument* doc, VecPaletteCache* cache) {
-    const uintptr_t bits = reinterpret_cast<uintptr_t>(cache);
-    std::memset(doc->renderOptions.paletteCache, 0, sizeof doc->renderOptions.paletteCache);
-    std::memcpy(doc->renderOptions.paletteCache, &bits, sizeof bits);
-}
-
 void VecDocSetEngineRelease(VecEngineReleaseFn release) { g_engineRelease.store(release); }
-
-int VecDocInit(VectorDocument* doc) {
-    if (!doc) return FLT_ERR_BAD_ARGUMENT;
-    BitmapDescription scratch{};
-    const int kernel = KernelBitmapInit(&scratch, KERNEL_BITMAP_DESC_SIZE, 10, 10, 24);
-    if (kernel != 1) return kernel;
-    std::memset(doc, 0, sizeof *doc);
-    doc->pointSharingOff = 1;
-    doc->stamp = VEC_DOC_STAMP;
-    doc->size = sizeof(VectorDocument);
-    doc->background = 0xFFFFFF;
-    VecPoolInit(&doc->pool);
-    VecTransformBlockInit(&doc->viewTransform);
-    VecCameraDefault(doc, &doc->camera);
-    InitSelectionStyle(&doc->selection);
-    InitUnits(&doc->units);
-    doc->hit = {static_cast<int32_t>(sizeof(VecHitParams)), 2, 1};
-    doc->renderMode = VEC_RENDER_MODE_DEFAULT;
-    doc->reservedColor = 0x7F7F7F;
-    InitContainerArrays(doc);
-    VecSlotArrayInit(&doc->deferred, sizeof(VecContainer), VEC_CONTAINER_GROW, VEC_FREE_SLOT_MARKER);
-    doc->activeLayer = -1;
-    doc->stateFlags = VEC_STATE_CHANGED;
-    return 1;
-}
 
 int VecDocFree(VectorDocument* doc) {
     if (!doc || doc->size != static_cast<int32_t>(sizeof(VectorDocument))) return FLT_ERR_BAD_ARGUMENT;
     VecEventCallback callback = doc->eventCallback;
     void* user = doc->eventUser;
-    const VecEvent event = VecEventOf(VEC_EVENT_FREE);
-    int result = VecDocNotify(doc, event);
-    if (result != 1) return result;
+    VecEventScope scope(doc, VEC_EVENT_FREE);
+    if (const int veto = scope.Open(); veto != 1) return veto;
     const int depth = doc->eventDepth;
-    if (doc->palette) FreePaletteCache(doc);
+    if (doc->palette) VecDocFreePaletteCache(doc);
     if (const VecEngineReleaseFn release = g_engineRelease.load()) release(doc);
-    result = VecDocDeleteAll(doc, VEC_DOC_FREE_UNLOCK);
+    const int result = VecDocDeleteAll(doc, VEC_DOC_FREE_UNLOCK);
     if (result == 1) {
         if (doc->palette) DeleteObject(doc->palette);
         VecPoolFree(doc);
         // The deferred list is not needed across the re-initialisation.
         VecSlotArrayFree(&doc->deferred);
-        FreePaletteCache(doc);
+        VecDocFreePaletteCache(doc);
         VecDocInit(doc);
     }
     doc->eventDepth = depth;
     doc->eventCallback = callback;
     doc->eventUser = user;
-    VecDocNotify(doc, VecEventAfter(event, result));
-    return result;
+    return scope.Close(result);
 }
 
 int VecDocSetRenderOptions(VectorDocument* doc, const VecRenderOptions* options) {
@@ -139,13 +64,11 @@ int VecDocGetRenderOptions(VectorDocument* doc, VecRenderOptions* options) {
 
 int VecDocSetPan(VectorDocument* doc, const int32_t pan[2]) {
     if (!doc || !pan) return FLT_ERR_BAD_ARGUMENT;
-    const VecEvent event = VecEventOf(VEC_EVENT_PAN);
-    const int result = VecDocNotify(doc, event);
-    if (result != 1) return result;
+    VecEventScope scope(doc, VEC_EVENT_PAN);
+    if (const int veto = scope.Open(); veto != 1) return veto;
     doc->panX = pan[0];
     doc->panY = pan[1];
-    VecDocNotify(doc, VecEventAfter(event, 1));
-    return 1;
+    return scope.Close(1);
 }
 
 namespace {
@@ -223,6 +146,23 @@ int VecDocDeleteAll(VectorDocument* doc, int flags) {
     if (partial) return VEC_RESULT_PARTIAL;
     VecSlotArrayFree(&doc->layers);
     VecSlotArrayFree(&doc->groups);
-    InitContainerArrays(doc);
+    VecDocInitContainers(doc);
     return 1;
+}
+
+int VecDocSetCamera(VectorDocument* doc, const VecCamera* camera) {
+    if (!doc) return FLT_ERR_BAD_ARGUMENT;
+    VecEventScope scope(doc, VEC_EVENT_CAMERA);
+    if (const int veto = scope.Open(); veto != 1) return veto;
+    if (camera) {
+        doc->camera.theta = VecAngleNormalise(camera->theta);
+        doc->camera.phi = VecAngleNormalise(camera->phi);
+        doc->camera.target = camera->target;
+        doc->camera.distance = camera->distance;
+        doc->camera.perspective = camera->perspective;
+        doc->camera.size = sizeof(VecCamera);
+    } else {
+        VecCameraDefault(doc, &doc->camera);
+    }
+    return scope.Close(1);
 }

@@ -1,11 +1,14 @@
-// The vector document: record, lifecycle, document-wide setters and the
-// growable slot array every list of the document uses.
+// The vector document's lifecycle and document-wide settings: freeing,
+// deleting every container, pan, camera, render options and the
+// size-fitting rule. Its record's defaults (VecDocInit) and the slot arrays
+// every list of it is kept in come with it for callers.
 #pragma once
 #include <cstdint>
 
+#include "vector/doc_init.h"
 #include "vector/records.h"
+#include "vector/slot_array.h"
 
-int VecDocInit(VectorDocument* doc);
 int VecDocFree(VectorDocument* doc);
 int VecDocSetRenderOptions(VectorDocument* doc, const VecRenderOptions* options);
 int VecDocGetRenderOptions(VectorDocument* doc, VecRenderOptions* options);
@@ -25,28 +28,3 @@ int VecDocSetCamera(VectorDocument* doc, const VecCamera* camera);
 // instances, registers it; until then no document can hold one.
 using VecEngineReleaseFn = int (*)(VectorDocument* doc);
 void VecDocSetEngineRelease(VecEngineReleaseFn release);
-
-VecSlotArray* VecSlotArrayInit(VecSlotArray* array, int stride, int growBy, uint32_t marker);
-void VecSlotArrayFree(VecSlotArray* array);
-int VecSlotArrayAppend(VecSlotArray* array, const void* item, int len);
-int VecSlotArrayPush(VecSlotArray* array, const void* item, int len);
-int VecSlotArraySet(VecSlotArray* array, const void* item, int len, int slot);
-void* VecSlotArrayGet(const VecSlotArray* array, int slot);
-int VecSlotArrayRemove(VecSlotArray* array, int slot);
-int VecSlotArrayClear(VecSlotArray* array);
-// A slot below used whose first word is not the free marker.
-bool VecSlotArrayIsLive(const VecSlotArray* array, int slot);
-
-// The palette colour cache kept in the render options' last eight bytes.
-struct VecPaletteCacheEntry {
-    COLORREF color;
-    int32_t poolIndex;
-    int32_t isPen;
-};
-struct VecPaletteCache {
-    int32_t count;
-    VecPaletteCacheEntry* entries;
-};
-VecPaletteCache* VecDocPaletteCache(const VectorDocument* doc);
-void VecDocSetPaletteCache(VectorDocument* doc, VecPaletteCache* cache);
-

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "platform/kernel.h"
-#include "vector/events.h"
-#include "vector/objects.h"
+#include "vector/geometry.h"
 #include "vector/ops.h"
-#include "vector/transform.h"
+#include "vector/path_desc.h"
+#include "vector/store.h"
 
 void VecEmitContextInit(VecEmitContext* ctx, VectorDocument* doc, VecEmitCallback callback, void* user) {
     std::memset(ctx, 0, sizeof *ctx);

@@ -1,23 +1,48 @@
-// Event dispatch, the deferred list, object extensions and hyperlinks.
+// Event dispatch and the deferred list.
 #include "vector/events.h"
 
-#include <cstring>
-#include <initializer_list>
-
-#include "vector/containers.h"
-#include "vector/document.h"
-#include "vector/objects.h"
-#include "vector/ops.h"
-#include "vector/pool.h"
-#include "vector/transform.h"
+#include "vector/doc_init.h"
+#include "vector/slot_array.h"
+#include "vector/store.h"
 
 namespace {
 
 constexpr int VEC_EVENT_FLAG_MARKED = 0x100;
 
+// Every event the document raises, and whether its flags carry the mark.
+struct EventMark {
+    VecEventCode code;
+    bool marked;
+};
+constexpr EventMark kEventMarks[] = {
+    {VEC_EVENT_FREE, true},
+    {VEC_EVENT_PAN, false},
+    {VEC_EVENT_TRANSLATE, true},
+    {VEC_EVENT_ROTATE, true},
+    {VEC_EVENT_SCALE, true},
+    {VEC_EVENT_ORIGIN, true},
+    {VEC_EVENT_EXTENT, true},
+    {VEC_EVENT_CAMERA, true},
+    {VEC_EVENT_LAYER_ADD, true},
+    {VEC_EVENT_LAYER_DELETE, true},
+    {VEC_EVENT_LAYER_EMPTY, true},
+    {VEC_EVENT_LAYER_ACTIVATE, false},
+    {VEC_EVENT_GROUP_ADD, false},
+    {VEC_EVENT_GROUP_DELETE, false},
+    {VEC_EVENT_GROUP_DELETE_CLONES, false},
+    {VEC_EVENT_GROUP_EMPTY, false},
+    {VEC_EVENT_OBJECT_ADD, true},
+    {VEC_EVENT_OBJECT_DELETE, true},
+    {VEC_EVENT_OBJECT_SET, true},
+    {VEC_EVENT_OBJECT_EXPLODE, true},
+    {VEC_EVENT_OBJECT_ATTRS, true},
+    {VEC_EVENT_GROUP_ADD_OBJECT, false},
+};
+
 bool EventCarriesMark(int code) {
-    return (code >= 10001 && code <= 10003) || (code >= 10007 && code <= 10014) || (code >= 10017 && code <= 10019) ||
-           (code >= 10027 && code <= 10032) || (code >= 10040 && code <= 10044) || code == 10047;
+    for (const EventMark& e : kEventMarks)
+        if (e.code == code) return e.marked;
+    return false;
 }
 
 VecDeferredEntry* DeferredAt(VectorDocument* doc, int i) {
@@ -31,24 +56,30 @@ void ResetDeferred(VectorDocument* doc) {
 
 }  // namespace
 
-VecEvent VecEventOf(int code, int flags) {
-    VecEvent event{};
-    event.size = sizeof(VecEvent);
-    event.code = code;
-    event.result = 1;
-    event.flags = flags;
-    return event;
-}
-
-VecEvent VecEventAfter(VecEvent event, int result) {
-    event.phase = 1;
-    event.result = result;
-    return event;
-}
-
 int VecDocNotify(VectorDocument* doc, VecEvent event) {
     if (EventCarriesMark(event.code)) event.flags |= VEC_EVENT_FLAG_MARKED;
     return VecDocDispatchEvent(doc, &event);
+}
+
+VecEventScope::VecEventScope(VectorDocument* doc, int code, int flags) : event{}, doc_(doc) {
+    event.size = sizeof(VecEvent);
+    event.code = code;
+    event.flags = flags;
+}
+
+int VecEventScope::Open() {
+    event.phase = 0;
+    event.result = 1;
+    return VecDocNotify(doc_, event);
+}
+
+// The after event's own answer is not the operation's: a callback cannot
+// undo a change already made.
+int VecEventScope::Close(int result) {
+    event.phase = 1;
+    event.result = result;
+    VecDocNotify(doc_, event);
+    return result;
 }
 
 int VecDocDispatchEvent(VectorDocument* doc, VecEvent* event) {
@@ -122,137 +153,4 @@ int VecDeferredContains(VectorDocument* doc, const VecObjectHeader* header) {
             return 1;
     }
     return 0;
-}
-
-// A group object is looked up in its group; layer -1 without a group stands
-// for the active layer.
-VecObjectRecord* VecObjectFindInLayer(VectorDocument* doc, const VecObjectHeader* header) {
-    if (!doc || !header) return nullptr;
-    VecContainer* container = nullptr;
-    if (header->layer < 0 && header->group >= 0) container = VecGroupAt(doc, header->group);
-    else container = VecLayerAt(doc, header->layer < 0 ? doc->activeLayer : header->layer);
-    if (!container || !VecSlotArrayIsLive(&container->objects, header->slot)) return nullptr;
-    return static_cast<VecObjectRecord*>(VecSlotArrayGet(&container->objects, header->slot));
-}
-
-VecObjectExtension* VecObjectGetExtension(VectorDocument* doc, const VecObjectHeader* header) {
-    VecObjectRecord* record = VecObjectFindInLayer(doc, header);
-    if (!record) return nullptr;
-    if (!record->extension)
-        record->extension = static_cast<VecObjectExtension*>(KernelMemAllocZeroed(sizeof(VecObjectExtension), 1));
-    return record->extension;
-}
-
-int VecObjectAddHyperlink(VectorDocument* doc, const VecObjectHeader* header, const VecHyperlink* link) {
-    if (!link) return FLT_ERR_BAD_ARGUMENT;
-    VecObjectExtension* ext = VecObjectGetExtension(doc, header);
-    if (!ext) return FLT_ERR_NO_MEMORY;
-    const size_t bytes = (static_cast<size_t>(ext->linkCount) + 1) * sizeof(VecHyperlink);
-    void* grown = ext->links ? KernelMemRealloc(ext->links, bytes) : KernelMemAlloc(bytes);
-    if (!grown) return FLT_ERR_NO_MEMORY;
-    ext->links = static_cast<VecHyperlink*>(grown);
-    VecHyperlink* slot = &ext->links[ext->linkCount];
-    std::memcpy(slot, link, sizeof *slot);
-    slot->target[sizeof slot->target - 1] = '\0';
-    ext->linkCount += 1;
-    return 1;
-}
-
-void VecExtensionFree(VectorDocument* doc, VecObjectExtension* ext, int deleteDependents) {
-    if (!ext) return;
-    KernelMemFree(ext->buffer1);
-    KernelMemFree(ext->buffer2);
-    for (VecObjectHeader* dependent : {ext->dependent1, ext->dependent2}) {
-        if (!dependent) continue;
-        if (deleteDependents) VecObjectDelete(doc, dependent, 0);
-        KernelMemFree(dependent);
-    }
-    KernelMemFree(ext->links);
-    KernelMemFree(ext);
-}
-
-int VecObjectReleaseExtension(VectorDocument* doc, const VecObjectHeader* header) {
-    int result = 1;
-    VecObjectRecord* record = VecObjectResolve(doc, header, 1, &result);
-    if (!record) return result;
-    VecObjectExtension* ext = record->extension;
-    if (!ext) return 1;
-    record->extension = nullptr;
-    VecExtensionFree(doc, ext, 1);
-    return 1;
-}
-
-int VecPathDescFromList(VectorDocument* doc, const VecTransform* transform, const VecObjectHeader* source,
-                        int32_t penIndex, int32_t brushIndex, const VecPathList* path, int copy, VecPathDesc* out) {
-    if (!doc || !source || !path || !out) return FLT_ERR_BAD_ARGUMENT;
-    std::memset(out, 0, sizeof *out);
-    VecObjectHeaderInit(&out->header);
-    out->header.size = sizeof(VecPathDesc);
-    out->header.type = VEC_OBJ_PATH;
-    out->header.rop2 = source->rop2;
-    out->header.flags = source->flags;
-    out->header.userValue = source->userValue;
-    out->count = path->count;
-    if (!copy || path->count <= 0) {
-        out->points = path->points;
-        out->types = path->types;
-    } else {
-        const size_t n = static_cast<size_t>(path->count);
-        out->points = static_cast<VecVertex*>(KernelMemAlloc(n * sizeof(VecVertex)));
-        if (!out->points) return FLT_ERR_NO_MEMORY;
-        out->types = static_cast<uint8_t*>(KernelMemAlloc(n));
-        if (!out->types) {
-            KernelMemFree(out->points);
-            out->points = nullptr;
-            return FLT_ERR_NO_MEMORY;
-        }
-        std::memcpy(out->points, path->points, n * sizeof(VecVertex));
-        std::memcpy(out->types, path->types, n);
-        if (transform)
-            for (size_t i = 0; i < n; ++i) VecTransformApply(transform, &out->points[i], &out->points[i]);
-    }
-    int r = VecPoolGetPen(doc, penIndex, &out->pen);
-    if (r != 1) return r;
-    out->pen.size = sizeof(VecPen);
-    if (brushIndex < 0) {
-        out->brush.size = sizeof(VecBrush);
-        out->brush.kind = VEC_BRUSH_GDI;
-        out->brush.gdi.lbStyle = BS_HOLLOW;
-        out->brush.gdi.lbColor = out->pen.color;
-        return 1;
-    }
-    r = VecPoolGetBrush(doc, brushIndex, &out->brush, nullptr, nullptr);
-    out->brush.size = sizeof(VecBrush);
-    return r;
-}
-
-// The new record starts without an extension; the old one is freed with the
-// object it belonged to.
-int VecObjectReplaceByPath(VectorDocument* doc, VecObjectRecord* record, const VecPathList* path, int32_t penIndex,
-                           int32_t brushIndex, const void* recordCopySource, int recordLength) {
-    if (!doc || !record || !path) return FLT_ERR_BAD_ARGUMENT;
-    VecPathDesc desc;
-    int r = VecPathDescFromList(doc, nullptr, &record->header, penIndex, brushIndex, path, 0, &desc);
-    if (r != 1) return r;
-    if (record->header.flags & VEC_OBJ_FLAG_SELECTED) {
-        r = VecDeferredAdd(doc, &record->header, 0, record->header.flags);
-        if (r != 1) return r;
-        desc.header.flags &= ~VEC_OBJ_FLAG_SELECTED;
-    }
-    VecObjectRecord old{};
-    const void* source = recordCopySource ? recordCopySource : record;
-    const int length = recordLength > 0 && recordLength <= static_cast<int>(sizeof old) ? recordLength : sizeof old;
-    std::memcpy(&old, source, static_cast<size_t>(length));
-    int resolved = 1;
-    VecContainer* container = VecObjectContainer(doc, &old.header, 1, &resolved);
-    if (!container) return resolved;
-    VecObjectHeader stored{};
-    r = VecObjectStore(doc, container, VEC_OBJ_PATH, &desc, &stored, old.header.slot, nullptr);
-    if (r != 1) return r;
-    VecObjectRecord* fresh = VecObjectResolve(doc, &stored, 0, &resolved);
-    if (fresh) fresh->extension = nullptr;
-    r = VecObjectRemove(doc, &old, 0);
-    if (r != 1) return r;
-    VecExtensionFree(doc, old.extension, 0);
-    return 1;
 }

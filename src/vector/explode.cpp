@@ -3,11 +3,12 @@
 
 #include <cstring>
 
-#include "vector/document.h"
 #include "vector/events.h"
 #include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/path_walk.h"
+#include "vector/slot_array.h"
+#include "vector/store.h"
 
 namespace {
 
@@ -53,13 +54,10 @@ int ExplodeEvery(VectorDocument* doc, int flags) {
 
 int VecObjectExplode(VectorDocument* doc, const VecObjectHeader* header, int flags) {
     if (!doc) return FLT_ERR_BAD_ARGUMENT;
-    VecEvent event = VecEventOf(VEC_EVENT_OBJECT_EXPLODE, flags);
-    event.object = const_cast<VecObjectHeader*>(header);
-    int result = VecDocNotify(doc, event);
-    if (result != 1) return result;
-    result = header ? VecObjectExplodeOne(doc, header, flags) : ExplodeEvery(doc, flags);
-    VecDocNotify(doc, VecEventAfter(event, result));
-    return result;
+    VecEventScope scope(doc, VEC_EVENT_OBJECT_EXPLODE, flags);
+    scope.event.object = const_cast<VecObjectHeader*>(header);
+    if (const int veto = scope.Open(); veto != 1) return veto;
+    return scope.Close(header ? VecObjectExplodeOne(doc, header, flags) : ExplodeEvery(doc, flags));
 }
 
 void VecExplodeBegin(VecExplodePieces* p, VectorDocument* doc, const VecObjectHeader& source, const VecPen& pen,

@@ -6,11 +6,12 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user32_draw.h"
-#include "vector/document.h"
+#include "vector/geometry.h"
 #include "vector/ops.h"
 #include "vector/path_walk.h"
 #include "vector/pool.h"
-#include "vector/view.h"
+#include "vector/projection.h"
+#include "vector/slot_array.h"
 
 namespace {
 

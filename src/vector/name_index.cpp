@@ -4,10 +4,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "vector/containers.h"
-#include "vector/document.h"
 #include "vector/pool_index.h"
 #include "vector/side_table.h"
+#include "vector/slot_array.h"
 
 namespace {
 
@@ -26,13 +25,12 @@ struct NameIndex {
 
 VecSideTable<NameIndex> g_indexes;
 
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // The name as compared: ASCII case folded, at most 40 characters.
 size_t Fold(const char* name, char out[kNameChars]) {
     size_t n = 0;
-    for (; n < kNameChars && name[n]; ++n) {
-        const char c = name[n];
-        out[n] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
+    for (; n < kNameChars && name[n]; ++n) out[n] = FoldAscii(name[n]);
     return n;
 }
 
@@ -83,6 +81,16 @@ bool Matches(const VecSlotArray* array, int32_t slot, const char* name, bool gro
 }
 
 }  // namespace
+
+bool VecNameEqual(const char* a, const char* b) {
+    for (size_t i = 0; i <= kNameChars; ++i) {
+        const char x = i < kNameChars ? a[i] : '\0';
+        const char y = i < kNameChars ? b[i] : '\0';
+        if (FoldAscii(x) != FoldAscii(y)) return false;
+        if (x == '\0') return true;
+    }
+    return true;
+}
 
 int32_t VecNameIndexFind(VecSlotArray* array, const char* name, bool groupsOnly) {
     NameIndex* ready = Ready(array);

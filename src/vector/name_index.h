@@ -9,6 +9,9 @@
 
 #include "vector/records.h"
 
+// ASCII case-insensitive name equality, bounded to the 40 name characters.
+bool VecNameEqual(const char* a, const char* b);
+
 // The lowest live slot whose name equals `name` (ASCII case folded, at most
 // 40 characters), counting only groups when `groupsOnly`; -1 when none.
 int32_t VecNameIndexFind(VecSlotArray* array, const char* name, bool groupsOnly);

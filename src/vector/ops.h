@@ -1,6 +1,7 @@
 // The per-type operation table: the row of handlers every object type fills,
-// and the dispatchers that pick a handler by type. The rows themselves are
-// the object types' (vector/types); the Draw column is the renderer's.
+// and the dispatchers that pick a handler by type. This is the one way the
+// core reaches the object types: the rows and the table are theirs
+// (vector/types/table.cpp); the Draw column is the renderer's.
 #pragma once
 #include "vector/records.h"
 
@@ -24,6 +25,8 @@ using VecAttrsOp = int (*)(void* description, VecPen* pen, VecBrush* brush, VecF
 using VecEmitOp = int (*)(VecEmitContext* ctx, VecObjectRecord* record);
 // Writes the record's type part as native blocks to a file handle.
 using VecWriteOp = int (*)(int handle, const VecObjectRecord* record);
+// The outline a record keeps (VecObjectGetPath), or null.
+using VecOutlineOp = VecPathList* (*)(const VecObjectRecord* record);
 
 // One object type's handlers, in slot order.
 struct VecObjectOps {
@@ -43,23 +46,23 @@ struct VecObjectOps {
     VecAttrsOp getAttrs;
     VecEmitOp emitTransformed;
     VecWriteOp write;
+    VecOutlineOp outline;  // no native slot: what VecObjectGetPath hands out
 };
 
+// The table: each type's row, indexed by type; entry 0 is unused.
+extern const VecObjectOps* const VecObjectTable[VEC_OBJ_TYPE_COUNT];
+
 // The row of a type in 1..19; callers check the type first.
-const VecObjectOps& VecOps(int type);
+inline const VecObjectOps& VecOps(int type) { return *VecObjectTable[type]; }
 inline bool VecTypeValid(int type) { return type >= 1 && type < VEC_OBJ_TYPE_COUNT; }
 
 int VecObjectValidate(int type, void* description);
-int VecObjectTransform(VectorDocument* doc, const VecTransform* t, const VecObjectHeader* header, int movePoints);
 int VecObjectExplodeOne(VectorDocument* doc, const VecObjectHeader* header, int flags);
 
-// Trivial handlers. VecOpSucceed answers 1; VecOpNothing fills slots whose
-// result nobody reads.
+// The trivial handler: does nothing and answers 1.
 template <typename... Args>
 int VecOpSucceed(Args...) {
     return 1;
 }
-template <typename... Args>
-int VecOpNothing(Args...) {
-    return 1;
-}
+// The outline of a type that keeps none.
+inline VecPathList* VecOpNoOutline(const VecObjectRecord*) { return nullptr; }

@@ -2,7 +2,7 @@
 #include "vector/path_walk.h"
 
 #include "platform/gdi/gdi_types.h"
-#include "vector/view.h"
+#include "vector/geometry.h"
 
 int VecPathWalk(const VecVertex* points, const uint8_t* types, int count, int closes, const VecPathVisitor& visitor) {
     if (!points || !types) return 1;

@@ -8,8 +8,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user32_draw.h"
 #include "vector/depth.h"
-#include "vector/document.h"
 #include "vector/pool_index.h"
+#include "vector/slot_array.h"
 
 namespace {
 
@@ -334,6 +334,29 @@ void VecPoolFree(VectorDocument* doc) {
             if (HasPixels(e->bitmap.desc)) KernelBitmapFree(&e->bitmap.desc);
     VecSlotArrayFree(&pool->bitmaps);
     VecPoolInit(pool);
+}
+
+// ---- the palette colour cache ----------------------------------------------
+
+VecPaletteCache* VecDocPaletteCache(const VectorDocument* doc) {
+    uintptr_t bits = 0;
+    static_assert(sizeof bits <= sizeof doc->renderOptions.paletteCache);
+    std::memcpy(&bits, doc->renderOptions.paletteCache, sizeof bits);
+    return reinterpret_cast<VecPaletteCache*>(bits);
+}
+
+void VecDocSetPaletteCache(VectorDocument* doc, VecPaletteCache* cache) {
+    const uintptr_t bits = reinterpret_cast<uintptr_t>(cache);
+    std::memset(doc->renderOptions.paletteCache, 0, sizeof doc->renderOptions.paletteCache);
+    std::memcpy(doc->renderOptions.paletteCache, &bits, sizeof bits);
+}
+
+void VecDocFreePaletteCache(VectorDocument* doc) {
+    VecPaletteCache* cache = VecDocPaletteCache(doc);
+    if (!cache) return;
+    KernelMemFree(cache->entries);
+    KernelMemFree(cache);
+    VecDocSetPaletteCache(doc, nullptr);
 }
 
 // ---- adding -----------------------------------------------------------------

@@ -44,6 +44,22 @@ int VecPoolReplaceBrush(VectorDocument* doc, const VecBrush* brush, int32_t* ind
 int VecPoolReplaceFont(VectorDocument* doc, const VecFont* font, int32_t* index, int* changed);
 int VecPoolReplaceBitmap(VectorDocument* doc, const VecBitmapEntry* bitmap, int32_t* index);
 
+// The palette colour cache kept in the render options' last eight bytes,
+// filled while pens and brushes are mapped into the document's palette.
+struct VecPaletteCacheEntry {
+    COLORREF color;
+    int32_t poolIndex;
+    int32_t isPen;
+};
+struct VecPaletteCache {
+    int32_t count;
+    VecPaletteCacheEntry* entries;
+};
+VecPaletteCache* VecDocPaletteCache(const VectorDocument* doc);
+void VecDocSetPaletteCache(VectorDocument* doc, VecPaletteCache* cache);
+// Frees the cache, if any, and clears its bytes.
+void VecDocFreePaletteCache(VectorDocument* doc);
+
 // Equality rules the pool shares between, lookup, replacement and the
 // palette cache.
 bool VecPenEqual(const VecPen& a, const VecPen& b);

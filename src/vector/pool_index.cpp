@@ -4,8 +4,8 @@
 #include <new>
 #include <vector>
 
-#include "vector/document.h"
 #include "vector/side_table.h"
+#include "vector/slot_array.h"
 
 namespace {
 

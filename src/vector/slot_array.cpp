@@ -1,8 +1,8 @@
 // The slot array: stable slot numbers, freed slots marked in their first word.
+#include "vector/slot_array.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "vector/document.h"
 
 namespace {
 

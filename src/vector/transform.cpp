@@ -1,48 +1,19 @@
-// Transforms: construction and application, baking into objects, the extent.
+// Baking transforms into objects, and the extent.
 #include "vector/transform.h"
 
-#include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "vector/containers.h"
-#include "vector/document.h"
+#include "vector/bounds.h"
 #include "vector/events.h"
+#include "vector/geometry.h"
 #include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
-#include "vector/view.h"
+#include "vector/slot_array.h"
+#include "vector/store.h"
 
 namespace {
-
-constexpr double kDegreesToRadians = 0.017453292519943295;
-
-void Rotation(VecMatrix4* m, int axis, double degrees) {
-    const double a = degrees * kDegreesToRadians;
-    const double c = std::cos(a), s = std::sin(a);
-    VecMatrixIdentity(m);
-    switch (axis) {
-        case 0: m->m[1][1] = c; m->m[1][2] = s; m->m[2][1] = -s; m->m[2][2] = c; break;
-        case 1: m->m[0][0] = c; m->m[0][2] = -s; m->m[2][0] = s; m->m[2][2] = c; break;
-        default: m->m[0][0] = c; m->m[0][1] = s; m->m[1][0] = -s; m->m[1][1] = c; break;
-    }
-}
-
-void Translation(VecMatrix4* m, double x, double y, double z) {
-    VecMatrixIdentity(m);
-    m->m[3][0] = x;
-    m->m[3][1] = y;
-    m->m[3][2] = z;
-}
-
-// Applies `next` after what `m` already does.
-void Then(VecMatrix4* m, const VecMatrix4& next) {
-    VecMatrix4 out;
-    VecMatrixMultiply(&out, &next, m);
-    *m = out;
-}
-
-VecVertex OrIdentity(const VecVertex* v, double value) { return v ? *v : VecVertex{value, value, value, 0}; }
 
 // Clears the marks of gathered points, moving them when asked.
 void SettleGathered(VectorDocument* doc, const VecSlotArray& list, const VecTransform* t) {
@@ -68,69 +39,28 @@ int CollectHeader(VectorDocument* doc, VecObjectHeader* header, void* user) {
 
 }  // namespace
 
-void VecTransformBlockInit(VecTransformBlock* block) {
-    std::memset(block, 0, sizeof *block);
-    block->size = sizeof(VecTransformBlock);
-    block->scale = {1, 1, 1, 0};
+int VecObjectCollectPoints(VectorDocument* doc, VecObjectRecord* record, VecSlotArray* indexes) {
+    if (!doc || !record || !indexes) return FLT_ERR_BAD_ARGUMENT;
+    const int type = record->header.type;
+    if (!VecTypeValid(type)) return VEC_ERR_BAD_TYPE;
+    int count = 0;
+    int32_t* list = nullptr;
+    int r = VecOps(type).points(record, &count, &list, doc, nullptr, nullptr);
+    if (r != 1) return r;
+    for (int i = 0; i < count && list; ++i) {
+        VecVertex* v = VecPoolPointAt(doc, list[i]);
+        if (!v) return VEC_ERR_BAD_POINT;
+        if (v->extra & INT32_MIN) continue;
+        v->extra |= INT32_MIN;
+        const int32_t index = list[i];
+        r = VecSlotArrayPush(indexes, &index, sizeof index);
+        if (r < 0) {
+            v->extra &= INT32_MAX;
+            return r;
+        }
+    }
+    return 1;
 }
-
-void VecTransformBuild(VecTransform* out, const VecVertex* scale, const VecVertex* rotation,
-                       const VecVertex* translation, const VecVertex* origin) {
-    out->scale = OrIdentity(scale, 1);
-    out->rotation = OrIdentity(rotation, 0);
-    out->translation = OrIdentity(translation, 0);
-    out->origin = OrIdentity(origin, 0);
-    const VecVertex& o = out->origin;
-    VecMatrix4 m, step;
-    Translation(&m, -o.x, -o.y, -o.z);
-    VecMatrixIdentity(&step);
-    step.m[0][0] = out->scale.x;
-    step.m[1][1] = out->scale.y;
-    step.m[2][2] = out->scale.z;
-    Then(&m, step);
-    Rotation(&step, 2, out->rotation.z);
-    Then(&m, step);
-    Rotation(&step, 1, out->rotation.y);
-    Then(&m, step);
-    Rotation(&step, 0, out->rotation.x);
-    Then(&m, step);
-    Translation(&step, o.x, o.y, o.z);
-    Then(&m, step);
-    m.m[3][0] += out->translation.x;
-    m.m[3][1] += out->translation.y;
-    m.m[3][2] += out->translation.z;
-    out->matrix = m;
-}
-
-void VecDocBuildTransform(VecTransform* out, const VectorDocument* doc) {
-    VecTransformBuild(out, &doc->viewTransform.scale, &doc->viewTransform.rotation, &doc->viewTransform.translation,
-                      &doc->pool.origin);
-}
-
-void VecTransformApply(const VecTransform* t, VecVertex* out, const VecVertex* in) { VecMatrixApply(out, &t->matrix, in); }
-void VecTransformApplyInverse(const VecTransform* t, VecVertex* out, const VecVertex* in) {
-    VecMatrixApply(out, &t->inverse, in);
-}
-void VecTransformBuildInverse(VecTransform* t) { VecMatrixInvert(&t->inverse, &t->matrix); }
-
-int VecTransformIsRotated(const VecTransform* t, int testZ) {
-    const VecVertex& r = t->rotation;
-    if ((r.x != 0 && r.x != 360) || (r.y != 0 && r.y != 360)) return 1;
-    if (!testZ) return 0;
-    return (r.z == 0 || r.z == 90 || r.z == 270 || r.z == 360) ? 0 : 1;
-}
-
-bool VecTransformIsUniform(const VecTransform* t) { return t->scale.x == t->scale.y && t->scale.y == t->scale.z; }
-
-double VecAngleNormalise(double angle) {
-    if (!std::isfinite(angle)) return 0.0;
-    const double r = std::fmod(angle, 360.0);
-    if (r < 0) return r + 360.0;
-    if (r == 0) return angle > 0 ? 360.0 : 0.0;
-    return r;
-}
-
-void VecAnglePlusRotationZ(const VecTransform* t, double* angle) { *angle = VecAngleNormalise(*angle + t->rotation.z); }
 
 int VecTransformObjects(VectorDocument* doc, const VecVertex* scale, const VecVertex* rotation,
                         const VecVertex* translation, const VecVertex* origin, const VecObjectHeader* object,
@@ -205,11 +135,11 @@ int VecTransformObjects(VectorDocument* doc, const VecVertex* scale, const VecVe
 
 int VecDocSetExtent(VectorDocument* doc, const VecVertex* min, const VecVertex* max) {
     if (!doc) return FLT_ERR_BAD_ARGUMENT;
-    VecEvent event = VecEventOf(VEC_EVENT_EXTENT);
-    event.vector1 = min;
-    event.vector2 = max;
-    int result = VecDocNotify(doc, event);
-    if (result != 1) return result;
+    VecEventScope scope(doc, VEC_EVENT_EXTENT);
+    scope.event.vector1 = min;
+    scope.event.vector2 = max;
+    if (const int veto = scope.Open(); veto != 1) return veto;
+    int result = 1;
     if (min && max) {
         VecVertexCopy(&doc->pool.extentMin, min);
         VecVertexCopy(&doc->pool.extentMax, max);
@@ -217,8 +147,7 @@ int VecDocSetExtent(VectorDocument* doc, const VecVertex* min, const VecVertex* 
         VecExtentState state{VEC_EXTENT_BOUNDS, 0, 0, nullptr, nullptr};
         result = VecDocEnumObjects(doc, VecExtentVisitor, &state, 0);
     }
-    VecDocNotify(doc, VecEventAfter(event, result));
-    return result;
+    return scope.Close(result);
 }
 
 int VecDocGetExtent(VectorDocument* doc, VecVertex* min, VecVertex* max) {

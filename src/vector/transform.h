@@ -1,23 +1,15 @@
-// Transforms: construction, application, baking into objects, and the extent.
+// Transforms baked into objects, and the document's extent. Building and
+// applying a transform is vector/geometry.h's.
 #pragma once
 #include "vector/records.h"
 
-void VecTransformBlockInit(VecTransformBlock* block);
-void VecDocBuildTransform(VecTransform* out, const VectorDocument* doc);
-void VecTransformBuild(VecTransform* out, const VecVertex* scale, const VecVertex* rotation,
-                       const VecVertex* translation, const VecVertex* origin);
-void VecTransformApply(const VecTransform* t, VecVertex* out, const VecVertex* in);
-void VecTransformApplyInverse(const VecTransform* t, VecVertex* out, const VecVertex* in);
-void VecTransformBuildInverse(VecTransform* t);
-int VecTransformIsRotated(const VecTransform* t, int testZ);
-// Whether the transform scales x, y and z alike.
-bool VecTransformIsUniform(const VecTransform* t);
-void VecAnglePlusRotationZ(const VecTransform* t, double* angle);
-// Brings an angle into 0..360 by whole turns (360 stays 360; not finite gives 0).
-double VecAngleNormalise(double angle);
 int VecTransformObjects(VectorDocument* doc, const VecVertex* scale, const VecVertex* rotation,
                         const VecVertex* translation, const VecVertex* origin, const VecObjectHeader* object,
                         int flags);
+// Pushes each of the record's pool points not yet marked, marking it, so a
+// point shared by several objects is gathered once.
+int VecObjectCollectPoints(VectorDocument* doc, VecObjectRecord* record, VecSlotArray* indexes);
+
 int VecDocSetExtent(VectorDocument* doc, const VecVertex* min, const VecVertex* max);
 int VecDocGetExtent(VectorDocument* doc, VecVertex* min, VecVertex* max);
 // The extent visitor; mode 0 hands every pool point to a callback.

@@ -12,9 +12,9 @@
 #include "support/stream_fake.h"
 #include "svg/dispatch/read_document.h"
 #include "svg/structured.h"
-#include "vector/containers.h"
+#include "vector/doc_init.h"
 #include "vector/document.h"
-#include "vector/objects.h"
+#include "vector/store.h"
 
 struct Converted {
     MemoryStream stream;

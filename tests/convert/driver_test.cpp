@@ -4,9 +4,10 @@
 
 #include "convert/converted.h"
 #include "convert/matrix.h"
-#include "support/packed.h"
 #include "platform/test_hooks.h"
-#include "vector/events.h"
+#include "support/packed.h"
+#include "vector/document.h"
+#include "vector/store.h"
 #include "vector/transform.h"
 
 namespace {

@@ -2,10 +2,11 @@
 
 #include "convert/converted.h"
 #include "convert/paint.h"
-#include "support/packed.h"
 #include "platform/runtime_heap.h"
+#include "support/packed.h"
 #include "svg/element_areas.h"
 #include "vector/containers.h"
+#include "vector/store.h"
 
 namespace {
 

@@ -6,13 +6,14 @@
 #include <thread>
 #include <vector>
 
-#include "filter/kivosvg.h"
 #include "base/file_io.h"
 #include "base/settings.h"
+#include "filter/kivosvg.h"
 #include "filter/sniff.h"
 #include "platform/test_hooks.h"
 #include "support/file_fake.h"
 #include "support/packed.h"
+#include "vector/doc_init.h"
 #include "vector/document.h"
 
 namespace {

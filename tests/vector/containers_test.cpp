@@ -2,7 +2,9 @@
 #include <string>
 
 #include "vector/containers.h"
+#include "vector/document.h"
 #include "vector/objects.h"
+#include "vector/store.h"
 #include "vector/vector_fixture.h"
 #include "vector/view.h"
 

@@ -1,8 +1,11 @@
 #include <cmath>
 
 #include "vector/containers.h"
+#include "vector/doc_init.h"
+#include "vector/document.h"
 #include "vector/events.h"
 #include "vector/objects.h"
+#include "vector/slot_array.h"
 #include "vector/view.h"
 #include "vector_fixture.h"
 

@@ -5,11 +5,11 @@
 #include "base/settings.h"
 #include "support/file_fake.h"
 #include "support/packed.h"
+#include "vector/geometry.h"
 #include "vector/hit_test.h"
 #include "vector/native_writer.h"
+#include "vector/projection.h"
 #include "vector/render/render_fixture.h"
-#include "vector/transform.h"
-#include "vector/view.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 #include <cmath>
 
 #include "vector/containers.h"
-#include "vector/events.h"
 #include "vector/objects.h"
+#include "vector/ops.h"
 #include "vector/pool.h"
+#include "vector/slot_array.h"
+#include "vector/store.h"
 #include "vector/view.h"
 #include "vector_fixture.h"
 

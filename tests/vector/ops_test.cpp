@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <type_traits>
 #include <typeindex>
 
 #include "vector/ops.h"
@@ -15,24 +16,35 @@
 
 namespace {
 
-// One column of the table: the types whose slot only answers 1, and typed
-// access to the handlers.
+// One column of the table: the types whose slot only gives the trivial
+// answer (1, or no outline), and typed access to the handlers.
 struct Column {
     const char* slot;
     uint32_t trivialTypes;  // bit per type
     const void* (*handler)(int type);
-    const void* succeed;  // VecOpSucceed for the slot's signature
+    const void* succeed;  // VecOpSucceed (or VecOpNoOutline) for the slot's signature
     std::type_index signature;
-    // Calls the handler with null and zero arguments: safe for a trivial
-    // handler only.
-    int (*answerOfNothing)(int type);
+    // Calls the handler with null and zero arguments and tells whether it
+    // gave the trivial answer: safe for a trivial handler only.
+    bool (*answersNothing)(int type);
 
     bool Trivial(int type) const { return (trivialTypes >> type) & 1; }
 };
 
-template <typename... Args>
-int CallWithNothing(int (*handler)(Args...)) {
-    return handler(Args{}...);
+template <typename Result, typename... Args>
+bool AnswersNothing(Result (*handler)(Args...)) {
+    if constexpr (std::is_pointer_v<Result>)
+        return handler(Args{}...) == nullptr;
+    else
+        return handler(Args{}...) == 1;
+}
+
+template <typename Handler>
+const void* TrivialHandler() {
+    if constexpr (std::is_same_v<Handler, VecOutlineOp>)
+        return reinterpret_cast<const void*>(&VecOpNoOutline);
+    else
+        return reinterpret_cast<const void*>(static_cast<Handler>(VecOpSucceed));
 }
 
 template <auto Member>
@@ -49,9 +61,9 @@ Column Slot(const char* slot, std::initializer_list<int> trivialTypes) {
     return {slot,
             bits,
             [](int type) { return reinterpret_cast<const void*>(Get(type)); },
-            reinterpret_cast<const void*>(static_cast<Handler>(VecOpSucceed)),
+            TrivialHandler<Handler>(),
             typeid(Handler),
-            [](int type) { return CallWithNothing(Get(type)); }};
+            [](int type) { return AnswersNothing(Get(type)); }};
 }
 
 // Every slot, with the types that have no behaviour of their own in it.
@@ -72,6 +84,7 @@ const Column kColumns[] = {
     Slot<Row<&VecObjectOps::getAttrs>>("getAttrs", {15, 16}),
     Slot<Row<&VecObjectOps::emitTransformed>>("emitTransformed", {16}),
     Slot<Row<&VecObjectOps::write>>("write", {16}),
+    Slot<Row<&VecObjectOps::outline>>("outline", {1, 2, 3, 4, 5, 6, 13, 14, 15, 16, 17, 18, 19}),
     Slot<Draw>("draw", {16}),
 };
 // A slot added to the rows needs its line above.
@@ -95,7 +108,7 @@ TEST(OperationTable, RealHandlersWhereATypeHasBehaviour) {
         trivial[column.signature].insert(column.succeed);
         for (int type = 1; type < VEC_OBJ_TYPE_COUNT; ++type) {
             if (!column.Trivial(type) || !column.handler(type)) continue;
-            EXPECT_EQ(column.answerOfNothing(type), 1) << column.slot << ", type " << type;
+            EXPECT_TRUE(column.answersNothing(type)) << column.slot << ", type " << type;
             trivial[column.signature].insert(column.handler(type));
         }
     }

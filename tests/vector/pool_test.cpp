@@ -1,6 +1,7 @@
-#include "vector/containers.h"
 #include "vector/objects.h"
 #include "vector/pool.h"
+#include "vector/slot_array.h"
+#include "vector/store.h"
 #include "vector_fixture.h"
 
 TEST_F(VectorDoc, PointSharingFollowsTheSetting) {

@@ -1,8 +1,13 @@
 #include <cmath>
 
 #include "vector/containers.h"
+#include "vector/document.h"
+#include "vector/geometry.h"
 #include "vector/objects.h"
 #include "vector/pool.h"
+#include "vector/projection.h"
+#include "vector/slot_array.h"
+#include "vector/store.h"
 #include "vector/transform.h"
 #include "vector/view.h"
 #include "vector_fixture.h"

@@ -6,10 +6,11 @@
 
 #include "platform/test_hooks.h"
 #include "vector/containers.h"
+#include "vector/doc_init.h"
 #include "vector/document.h"
-#include "vector/objects.h"
-#include "vector/ops.h"
 #include "vector/pool.h"
+#include "vector/slot_array.h"
+#include "vector/store.h"
 
 inline VecPen SolidPen(COLORREF color, int width = 1) {
     VecPen p{};

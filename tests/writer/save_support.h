@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "filter/kivosvg.h"
 #include "base/settings.h"
+#include "filter/kivosvg.h"
 #include "platform/kernel.h"
 #include "platform/kernel32_files.h"
+#include "vector/doc_init.h"
+#include "vector/document.h"
 #include "vector/objects.h"
 #include "vector/transform.h"
 #include "vector/vector_fixture.h"

@@ -1,12 +1,12 @@
 // Drawing clone objects: the group's objects under the clone's placement,
 // with the clone's pen and brush when it has its own.
 #include "base/codes.h"
-#include "vector/containers.h"
-#include "vector/document.h"
+#include "vector/geometry.h"
 #include "vector/pool.h"
 #include "vector/render/draw.h"
+#include "vector/slot_array.h"
+#include "vector/store.h"
 #include "vector/types/clone.h"
-#include "vector/view.h"
 
 namespace {
 

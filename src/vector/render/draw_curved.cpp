@@ -1,10 +1,10 @@
 // Drawing ellipse, circle, arc, elliptical arc, pie and chord objects: each
 // draws the outline its record keeps, the closed kinds filled.
 #include "platform/gdi/gdi.h"
-#include "vector/objects.h"
 #include "vector/render/dash.h"
 #include "vector/render/draw.h"
 #include "vector/render/draw_steps.h"
+#include "vector/types/curved.h"
 
 namespace {
 

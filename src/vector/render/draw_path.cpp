@@ -3,11 +3,10 @@
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
-#include "vector/document.h"
+#include "vector/projection.h"
 #include "vector/render/dash.h"
 #include "vector/render/render.h"
 #include "vector/types/pointlist.h"
-#include "vector/view.h"
 
 namespace {
 

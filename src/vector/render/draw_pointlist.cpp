@@ -1,13 +1,13 @@
 // Drawing polyline, polybezier, polygon, path and spline objects.
 
 #include "platform/gdi/gdi.h"
+#include "vector/projection.h"
 #include "vector/render/dash.h"
 #include "vector/render/draw.h"
 #include "vector/render/draw_steps.h"
 #include "vector/render/fill.h"
 #include "vector/render/spline_draw.h"
 #include "vector/types/pointlist.h"
-#include "vector/view.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "vector/pool.h"
-#include "vector/view.h"
+#include "vector/projection.h"
 
 int VecDrawFetchPen(VecRenderContext* ctx, const VecObjectRecord* record, int32_t index, VecDrawPen* pen) {
     if (!ctx->usePen && !(record->header.flags & VEC_OBJ_FLAG_OWN_PEN)) return 1;

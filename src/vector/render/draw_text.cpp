@@ -8,12 +8,13 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user32_draw.h"
 #include "platform/runtime_heap.h"
+#include "vector/geometry.h"
 #include "vector/pool.h"
+#include "vector/projection.h"
 #include "vector/render/draw.h"
 #include "vector/render/draw_steps.h"
 #include "vector/render/fill.h"
 #include "vector/types/text.h"
-#include "vector/view.h"
 
 void VecTextSetAlign(HDC dc, int textFlags, int tmHeight, int* halfHeight) {
     *halfHeight = 0;

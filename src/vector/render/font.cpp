@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
+#include "vector/projection.h"
 #include "vector/render/render.h"
 #include "vector/types/text.h"
-#include "vector/view.h"
 
 namespace {
 

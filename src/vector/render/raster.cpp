@@ -8,9 +8,8 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel_raster.h"
-#include "vector/document.h"
-#include "vector/transform.h"
-#include "vector/view.h"
+#include "vector/geometry.h"
+#include "vector/projection.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include "base/codes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user32_draw.h"
-#include "vector/containers.h"
-#include "vector/document.h"
+#include "vector/geometry.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
+#include "vector/projection.h"
 #include "vector/readback.h"
 #include "vector/render/draw.h"
-#include "vector/transform.h"
-#include "vector/view.h"
+#include "vector/slot_array.h"
+#include "vector/store.h"
 
 namespace {
 

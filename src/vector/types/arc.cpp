@@ -2,7 +2,7 @@
 // angle, with a pen.
 #include "vector/ops.h"
 #include "vector/types/curved.h"
-#include "vector/types/table.h"
+#include "vector/types/rows.h"
 #include "vector/types/vertex.h"
 
 namespace {
@@ -49,7 +49,7 @@ const VecObjectOps VecArcOps = {
     .updateBounds = VecArcUpdateBounds,
     .getData = VecArcGetData,
     .setData = VecArcSetData,
-    .freeData = VecOpNothing,
+    .freeData = VecOpSucceed,
     .explode = VecArcExplode,
     .validate = VecOpSucceed,
     .copyData = VecArcCopyData,
@@ -59,4 +59,5 @@ const VecObjectOps VecArcOps = {
     .getAttrs = VecVertexGetAttrs,
     .emitTransformed = VecArcEmitTransformed,
     .write = VecArcWrite,
+    .outline = VecCurvedOutline,
 };

@@ -8,18 +8,19 @@
 
 #include "base/codes.h"
 #include "platform/kernel.h"
+#include "vector/bounds.h"
 #include "vector/emit.h"
 #include "vector/explode.h"
+#include "vector/geometry.h"
 #include "vector/hit_test.h"
 #include "vector/native_writer.h"
-#include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
+#include "vector/store.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/polyline.h"
 #include "vector/types/record_steps.h"
-#include "vector/types/table.h"
-#include "vector/view.h"
+#include "vector/types/rows.h"
 
 namespace {
 
@@ -291,4 +292,5 @@ const VecObjectOps VecBezierChainOps = {
     .getAttrs = VecPolylineGetAttrs,
     .emitTransformed = VecBezierChainEmitTransformed,
     .write = VecBezierChainWrite,
+    .outline = VecOpNoOutline,
 };

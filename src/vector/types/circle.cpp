@@ -2,7 +2,7 @@
 #include "vector/ops.h"
 #include "vector/types/curved.h"
 #include "vector/types/ellipse.h"
-#include "vector/types/table.h"
+#include "vector/types/rows.h"
 #include "vector/types/vertex.h"
 
 namespace {
@@ -49,7 +49,7 @@ const VecObjectOps VecCircleOps = {
     .updateBounds = VecCircleUpdateBounds,
     .getData = VecCircleGetData,
     .setData = VecCircleSetData,
-    .freeData = VecOpNothing,
+    .freeData = VecOpSucceed,
     .explode = VecCircleExplode,
     .validate = VecOpSucceed,
     .copyData = VecCircleCopyData,
@@ -59,4 +59,5 @@ const VecObjectOps VecCircleOps = {
     .getAttrs = VecEllipseGetAttrs,
     .emitTransformed = VecCircleEmitTransformed,
     .write = VecCircleWrite,
+    .outline = VecCurvedOutline,
 };

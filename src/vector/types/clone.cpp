@@ -6,20 +6,20 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "vector/containers.h"
-#include "vector/document.h"
+#include "vector/bounds.h"
 #include "vector/emit.h"
 #include "vector/events.h"
 #include "vector/explode.h"
+#include "vector/geometry.h"
 #include "vector/hit_test.h"
 #include "vector/native_writer.h"
 #include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
-#include "vector/transform.h"
+#include "vector/slot_array.h"
+#include "vector/store.h"
 #include "vector/types/record_steps.h"
-#include "vector/types/table.h"
-#include "vector/view.h"
+#include "vector/types/rows.h"
 
 namespace {
 
@@ -440,7 +440,7 @@ const VecObjectOps VecCloneOps = {
     .updateBounds = VecCloneUpdateBounds,
     .getData = VecCloneGetData,
     .setData = VecCloneSetData,
-    .freeData = VecOpNothing,
+    .freeData = VecOpSucceed,
     .explode = VecCloneExplode,
     .validate = VecOpSucceed,
     .copyData = VecCloneCopyData,
@@ -450,4 +450,5 @@ const VecObjectOps VecCloneOps = {
     .getAttrs = VecCloneGetAttrs,
     .emitTransformed = VecCloneEmitTransformed,
     .write = VecCloneWrite,
+    .outline = VecOpNoOutline,
 };

@@ -11,17 +11,17 @@
 #include <utility>
 
 #include "platform/gdi/gdi_types.h"
+#include "vector/bounds.h"
 #include "vector/emit.h"
-#include "vector/events.h"
 #include "vector/explode.h"
+#include "vector/geometry.h"
 #include "vector/hit_test.h"
 #include "vector/native_writer.h"
-#include "vector/objects.h"
+#include "vector/path_desc.h"
 #include "vector/pool.h"
-#include "vector/transform.h"
+#include "vector/store.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/record_steps.h"
-#include "vector/view.h"
 
 namespace {
 

@@ -30,3 +30,11 @@ int VecCurvedHitTest(VectorDocument* doc, const VecView* view, const VecTransfor
 int VecCurvedExplode(VectorDocument* doc, const VecObjectHeader* header, int flags);
 int VecCurvedEmitTransformed(VecEmitContext* ctx, VecObjectRecord* record);
 int VecCurvedWrite(int handle, const VecObjectRecord* record);
+
+// The outline a curved record keeps (its types' outline column), or null for
+// other types.
+VecPathList* VecCurvedOutline(const VecObjectRecord* record);
+// A curved record's pen and brush indexes; -1 for other types, and for the
+// brush of the open kinds.
+int32_t VecCurvedPenIndex(const VecObjectRecord* record);
+int32_t VecCurvedBrushIndex(const VecObjectRecord* record);

@@ -4,7 +4,7 @@
 
 #include "vector/ops.h"
 #include "vector/types/curved.h"
-#include "vector/types/table.h"
+#include "vector/types/rows.h"
 #include "vector/types/vertex.h"
 
 int VecEllipseSetAttrs(void* desc, VecPen* pen, VecBrush* brush, VecFont* font) {
@@ -59,7 +59,7 @@ const VecObjectOps VecEllipseOps = {
     .updateBounds = VecEllipseUpdateBounds,
     .getData = VecEllipseGetData,
     .setData = VecEllipseSetData,
-    .freeData = VecOpNothing,
+    .freeData = VecOpSucceed,
     .explode = VecEllipseExplode,
     .validate = VecOpSucceed,
     .copyData = VecEllipseCopyData,
@@ -69,4 +69,5 @@ const VecObjectOps VecEllipseOps = {
     .getAttrs = VecEllipseGetAttrs,
     .emitTransformed = VecEllipseEmitTransformed,
     .write = VecEllipseWrite,
+    .outline = VecCurvedOutline,
 };

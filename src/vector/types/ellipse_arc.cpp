@@ -2,7 +2,7 @@
 // angle, with a pen.
 #include "vector/ops.h"
 #include "vector/types/curved.h"
-#include "vector/types/table.h"
+#include "vector/types/rows.h"
 #include "vector/types/vertex.h"
 
 namespace {
@@ -49,7 +49,7 @@ const VecObjectOps VecEllipseArcOps = {
     .updateBounds = VecEllipseArcUpdateBounds,
     .getData = VecEllipseArcGetData,
     .setData = VecEllipseArcSetData,
-    .freeData = VecOpNothing,
+    .freeData = VecOpSucceed,
     .explode = VecEllipseArcExplode,
     .validate = VecOpSucceed,
     .copyData = VecEllipseArcCopyData,
@@ -59,4 +59,5 @@ const VecObjectOps VecEllipseArcOps = {
     .getAttrs = VecVertexGetAttrs,
     .emitTransformed = VecEllipseArcEmitTransformed,
     .write = VecEllipseArcWrite,
+    .outline = VecCurvedOutline,
 };

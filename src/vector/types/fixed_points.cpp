@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+#include "vector/bounds.h"
 #include "vector/native_writer.h"
-#include "vector/objects.h"
 #include "vector/pool.h"
+#include "vector/store.h"
 #include "vector/types/record_steps.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "vector/ops.h"
 #include "vector/pool.h"
 #include "vector/types/fixed_points.h"
-#include "vector/types/table.h"
+#include "vector/types/rows.h"
 
 int VecLinePoints(VecObjectRecord* r, int* count, int32_t** indexes, VectorDocument*, void*, void*) {
     return VecFixedPoints(VEC_FIXED_LINE, r, count, indexes);
@@ -76,7 +76,7 @@ const VecObjectOps VecLineOps = {
     .updateBounds = VecLineUpdateBounds,
     .getData = VecLineGetData,
     .setData = VecLineSetData,
-    .freeData = VecOpNothing,
+    .freeData = VecOpSucceed,
     .explode = VecOpSucceed,
     .validate = VecOpSucceed,
     .copyData = VecLineCopyData,
@@ -86,4 +86,5 @@ const VecObjectOps VecLineOps = {
     .getAttrs = VecLineGetAttrs,
     .emitTransformed = VecLineEmitTransformed,
     .write = VecLineWrite,
+    .outline = VecOpNoOutline,
 };

@@ -7,7 +7,7 @@
 #include "vector/types/path_lists.h"
 #include "vector/types/pointlist.h"
 #include "vector/types/polyline.h"
-#include "vector/types/table.h"
+#include "vector/types/rows.h"
 
 namespace {
 
@@ -86,4 +86,5 @@ const VecObjectOps VecPathOps = {
     .getAttrs = VecPathGetAttrs,
     .emitTransformed = VecPathEmitTransformed,
     .write = VecPathWrite,
+    .outline = VecOpNoOutline,
 };

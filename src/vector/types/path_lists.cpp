@@ -9,8 +9,6 @@
 #include <cstring>
 
 #include "platform/kernel.h"
-#include "vector/pool.h"
-#include "vector/types/pointlist.h"
 #include "vector/types/spline_samplers.h"
 
 namespace {
@@ -406,17 +404,3 @@ int VecObjectBuildPath(const void* description, VecPathList* out) {
 }
 
 void VecObjectFreePath(VecPathList* list) { VecPathListFree(list); }
-
-int VecPathListFromPathRecord(VectorDocument* doc, const VecObjectRecord* record, VecPathList* out) {
-    if (!doc || !record || !out) return FLT_ERR_BAD_ARGUMENT;
-    VecPathListInit(out);
-    if (record->header.type != VEC_OBJ_PATH) return VEC_ERR_BAD_TYPE;
-    const VecPathPart part = VecPathPartOf(record);
-    if (part.pointCount <= 0 || !part.types || !part.pointIndexes) return 1;
-    int r = VecPathListAlloc(part.pointCount, out);
-    if (r != 1) return r;
-    std::memcpy(out->types, part.types, static_cast<size_t>(part.pointCount));
-    for (int i = 0; i < part.pointCount && r == 1; ++i) r = VecPoolGetPoint(doc, part.pointIndexes[i], &out->points[i]);
-    if (r != 1) VecPathListFree(out);
-    return r;
-}

@@ -38,6 +38,8 @@ int VecBezierSegmentSample(const VecVertex* controls, VecVertex* samples, int de
 // Reduces degree + 1 float pairs in place; the first pair is the result.
 void VecBezierCasteljauFloat(float* pairs, float weightA, float weightB, int degree);
 
+// Spline flags: the quadratic clamped B-spline, else the natural cubic.
+constexpr int32_t VEC_SPLINE_QUADRATIC = 0x20;
 int VecPathListSpline(VecPathList* list, int count, const VecVertex* points, int splineFlags);
 int VecPathListNaturalSpline(VecPathList* list, int count, const VecVertex* points);
 int VecNaturalSplineSamples(int count, const double* p, double* out);
@@ -50,6 +52,3 @@ void VecObjectFreePath(VecPathList* list);
 // Builds the text outline; registered by the text objects, absent until then.
 using VecTextOutlineBuilder = int (*)(VecPathList* list, const VecTextDesc* text);
 void VecPathSetTextBuilder(VecTextOutlineBuilder builder);
-
-// A stored path object's list, its points read from the pool.
-int VecPathListFromPathRecord(VectorDocument* doc, const VecObjectRecord* record, VecPathList* out);

@@ -3,7 +3,7 @@
 #include "vector/ops.h"
 #include "vector/types/curved.h"
 #include "vector/types/ellipse.h"
-#include "vector/types/table.h"
+#include "vector/types/rows.h"
 #include "vector/types/vertex.h"
 
 namespace {
@@ -50,7 +50,7 @@ const VecObjectOps VecPieChordOps = {
     .updateBounds = VecPieChordUpdateBounds,
     .getData = VecPieChordGetData,
     .setData = VecPieChordSetData,
-    .freeData = VecOpNothing,
+    .freeData = VecOpSucceed,
     .explode = VecPieChordExplode,
     .validate = VecOpSucceed,
     .copyData = VecPieChordCopyData,
@@ -60,4 +60,5 @@ const VecObjectOps VecPieChordOps = {
     .getAttrs = VecEllipseGetAttrs,
     .emitTransformed = VecPieChordEmitTransformed,
     .write = VecPieChordWrite,
+    .outline = VecCurvedOutline,
 };

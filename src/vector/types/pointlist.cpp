@@ -7,15 +7,15 @@
 #include <cstddef>
 #include <cstring>
 
+#include "vector/bounds.h"
 #include "vector/emit.h"
+#include "vector/geometry.h"
 #include "vector/native_writer.h"
-#include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
-#include "vector/transform.h"
+#include "vector/store.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/record_steps.h"
-#include "vector/view.h"
 
 namespace {
 
@@ -337,4 +337,18 @@ int VecListWrite(int handle, const VecObjectRecord* r) {
     }
     if (result == 1) result = fields.Write(handle);
     return result == 1 ? VecObjectWritePadding(handle, VEC_NATIVE_COMMON_SIZE + count.Size() + fields.Size()) : result;
+}
+
+int VecPathListFromPathRecord(VectorDocument* doc, const VecObjectRecord* record, VecPathList* out) {
+    if (!doc || !record || !out) return FLT_ERR_BAD_ARGUMENT;
+    VecPathListInit(out);
+    if (record->header.type != VEC_OBJ_PATH) return VEC_ERR_BAD_TYPE;
+    const VecPathPart part = VecPathPartOf(record);
+    if (part.pointCount <= 0 || !part.types || !part.pointIndexes) return 1;
+    int r = VecPathListAlloc(part.pointCount, out);
+    if (r != 1) return r;
+    std::memcpy(out->types, part.types, static_cast<size_t>(part.pointCount));
+    for (int i = 0; i < part.pointCount && r == 1; ++i) r = VecPoolGetPoint(doc, part.pointIndexes[i], &out->points[i]);
+    if (r != 1) VecPathListFree(out);
+    return r;
 }

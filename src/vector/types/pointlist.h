@@ -7,10 +7,9 @@
 #include <cstring>
 
 #include "vector/records.h"
+#include "vector/types/path_lists.h"
 
 struct VecEmitContext;
-
-constexpr int32_t VEC_SPLINE_QUADRATIC = 0x20;
 
 #pragma pack(push, 1)
 struct VecPolylinePart {
@@ -36,6 +35,8 @@ struct VecSplinePart {
 static_assert(sizeof(VecPathPart) <= VEC_TYPE_PART_SIZE);
 
 inline VecPathPart VecPathPartOf(const VecObjectRecord* record) { return VecTypePartOf<VecPathPart>(record); }
+// A stored path object's list, its points read from the pool.
+int VecPathListFromPathRecord(VectorDocument* doc, const VecObjectRecord* record, VecPathList* out);
 
 // The walk of a path's type bytes, without touching them: the first always
 // counts as a move to, every code lies in 2..6, and a Bezier code has the two

@@ -3,16 +3,17 @@
 #include <cstddef>
 #include <cstring>
 
+#include "vector/bounds.h"
 #include "vector/emit.h"
 #include "vector/explode.h"
 #include "vector/hit_test.h"
 #include "vector/native_writer.h"
-#include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
+#include "vector/store.h"
 #include "vector/types/polyline.h"
 #include "vector/types/record_steps.h"
-#include "vector/types/table.h"
+#include "vector/types/rows.h"
 
 namespace {
 
@@ -185,4 +186,5 @@ const VecObjectOps VecPolygonOps = {
     .getAttrs = VecPolygonGetAttrs,
     .emitTransformed = VecPolygonEmitTransformed,
     .write = VecPolygonWrite,
+    .outline = VecOpNoOutline,
 };

@@ -6,7 +6,7 @@
 #include "vector/hit_test.h"
 #include "vector/ops.h"
 #include "vector/types/pointlist.h"
-#include "vector/types/table.h"
+#include "vector/types/rows.h"
 
 // The polygon is served here too: its part begins like a polyline's.
 static_assert(offsetof(VecPolygonPart, pointIndexes) == offsetof(VecPolylinePart, pointIndexes));
@@ -99,4 +99,5 @@ const VecObjectOps VecPolylineOps = {
     .getAttrs = VecPolylineGetAttrs,
     .emitTransformed = VecPolylineEmitTransformed,
     .write = VecPolylineWrite,
+    .outline = VecOpNoOutline,
 };

@@ -2,18 +2,17 @@
 #include <cmath>
 #include <cstring>
 
+#include "vector/bounds.h"
 #include "vector/depth.h"
 #include "vector/emit.h"
-#include "vector/objects.h"
+#include "vector/geometry.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
-#include "vector/transform.h"
 #include "vector/types/fixed_points.h"
 #include "vector/types/line.h"
 #include "vector/types/record_steps.h"
 #include "vector/types/rect.h"
-#include "vector/types/table.h"
-#include "vector/view.h"
+#include "vector/types/rows.h"
 
 namespace {
 
@@ -171,4 +170,5 @@ const VecObjectOps VecRasterOps = {
     .getAttrs = VecOpSucceed,
     .emitTransformed = VecRasterEmitTransformed,
     .write = VecLineWrite,
+    .outline = VecOpNoOutline,
 };

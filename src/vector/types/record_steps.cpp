@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "vector/document.h"
+#include "vector/geometry.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
-#include "vector/transform.h"
+#include "vector/slot_array.h"
 
 void VecRecordBegin(VecObjectRecord* record, const VecContainer* container, const void* description) {
     std::memset(record, 0, sizeof *record);

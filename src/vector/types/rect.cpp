@@ -3,18 +3,19 @@
 #include <cstring>
 
 #include "platform/gdi/gdi_types.h"
+#include "vector/bounds.h"
 #include "vector/emit.h"
-#include "vector/events.h"
 #include "vector/explode.h"
+#include "vector/geometry.h"
 #include "vector/hit_test.h"
 #include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
-#include "vector/transform.h"
+#include "vector/store.h"
 #include "vector/types/fixed_points.h"
 #include "vector/types/line.h"
 #include "vector/types/record_steps.h"
-#include "vector/types/table.h"
+#include "vector/types/rows.h"
 
 void VecRectCorners(const VecVertex& a, const VecVertex& b, VecVertex out[4]) {
     out[0] = {a.x, a.y, a.z, 0};
@@ -98,7 +99,7 @@ int VecRectTransform(VectorDocument* doc, const VecTransform* t, VecObjectRecord
     VecObjectFreeData(VEC_OBJ_POLYGON, &polygon);
     if (result != 1) return result;
     result = VecObjectRemove(doc, &old, 0);
-    VecExtensionFree(doc, old.extension, 1);
+    VecExtensionRelease(doc, old.extension);
     if (result != 1) return result;
     VecObjectRecord* fresh = VecObjectResolve(doc, &stored, 0, &resolved);
     if (!fresh) return resolved;
@@ -156,7 +157,7 @@ const VecObjectOps VecRectOps = {
     .updateBounds = VecLineUpdateBounds,
     .getData = VecRectGetData,
     .setData = VecRectSetData,
-    .freeData = VecOpNothing,
+    .freeData = VecOpSucceed,
     .explode = VecRectExplode,
     .validate = VecOpSucceed,
     .copyData = VecRectCopyData,
@@ -166,4 +167,5 @@ const VecObjectOps VecRectOps = {
     .getAttrs = VecRectGetAttrs,
     .emitTransformed = VecRectEmitTransformed,
     .write = VecRectWrite,
+    .outline = VecOpNoOutline,
 };

@@ -2,15 +2,15 @@
 // cubic) or guided by them (quadratic clamped B-spline), with a pen.
 #include <cstring>
 
+#include "vector/bounds.h"
 #include "vector/explode.h"
-#include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/pointlist.h"
 #include "vector/types/polyline.h"
+#include "vector/types/rows.h"
 #include "vector/types/spline_samplers.h"
-#include "vector/types/table.h"
 
 namespace {
 
@@ -96,4 +96,5 @@ const VecObjectOps VecSplineOps = {
     .getAttrs = VecPolylineGetAttrs,
     .emitTransformed = VecSplineEmitTransformed,
     .write = VecSplineWrite,
+    .outline = VecOpNoOutline,
 };

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "platform/kernel32_modules.h"
-#include "vector/objects.h"
+#include "vector/geometry.h"
 #include "vector/ops.h"
+#include "vector/store.h"
 #include "vector/types/path_lists.h"
-#include "vector/types/table.h"
-#include "vector/view.h"
+#include "vector/types/rows.h"
 
 namespace {
 
@@ -126,10 +126,10 @@ const VecObjectOps VecStockOps = {
     .points = VecStockPoints,
     .hitTest = VecStockHitTest,
     .store = VecStockStore,
-    .updateBounds = VecOpNothing,
+    .updateBounds = VecOpSucceed,
     .getData = VecOpSucceed,
     .setData = VecOpSucceed,
-    .freeData = VecOpNothing,
+    .freeData = VecOpSucceed,
     .explode = VecOpSucceed,
     .validate = VecOpSucceed,
     .copyData = VecStockCopyData,
@@ -139,4 +139,5 @@ const VecObjectOps VecStockOps = {
     .getAttrs = VecOpSucceed,
     .emitTransformed = VecOpSucceed,
     .write = VecOpSucceed,
+    .outline = VecOpNoOutline,
 };

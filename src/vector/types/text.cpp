@@ -10,21 +10,21 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel.h"
+#include "vector/bounds.h"
 #include "vector/emit.h"
-#include "vector/events.h"
 #include "vector/explode.h"
+#include "vector/geometry.h"
 #include "vector/hit_test.h"
 #include "vector/native_writer.h"
-#include "vector/objects.h"
 #include "vector/ops.h"
+#include "vector/path_desc.h"
 #include "vector/pool.h"
-#include "vector/transform.h"
+#include "vector/store.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/record_steps.h"
 #include "vector/types/rect.h"
-#include "vector/types/table.h"
+#include "vector/types/rows.h"
 #include "vector/types/vertex.h"
-#include "vector/view.h"
 
 namespace {
 
@@ -430,4 +430,5 @@ const VecObjectOps VecTextOps = {
     .getAttrs = VecTextGetAttrs,
     .emitTransformed = VecTextEmitTransformed,
     .write = VecTextWrite,
+    .outline = VecOpNoOutline,
 };

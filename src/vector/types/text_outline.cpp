@@ -1,5 +1,7 @@
 // Text outlines through a GDI path on the shared memory DC, and the fonts
 // made for a text box.
+#include "vector/types/text_outline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,9 +10,8 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel.h"
+#include "vector/geometry.h"
 #include "vector/types/path_lists.h"
-#include "vector/types/text.h"
-#include "vector/view.h"
 
 namespace {
 

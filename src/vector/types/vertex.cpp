@@ -6,13 +6,12 @@
 
 #include "vector/emit.h"
 #include "vector/explode.h"
-#include "vector/hit_test.h"
-#include "vector/objects.h"
 #include "vector/ops.h"
 #include "vector/pool.h"
+#include "vector/projection.h"
+#include "vector/store.h"
 #include "vector/types/fixed_points.h"
-#include "vector/types/table.h"
-#include "vector/view.h"
+#include "vector/types/rows.h"
 
 // The vertex's SetAttrs and GetAttrs serve the two arcs: their pens sit where
 // the vertex's does.
@@ -96,7 +95,7 @@ const VecObjectOps VecVertexOps = {
     .updateBounds = VecVertexUpdateBounds,
     .getData = VecVertexGetData,
     .setData = VecVertexSetData,
-    .freeData = VecOpNothing,
+    .freeData = VecOpSucceed,
     .explode = VecVertexExplode,
     .validate = VecOpSucceed,
     .copyData = VecVertexCopyData,
@@ -106,4 +105,5 @@ const VecObjectOps VecVertexOps = {
     .getAttrs = VecVertexGetAttrs,
     .emitTransformed = VecVertexEmitTransformed,
     .write = VecVertexWrite,
+    .outline = VecOpNoOutline,
 };

@@ -8,6 +8,7 @@
 #include "convert/converted.h"
 #include "platform/kernel.h"
 #include "vector/objects.h"
+#include "vector/store.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "convert/baked.h"
 #include "convert/converted.h"
 #include "platform/kernel.h"
-#include "vector/document.h"
-#include "vector/objects.h"
+#include "vector/slot_array.h"
+#include "vector/store.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/text.h"
 

@@ -7,7 +7,8 @@
 #include "convert/clip.h"
 #include "convert/converted.h"
 #include "platform/test_hooks.h"
-#include "vector/objects.h"
+#include "vector/doc_init.h"
+#include "vector/document.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "../converted.h"
 #include "convert/text.h"
 #include "platform/kernel.h"
 #include "platform/test_hooks.h"
-#include "../converted.h"
-#include "vector/objects.h"
+#include "vector/store.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "platform/kernel_raster.h"
+#include "vector/geometry.h"
+#include "vector/projection.h"
 #include "vector/render/raster.h"
 #include "vector/render/render_fixture.h"
-#include "vector/transform.h"
-#include "vector/view.h"
 
 namespace {
 

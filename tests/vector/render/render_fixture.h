@@ -8,11 +8,12 @@
 #include "platform/gdi/gdi_test_hooks.h"
 #include "platform/gdi/user32_draw.h"
 #include "platform/kernel.h"
+#include "vector/geometry.h"
 #include "vector/objects.h"
+#include "vector/projection.h"
 #include "vector/render/render.h"
 #include "vector/transform.h"
 #include "vector/vector_fixture.h"
-#include "vector/view.h"
 
 class RenderDoc : public VectorDoc {
 protected:

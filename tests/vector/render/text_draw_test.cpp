@@ -7,9 +7,8 @@
 
 #include "render_fixture.h"
 #include "support/packed.h"
-#include "vector/objects.h"
-#include "vector/pool.h"
 #include "vector/render/draw_text.h"
+#include "vector/store.h"
 #include "vector/types/text.h"
 
 namespace {

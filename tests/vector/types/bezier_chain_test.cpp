@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "support/packed.h"
+#include "vector/geometry.h"
 #include "vector/objects.h"
-#include "vector/ops.h"
 #include "vector/render/draw_bezier_chain.h"
 #include "vector/render/render_fixture.h"
-#include "vector/transform.h"
+#include "vector/store.h"
 #include "vector/types/bezier_chain.h"
 
 namespace {

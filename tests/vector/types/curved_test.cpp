@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "support/packed.h"
+#include "vector/geometry.h"
 #include "vector/objects.h"
 #include "vector/ops.h"
-#include "vector/transform.h"
+#include "vector/store.h"
 #include "vector/types/curved.h"
 #include "vector/types/path_lists.h"
 #include "vector/vector_fixture.h"
@@ -94,6 +95,17 @@ TEST_F(VectorDoc, CurvedOutlinesAreCachedAndReadThroughGetPath) {
     ASSERT_EQ(Copy(VecObjectAdd(&doc, &layer, VEC_OBJ_LINE, &line, &hl)), 1);
     EXPECT_EQ(Copy(VecObjectGetPath(&doc, &hl)), nullptr);
     EXPECT_EQ(Copy(VecObjectGetPath(&doc, nullptr)), nullptr);
+}
+
+// GetPath reads every type's outline column: no row may leave it empty, and
+// only the curved types hand out an outline there.
+TEST(CurvedOutlineColumn, EveryRowFillsIt) {
+    for (int type = 1; type < VEC_OBJ_TYPE_COUNT; ++type) {
+        SCOPED_TRACE(type);
+        const VecOutlineOp outline = VecOps(type).outline;
+        ASSERT_NE(outline, nullptr);
+        EXPECT_EQ(outline == VecCurvedOutline, VecIsCurvedType(type));
+    }
 }
 
 TEST_F(VectorDoc, SetDataRebuildsTheOutlineOnlyForNewNumbers) {

@@ -5,6 +5,7 @@
 #include "support/packed.h"
 #include "vector/objects.h"
 #include "vector/pool.h"
+#include "vector/store.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/pointlist.h"
 #include "vector/vector_fixture.h"

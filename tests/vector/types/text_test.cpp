@@ -6,7 +6,9 @@
 
 #include "support/packed.h"
 #include "vector/objects.h"
+#include "vector/ops.h"
 #include "vector/pool.h"
+#include "vector/store.h"
 #include "vector/transform.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/text.h"

@@ -1,6 +1,6 @@
 // The rows of the operation table, one per object type, each defined in its
-// type's own file. Types 4 and 5 share the polyline's row, 11 and 12 the
-// pie and chord's.
+// type's own file and gathered into the table in table.cpp. Types 4 and 5
+// share the polyline's row, 11 and 12 the pie and chord's.
 #pragma once
 #include "vector/ops.h"
 
