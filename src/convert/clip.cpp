@@ -9,6 +9,7 @@
 #include "convert/place.h"
 #include "platform/kernel.h"
 #include "vector/objects.h"
+#include "vector/store.h"
 
 namespace {
 

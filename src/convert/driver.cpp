@@ -23,6 +23,8 @@
 #include "vector/events.h"
 #include "vector/objects.h"
 #include "vector/readback.h"
+#include "vector/slot_array.h"
+#include "vector/store.h"
 #include "vector/transform.h"
 #include "vector/view.h"
 

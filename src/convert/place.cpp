@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vector/bounds.h"
 #include "vector/document.h"
+#include "vector/geometry.h"
 #include "vector/objects.h"
+#include "vector/slot_array.h"
 #include "vector/view.h"
 
 namespace {

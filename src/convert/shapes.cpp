@@ -15,6 +15,7 @@
 #include "svg/values.h"
 #include "vector/document.h"
 #include "vector/objects.h"
+#include "vector/store.h"
 
 namespace {
 

@@ -19,7 +19,9 @@
 #include "svg/values.h"
 #include "vector/objects.h"
 #include "vector/readback.h"
+#include "vector/store.h"
 #include "vector/types/text.h"
+#include "vector/types/text_outline.h"
 
 namespace {
 

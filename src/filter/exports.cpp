@@ -11,6 +11,7 @@
 #include "platform/kernel.h"
 #include "platform/runtime_heap.h"
 #include "svg/dispatch/read_document.h"
+#include "vector/doc_init.h"
 #include "vector/document.h"
 #include "writer/save.h"
 

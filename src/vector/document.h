@@ -5,9 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "vector/doc_init.h"
 #include "vector/records.h"
-#include "vector/slot_array.h"
 
 int VecDocFree(VectorDocument* doc);
 int VecDocSetRenderOptions(VectorDocument* doc, const VecRenderOptions* options);

@@ -5,9 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "vector/bounds.h"
 #include "vector/records.h"
-#include "vector/store.h"
 
 // The VecObjectDelete flags, as a whole value, that drop the object's
 // extension (and its dependents) before the object.

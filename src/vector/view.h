@@ -2,7 +2,6 @@
 // transform or bake into objects, and the document origin. The arithmetic
 // they rest on (vector/geometry.h) comes with them for callers.
 #pragma once
-#include "vector/geometry.h"
 #include "vector/records.h"
 
 int VecTranslate(VectorDocument* doc, const VecVertex* offset, VecObjectHeader* object, int flags);

@@ -10,6 +10,7 @@
 #include "vector/document.h"
 #include "vector/emit.h"
 #include "vector/objects.h"
+#include "vector/store.h"
 #include "writer/attributes.h"
 #include "writer/emitter.h"
 #include "writer/images.h"

@@ -11,6 +11,7 @@
 #include "base/requests.h"
 #include "vector/document.h"
 #include "vector/objects.h"
+#include "vector/store.h"
 #include "vector/transform.h"
 #include "writer/emitter.h"
 #include "writer/objects.h"

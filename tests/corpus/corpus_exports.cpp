@@ -19,6 +19,7 @@
 #include "image_io.h"
 #include "platform/test_hooks.h"
 #include "support/corpus.h"
+#include "vector/types/text_outline.h"
 
 namespace {
 

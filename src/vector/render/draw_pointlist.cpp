@@ -7,6 +7,7 @@
 #include "vector/render/draw_steps.h"
 #include "vector/render/fill.h"
 #include "vector/render/spline_draw.h"
+#include "vector/types/path_lists.h"
 #include "vector/types/pointlist.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "vector/render/draw_steps.h"
 #include "vector/render/fill.h"
 #include "vector/types/text.h"
+#include "vector/types/text_outline.h"
 
 void VecTextSetAlign(HDC dc, int textFlags, int tmHeight, int* halfHeight) {
     *halfHeight = 0;

@@ -8,6 +8,7 @@
 #include "vector/projection.h"
 #include "vector/render/render.h"
 #include "vector/types/text.h"
+#include "vector/types/text_outline.h"
 
 namespace {
 

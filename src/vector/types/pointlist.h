@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "vector/records.h"
-#include "vector/types/path_lists.h"
 
 struct VecEmitContext;
 

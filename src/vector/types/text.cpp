@@ -24,6 +24,7 @@
 #include "vector/types/record_steps.h"
 #include "vector/types/rect.h"
 #include "vector/types/rows.h"
+#include "vector/types/text_outline.h"
 #include "vector/types/vertex.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "vector/records.h"
-#include "vector/types/text_outline.h"
 
 #pragma pack(push, 1)
 struct VecTextPart {

@@ -9,6 +9,7 @@
 #include "vector/store.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/text.h"
+#include "vector/types/text_outline.h"
 
 namespace {
 

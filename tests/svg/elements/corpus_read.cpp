@@ -15,6 +15,7 @@
 #include "support/corpus.h"
 #include "support/stream_fake.h"
 #include "svg/dispatch/read_document.h"
+#include "vector/types/text_outline.h"
 
 namespace {
 

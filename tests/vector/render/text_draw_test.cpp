@@ -10,6 +10,7 @@
 #include "vector/render/draw_text.h"
 #include "vector/store.h"
 #include "vector/types/text.h"
+#include "vector/types/text_outline.h"
 
 namespace {
 

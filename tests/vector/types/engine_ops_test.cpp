@@ -25,6 +25,7 @@
 #include "vector/store.h"
 #include "vector/types/clone.h"
 #include "vector/types/text.h"
+#include "vector/types/text_outline.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "vector/transform.h"
 #include "vector/types/path_lists.h"
 #include "vector/types/text.h"
+#include "vector/types/text_outline.h"
 #include "vector/vector_fixture.h"
 
 namespace {
