@@ -396,7 +396,7 @@ int VecPoolAddPoints(VectorDocument* doc, int n, const VecVertex* points, int32_
 int VecPoolAddPen(VectorDocument* doc, const VecPen* pen) {
     if (!doc || !pen) return FLT_ERR_BAD_ARGUMENT;
     // Any extended user style passes its entries on, whatever its other bits.
-    if (pen->extended && (pen->style & 0xF) == static_cast<int>(PS_USERSTYLE) &&
+    if (pen->extended && (static_cast<UINT>(pen->style) & PS_STYLE_MASK) == PS_USERSTYLE &&
         (pen->styleCount < 1 || pen->styleCount > 8))
         return FLT_ERR_BAD_ARGUMENT;
     VecSlotArray* array = &doc->pool.pens;

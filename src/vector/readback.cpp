@@ -8,7 +8,7 @@ void VecPenToLogPen(const VecPen* pen, LOGPEN* out) {
     if (!pen) return;
     if (pen->extended) {
         // User styles have no plain form; they read as solid.
-        const UINT style = static_cast<UINT>(pen->style) & 0xF;
+        const UINT style = static_cast<UINT>(pen->style) & PS_STYLE_MASK;
         out->lopnStyle = style == PS_USERSTYLE ? PS_SOLID : style;
         out->lopnWidth = {pen->width, 0};
         out->lopnColor = pen->color;

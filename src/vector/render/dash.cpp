@@ -250,7 +250,7 @@ void DashWalker::BezierTo(const POINT three[3]) {
 int DashPenStyleKind(uint32_t penStyle) {
     const uint32_t style = penStyle & PS_STYLE_MASK;
     if (style >= PS_DASH && style <= PS_DASHDOTDOT) return static_cast<int>(style);
-    return style == PS_USERSTYLE ? 11 : 0;
+    return style == PS_USERSTYLE ? DASH_KIND_USER : DASH_KIND_SOLID;
 }
 
 int DashBuildPattern(int entries[DASH_MAX_ENTRIES], int flag, const DashPenDesc* pen, int patternKind) {
@@ -260,25 +260,25 @@ int DashBuildPattern(int entries[DASH_MAX_ENTRIES], int flag, const DashPenDesc*
     auto put = [&](int v) { entries[n++] = v; };
     int kind = patternKind;
     int gapScale = 1;
-    if (kind >= 6 && kind <= 9) {
-        kind -= 5;
+    if (kind >= DASH_KIND_DASH + DASH_KIND_WIDE_GAPS && kind <= DASH_KIND_DASH_DOT_DOT + DASH_KIND_WIDE_GAPS) {
+        kind -= DASH_KIND_WIDE_GAPS;
         gapScale = 2;
     }
     switch (kind) {
-        case 1: put(dash); put(gap * gapScale); break;
-        case 2: put(dot); put(gap * gapScale); break;
-        case 3: put(dash); put(gap * gapScale); put(dot); put(gap * gapScale); break;
-        case 4:
+        case DASH_KIND_DASH: put(dash); put(gap * gapScale); break;
+        case DASH_KIND_DOT: put(dot); put(gap * gapScale); break;
+        case DASH_KIND_DASH_DOT: put(dash); put(gap * gapScale); put(dot); put(gap * gapScale); break;
+        case DASH_KIND_DASH_DOT_DOT:
             put(dash); put(gap * gapScale);
             put(dot); put(gap * gapScale);
             put(dot); put(gap * gapScale);
             break;
-        case 5:
-        case 10:
+        case DASH_KIND_DASH_THREE_DOTS:
+        case DASH_KIND_DASH_THREE_DOTS_TOO:
             put(dash); put(gap);
             for (int i = 0; i < 3; ++i) { put(dot); put(gap); }
             break;
-        case 11:
+        case DASH_KIND_USER:
             if (pen->entryCount > DASH_MAX_ENTRIES) return 0;
             for (uint32_t i = 0; i < pen->entryCount; ++i) put(static_cast<int>(pen->entries[i]));
             break;
@@ -330,11 +330,11 @@ int DashPolyDraw(HDC dc, const POINT* points, const uint8_t* types, int count) {
     if (!walker) return result;
     for (int i = 0; points && types && i < count; ++i) {
         switch (types[i]) {
-            case 6: walker->MoveTo(points[i].x, points[i].y); break;
-            case 2:
-            case 3: walker->LineTo(points[i].x, points[i].y); break;
-            case 4:
-            case 5:
+            case PT_MOVETO: walker->MoveTo(points[i].x, points[i].y); break;
+            case PT_LINETO:
+            case PT_LINETO | PT_CLOSEFIGURE: walker->LineTo(points[i].x, points[i].y); break;
+            case PT_BEZIERTO:
+            case PT_BEZIERTO | PT_CLOSEFIGURE:
                 if (i + 2 >= count) {
                     i = count;
                     break;

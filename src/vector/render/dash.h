@@ -55,5 +55,21 @@ int DashLineTo(HDC dc, int x, int y);
 int DashPolyline(HDC dc, const POINT* points, int count);
 int DashPolyBezier(HDC dc, const POINT* points, int count);
 int DashPolyDraw(HDC dc, const POINT* points, const uint8_t* types, int count);
+// Pattern kinds of DashBuildPattern: the pen styles PS_DASH to
+// PS_DASHDOTDOT keep their numbers; the wide-gap kinds repeat them with
+// doubled gaps.
+enum DashKind : int {
+    DASH_KIND_SOLID = 0,
+    DASH_KIND_DASH = 1,
+    DASH_KIND_DOT = 2,
+    DASH_KIND_DASH_DOT = 3,
+    DASH_KIND_DASH_DOT_DOT = 4,
+    DASH_KIND_DASH_THREE_DOTS = 5,
+    DASH_KIND_DASH_THREE_DOTS_TOO = 10,
+    DASH_KIND_USER = 11,
+};
+// Added to DASH_KIND_DASH .. DASH_KIND_DASH_DOT_DOT: the same with doubled gaps.
+constexpr int DASH_KIND_WIDE_GAPS = 5;
+static_assert(DASH_KIND_DASH == PS_DASH && DASH_KIND_DASH_DOT_DOT == PS_DASHDOTDOT);
 int DashBuildPattern(int entries[DASH_MAX_ENTRIES], int flag, const DashPenDesc* pen, int patternKind);
 int DashPenStyleKind(uint32_t penStyle);
