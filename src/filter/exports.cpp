@@ -183,7 +183,7 @@ KIVOSVG_EXPORT int fltLoad(FltLoadRequest* request) {
 KIVOSVG_EXPORT int fltSave(FltSaveRequest* request) {
     if (!request) return FLT_ERR_BAD_ARGUMENT;
     ThreadSettingsAdopt(request->settings);
-    if (request->mode != 1) return FLT_ERR_FORMAT;
+    if (request->mode != FLT_LOAD_VECTOR) return FLT_ERR_FORMAT;
     if (!request->document || !request->fileName) return FLT_ERR_BAD_ARGUMENT;
     return SvgSaveDocument(request->document, request->fileName, request->format, request);
 }

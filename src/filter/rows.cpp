@@ -15,7 +15,7 @@ void PrepareView(VectorDocument* doc, const FltLoadRequest* request) {
     doc->viewport = RECT{0, 0, request->width, request->height};
     const int32_t pan[2] = {0, 0};
     VecDocSetPan(doc, pan);
-    if (request->stretch == 1) doc->fitMode = 1;
+    if (request->stretch == 1) doc->fitMode = VEC_FIT_EXACT;
 }
 
 // Hands every row to the callback, the last row first; stops at the first
