@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/bitmap.h"
 #include "platform/kernel_blocks.h"
 #include "platform/kernel_formats.h"
 
