@@ -2,7 +2,7 @@
 // pixel address: the kernel may replace the pixels while the DC lives.
 #include "platform/gdi/bitmap_dc.h"
 
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/dc.h"
 #include "platform/kernel_raster.h"
 
 HDC GdiCreateBitmapDC(BitmapDescription* desc) {
