@@ -45,13 +45,11 @@ bool SupportedDepth(int bits) {
     }
 }
 
-// Row length padded to 32 bits, or -1 when it does not fit an int.
 int64_t RowBytes(int width, int bits) {
     int64_t row = ((static_cast<int64_t>(width) * bits + 31) / 32) * 4;
     return row > INT32_MAX ? -1 : row;
 }
 
-// Total size of a valid description's pixels, or -1.
 int64_t DataBytes(const BitmapDescription* desc) {
     if (!KernelDescValid(desc) || desc->width <= 0 || desc->height <= 0 ||
         !SupportedDepth(desc->bitsPerPixel))
@@ -62,7 +60,6 @@ int64_t DataBytes(const BitmapDescription* desc) {
     return total > INT32_MAX ? -1 : total;
 }
 
-// A zeroed block for size bytes of pixels, or null.
 KernelBlock* NewBlock(size_t size) {
     auto* block = static_cast<KernelBlock*>(KernelMemAllocZeroed(kPixelOffset + size, 1));
     if (!block) return nullptr;
@@ -81,8 +78,6 @@ bool HasData(const BitmapDescription* desc) {
     return desc && (desc->flags & KERNEL_BITMAP_HAS_DATA) && desc->handle != 0;
 }
 
-// Gives desc the block as its pixels in place of its own; 1, or -1 when the
-// table cannot take it (the block is released, desc keeps its pixels).
 int Attach(BitmapDescription* desc, KernelBlock* block) {
     const uint32_t handle = StoreBlock(block);
     if (!handle) return -1;

@@ -30,7 +30,8 @@ int64_t DataBytes(const BitmapDescription* desc);
 // A zeroed block for size bytes of pixels, or null; released with its region.
 KernelBlock* NewBlock(size_t size);
 void ReleaseBlock(KernelBlock* block);
-// Whether the description says it has pixel data (KernelFindBlock checks it).
+// Whether the description's flags and handle say it has pixel data;
+// KernelFindBlock also checks the block behind them.
 bool HasData(const BitmapDescription* desc);
 // Gives desc the block as its pixels in place of its own; 1, or -1 when the
 // table cannot take it (the block is released, desc keeps its pixels).
