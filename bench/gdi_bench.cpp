@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/gdi/bitmap_dc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel.h"
 

@@ -10,6 +10,7 @@
 
 #include "base/settings.h"
 #include "filter/kivosvg.h"
+#include "platform/gdi/bitmap_dc.h"
 #include "platform/kernel.h"
 #include "support/file_fake.h"
 #include "vector/containers.h"

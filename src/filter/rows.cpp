@@ -1,6 +1,7 @@
 #include "filter/rows.h"
 
 #include "filter/kivosvg.h"
+#include "platform/gdi/bitmap_dc.h"
 #include "platform/kernel.h"
 #include "platform/runtime_heap.h"
 #include "vector/document.h"

@@ -79,8 +79,6 @@ int KernelBitmapCopy(BitmapDescription* dst, const BitmapDescription* src, int d
 void KernelBitmapFree(BitmapDescription* desc);
 // Every pixel the colour; palette depths take the nearest entry.
 void KernelBitmapFill(BitmapDescription* desc, COLORREF color);
-HDC KernelBitmapGetDC(BitmapDescription* desc);
-void KernelBitmapReleaseDC(HDC dc);
 void KernelBitmapAccessBegin(BitmapDescription* desc);
 void KernelBitmapAccessEnd(BitmapDescription* desc);
 // Row 0 is the top row; copies min(byteCount, bytesPerRow) bytes. 1, or -13.

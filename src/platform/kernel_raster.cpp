@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/bitmap.h"
 #include "platform/kernel_blocks.h"
 #include "platform/kernel_formats.h"
 
@@ -180,14 +181,6 @@ int KernelBitmapPaintOnto(BitmapDescription* target, const BitmapDescription* bi
         }
     }
     return 1;
-}
-
-int KernelBitmapPaint(HDC dc, const BitmapDescription* bitmap, int sx, int sy, const RECT* clip, const RECT* box,
-                      DWORD rop) {
-    BitmapDescription* surface = GdiDCSurface(dc);
-    if (!surface) return -13;
-    return KernelBitmapPaintOnto(surface, bitmap, sx, sy, clip, box, rop, GdiDCPixelVisible,
-                                 dc);
 }
 
 int KernelBitmapSetAttribute(BitmapDescription* desc, int value) {

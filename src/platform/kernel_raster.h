@@ -40,18 +40,17 @@ int KernelBitmapCreate(BitmapDescription* desc, int width, int height, int bitsP
 
 // Alpha painting of a 32-bit bitmap: Derive takes its alpha channel into a new
 // 8-bit mask, Combine puts a mask back as a 32-bit bitmap's alpha channel, and
-// Paint draws it over a device context with straight-alpha OVER blending.
-// The mask is an output: whatever it held before is overwritten.
+// PaintOnto draws it over a 24- or 32-bit bitmap with straight-alpha OVER
+// blending (KernelBitmapPaint, over a device context, is GDI's:
+// platform/gdi/bitmap_dc.h). The mask is an output: whatever it held before is
+// overwritten.
 int KernelBitmapDerive(BitmapDescription* mask, const BitmapDescription* source);
 int KernelBitmapCombine(BitmapDescription* target, const BitmapDescription* mask);
-// Boxes are inclusive corner boxes {minX, minY, maxX, maxY}. Pixel
-// (sx, sy) of the bitmap lands on the box's top-left corner; only pixels
-// inside box and clip (null: no clip) are painted. 24-bit bitmaps are copied.
-// Only SRCCOPY is accepted.
-int KernelBitmapPaint(HDC dc, const BitmapDescription* bitmap, int sx, int sy, const RECT* clip, const RECT* box,
-                      DWORD rop);
-// The same onto a 24- or 32-bit bitmap; visible (may be null) further limits
-// the painted pixels.
+// Boxes are inclusive corner boxes {minX, minY, maxX, maxY}. Pixel (sx, sy)
+// of the bitmap lands on the box's top-left corner; only pixels inside box
+// and clip (null: no clip) are painted, and of those only the ones visible
+// (may be null) answers TRUE for with dc. 24-bit bitmaps are copied. Only
+// SRCCOPY is accepted.
 int KernelBitmapPaintOnto(BitmapDescription* target, const BitmapDescription* bitmap, int sx, int sy,
                           const RECT* clip, const RECT* box, DWORD rop, BOOL (*visible)(HDC dc, int x, int y),
                           HDC dc);
@@ -123,12 +122,6 @@ void KernelBitmapStateSet(BitmapDescription* desc, int value);
 // The calling thread's status callback and its user value (null when none).
 void KernelStatusCallbackGet(KernelStatusCallback* callback, void** user);
 void KernelStatusCallbackSet(KernelStatusCallback callback, void* user);
-
-// What the GDI layer provides for painting into its device contexts: the
-// 24-bit bitmap a DC draws into (null when it has none), and whether a
-// device pixel lies inside the DC's clip.
-BitmapDescription* GdiDCSurface(HDC dc);
-BOOL GdiDCPixelVisible(HDC dc, int x, int y);
 
 }  // extern "C"
 

@@ -2,7 +2,7 @@
 // pixel address: the kernel may replace the pixels while the DC lives.
 #include "platform/gdi/bitmap_dc.h"
 
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/dc.h"
 #include "platform/kernel_raster.h"
 
 HDC GdiCreateBitmapDC(BitmapDescription* desc) {
@@ -23,8 +23,15 @@ HDC KernelBitmapGetDC(BitmapDescription* desc) {
 
 void KernelBitmapReleaseDC(HDC dc) { GdiReleaseBitmapDC(dc); }
 
-// What the kernel's bitmap painting needs of a DC: its kernel bitmap and
-// whether a pixel lies inside its clip.
+int KernelBitmapPaint(HDC dc, const BitmapDescription* bitmap, int sx, int sy, const RECT* clip, const RECT* box,
+                      DWORD rop) {
+    BitmapDescription* surface = GdiDCSurface(dc);
+    if (!surface) return -13;
+    return KernelBitmapPaintOnto(surface, bitmap, sx, sy, clip, box, rop, GdiDCPixelVisible, dc);
+}
+
+// What bitmap painting needs of a DC: its kernel bitmap and whether a pixel
+// lies inside its clip.
 extern "C" BitmapDescription* GdiDCSurface(HDC dc) {
     auto context = gdi::FindDc(dc);
     return context && context->type == gdi::DcType::Bitmap ? context->desc : nullptr;

@@ -4,7 +4,11 @@
 #include <new>
 #include <vector>
 
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/raster.h"
+#include "platform/gdi/region.h"
+#include "platform/gdi/table.h"
 
 namespace gdi {
 namespace {

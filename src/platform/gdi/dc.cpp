@@ -1,13 +1,15 @@
 // Device contexts: creation, the drawing state, SaveDC/RestoreDC, the
 // surface a DC draws on and its call journal.
-#include <algorithm>
+#include "platform/gdi/dc.h"
+
 #include <atomic>
 #include <climits>
 #include <new>
 #include <utility>
 
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_test_hooks.h"
+#include "platform/gdi/table.h"
 
 namespace gdi {
 namespace {
@@ -118,22 +120,6 @@ Surface SurfaceOf(const DcObj& dc) {
         case DcType::Screen: return s;
     }
     return s;
-}
-
-Target TargetOf(const DcObj& dc) {
-    Target t;
-    t.surface = SurfaceOf(dc);
-    if (!t.surface.Valid()) return t;
-    t.bounds = RECT{0, 0, t.surface.width, t.surface.height};
-    if (dc.state.clip) {
-        t.clip = &dc.state.clip->region;
-        const RECT& box = dc.state.clip->box;
-        t.bounds.left = std::max(t.bounds.left, box.left);
-        t.bounds.top = std::max(t.bounds.top, box.top);
-        t.bounds.right = std::min(t.bounds.right, box.right);
-        t.bounds.bottom = std::min(t.bounds.bottom, box.bottom);
-    }
-    return t;
 }
 
 namespace {

@@ -3,7 +3,12 @@
 #include <cmath>
 #include <new>
 
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/contours.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/path.h"
+#include "platform/gdi/raster.h"
+#include "platform/gdi/stroke.h"
 
 namespace gdi {
 namespace {

@@ -1,9 +1,18 @@
 // Paths: recording figures in device points, and filling, stroking,
 // flattening, reading back and clipping with them.
+#include "platform/gdi/path.h"
+
 #include <cmath>
 #include <new>
 
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/clip.h"
+#include "platform/gdi/contours.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/raster.h"
+#include "platform/gdi/region.h"
+#include "platform/gdi/stroke.h"
+#include "platform/gdi/table.h"
 
 namespace gdi {
 namespace {

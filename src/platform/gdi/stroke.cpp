@@ -1,5 +1,7 @@
 // Pens: one-pixel cosmetic lines stepped pixel by pixel, and geometric pens
 // widened by AGG with their caps, joins and dashes, then filled once.
+#include "platform/gdi/stroke.h"
+
 #include <agg_conv_dash.h>
 #include <agg_conv_stroke.h>
 #include <agg_path_storage.h>
@@ -8,7 +10,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/contours.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/raster.h"
+#include "platform/gdi/table.h"
 
 namespace gdi {
 namespace {

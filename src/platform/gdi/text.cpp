@@ -6,13 +6,29 @@
 #include <mutex>
 #include <new>
 
+#include "platform/gdi/contours.h"
+#include "platform/gdi/dc.h"
 #include "platform/gdi/font_engine.h"
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/path.h"
+#include "platform/gdi/raster.h"
+#include "platform/gdi/region.h"
+#include "platform/gdi/table.h"
 
 namespace gdi {
 namespace {
 
 std::mutex g_faceLock;  // taken only to give a stock font its face
+
+// The face of the DC's font, created when first needed.
+FontFace* FaceOf(DcObj& dc) {
+    FontObj* font = dc.state.font.object.get();
+    if (!font) return nullptr;
+    if (FontFace* made = font->face.load(std::memory_order_acquire)) return made;
+    std::lock_guard<std::mutex> lock(g_faceLock);
+    if (!font->face.load(std::memory_order_relaxed)) font->face.store(FontEngineCreate(font->font), std::memory_order_release);
+    return font->face.load(std::memory_order_relaxed);
+}
 
 constexpr UINT kHorizontal = TA_CENTER;  // TA_LEFT 0, TA_RIGHT 2, TA_CENTER 6
 constexpr UINT kVertical = TA_BASELINE;  // TA_TOP 0, TA_BOTTOM 8, TA_BASELINE 24
@@ -153,20 +169,6 @@ BOOL TextRun(DcObj& context, int x, int y, UINT options, const RECT* rect, const
 }
 
 }  // namespace
-
-FontObj::~FontObj() {
-    if (FontFace* made = face.load()) FontEngineDestroy(made);
-}
-
-FontFace* FaceOf(DcObj& dc) {
-    FontObj* font = dc.state.font.object.get();
-    if (!font) return nullptr;
-    if (FontFace* made = font->face.load(std::memory_order_acquire)) return made;
-    std::lock_guard<std::mutex> lock(g_faceLock);
-    if (!font->face.load(std::memory_order_relaxed)) font->face.store(FontEngineCreate(font->font), std::memory_order_release);
-    return font->face.load(std::memory_order_relaxed);
-}
-
 }  // namespace gdi
 
 using namespace gdi;

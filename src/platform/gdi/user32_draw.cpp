@@ -4,8 +4,10 @@
 #include <map>
 #include <mutex>
 
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_test_hooks.h"
+#include "platform/gdi/raster.h"
+#include "platform/gdi/table.h"
 #include "platform/gdi/user32_draw.h"
 
 namespace gdi {

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "base/codes.h"
+#include "platform/gdi/bitmap_dc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user32_draw.h"
 #include "platform/kernel.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/codes.h"
+#include "platform/gdi/bitmap_dc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel.h"
 #include "platform/kernel32_modules.h"

@@ -1,4 +1,5 @@
 // The kernel's raster operations on small bitmaps.
+#include "platform/gdi/bitmap_dc.h"
 #include "platform/kernel_raster.h"
 
 #include <dlfcn.h>

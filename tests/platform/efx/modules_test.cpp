@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/efx/efx_gradient.h"
+#include "platform/gdi/bitmap_dc.h"
 #include "platform/kernel.h"
 #include "platform/kernel32_modules.h"
 

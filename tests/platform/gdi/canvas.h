@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/gdi/bitmap_dc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_test_hooks.h"
 #include "platform/kernel.h"

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gdi/bitmap_dc.h"
 #include "platform/gdi/canvas.h"
 #include "platform/gdi/user32_draw.h"
 #include "platform/test_hooks.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/bitmap_dc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_test_hooks.h"
 #include "platform/kernel.h"

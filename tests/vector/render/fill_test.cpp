@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "filter/kivosvg.h"
+#include "platform/gdi/bitmap_dc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel.h"
 #include "platform/test_hooks.h"
