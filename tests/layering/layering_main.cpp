@@ -9,8 +9,7 @@
 namespace {
 
 // The one set of files allowed to call each other, by path below the source
-// root. Empty until the model core's restructuring settles which pair, if
-// any, must stay.
+// root. Empty: no two files of the tree need to call each other.
 const std::vector<std::string> kAllowedKnot = {};
 
 void PrintList(const char* what, const std::vector<std::string>& items, const char* separator) {
