@@ -264,24 +264,39 @@ int ApplyPiece(SvgReadContext* context, char* piece, SvgPropertyBlock* block, bo
 
 }  // namespace
 
-int SvgApplyStyleText(SvgReadContext* context, const char* text, SvgPropertyBlock* block) {
-    if (!context || !block) return FLT_ERR_BAD_ARGUMENT;
-    if (!text || !*text) return 1;
+namespace {
+
+// Applies a style text's declarations from a copy of the text, with the
+// tokenizer fresh: apply(copy) answers 1 or the last declaration's failure.
+template <typename Apply>
+int ApplyFromCopy(SvgReadContext* context, const char* text, Apply apply) {
     char* copy = SvgCopyText(text);
     if (!copy) return FLT_ERR_NO_MEMORY;
-    int result = 1;
+    int result;
     CssTokenizerReset(context);
     try {
-        for (char* piece = CssNextToken(context, copy, ";"); piece; piece = CssNextToken(context, nullptr, ";")) {
-            const int applied = ApplyPiece(context, piece, block, true);
-            if (applied != 0) result = applied;
-        }
+        result = apply(copy);
     } catch (const std::bad_alloc&) {
         result = FLT_ERR_NO_MEMORY;
     }
     CssTokenizerFree(context);
     RuntimeFree(copy);
     return result;
+}
+
+}  // namespace
+
+int SvgApplyStyleText(SvgReadContext* context, const char* text, SvgPropertyBlock* block) {
+    if (!context || !block) return FLT_ERR_BAD_ARGUMENT;
+    if (!text || !*text) return 1;
+    return ApplyFromCopy(context, text, [&](char* copy) {
+        int result = 1;
+        for (char* piece = CssNextToken(context, copy, ";"); piece; piece = CssNextToken(context, nullptr, ";")) {
+            const int applied = ApplyPiece(context, piece, block, true);
+            if (applied != 0) result = applied;
+        }
+        return result;
+    });
 }
 
 int SvgApplyEntityStyleText(SvgReadContext* context, const char* text, SvgPropertyBlock* block) {
@@ -328,21 +343,14 @@ bool CssParseDeclarations(const char* text, CssParsedRule* out) {
 int CssApplyParsedDeclarations(SvgReadContext* context, const char* text, const CssParsedRule& parsed,
                                SvgPropertyBlock* block) {
     // The text's own copy is made as its application makes it.
-    char* copy = SvgCopyText(text);
-    if (!copy) return FLT_ERR_NO_MEMORY;
-    int result = 1;
-    CssTokenizerReset(context);
-    try {
+    return ApplyFromCopy(context, text, [&](char*) {
+        int result = 1;
         for (const CssParsedDeclaration& d : parsed.declarations) {
             const int applied = ApplyDeclaration(d.entry, block, d.value.c_str(), context->version.value);
             if (applied != 0) result = applied;
         }
-    } catch (const std::bad_alloc&) {
-        result = FLT_ERR_NO_MEMORY;
-    }
-    CssTokenizerFree(context);
-    RuntimeFree(copy);
-    return result;
+        return result;
+    });
 }
 
 char* CssNextToken(SvgReadContext* context, char* text, const char* delimiters) {
