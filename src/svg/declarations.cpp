@@ -51,7 +51,7 @@ const StyleProperty kStyleProperties[] = {
     {"clip-path", Handling::Attribute},
     {"clip-rule", Handling::Ignored},
     {"mask", Handling::Ignored},
-    {"opacity", Handling::Ignored},
+    {"opacity", Handling::Attribute},
     {"enable-background", Handling::Ignored},
     {"filter", Handling::Ignored},
     {"flood-opacity", Handling::Ignored},

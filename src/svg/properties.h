@@ -103,6 +103,7 @@ struct SvgPropertyBlock {
     int colorInterpolationFilters;
     int display;
     int visibility;
+    float opacity;  // the element's own, as a group's members take it
     float stopOpacity;
     SvgColorValue stopColor;
     int stopColorExplicit;  // 1 a colour, 0 currentColor
