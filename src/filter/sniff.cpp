@@ -1,6 +1,5 @@
 #include "filter/sniff.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "filter/kivosvg.h"

@@ -103,7 +103,7 @@ struct SvgPropertyBlock {
     int colorInterpolationFilters;
     int display;
     int visibility;
-    float opacity;  // the element's own, as a group's members take it
+    float opacity;  // the element's own; a group's members start with the group's
     float stopOpacity;
     SvgColorValue stopColor;
     int stopColorExplicit;  // 1 a colour, 0 currentColor
