@@ -156,7 +156,7 @@ int ConvertGroup(SvgConvertContext* cx, int lastRecord, SvgElementRecord* record
         TakeGroupFromTop(cx);
         return FLT_ERR_NO_MEMORY;
     }
-    (*top)->hidden = block && block->display == SVG_DISPLAY_NONE;
+    (*top)->hidden = block && SvgGroupHidden(block);
     // Numbered in order, the first try is free: appending numbers to a name
     // that is taken costs a search of every group per number tried.
     NameGroup(cx);

@@ -94,6 +94,16 @@ const SvgPropertyBlock* StopBlock(SvgReadContext* reader, const SvgElementRecord
     return block;
 }
 
+// Stops that are all too faint to be drawn: the gradient paints nothing,
+// rather than its blend toward white over what lies below.
+bool AllStopsFaint(SvgReadContext* reader, const SvgElementRecord* g) {
+    for (int k = 0; k < g->childCount; ++k) {
+        const SvgPropertyBlock* stop = StopBlock(reader, g, k);
+        if (stop && !(stop->stopOpacity < kLeastOpacity)) return false;
+    }
+    return true;
+}
+
 // A part of the gradient vector: a percentage counts as a fraction, alike on
 // both axes, as only the direction is read.
 double VectorPart(const SvgLength& l) { return l.percent ? l.value / 100 : l.value; }
@@ -116,7 +126,7 @@ int LinearLayout(const SvgElementRecord* record) {
 bool ResolveGradient(SvgConvertContext* cx, const char* id, int isStroke) {
     const SvgElementRecord* named = id ? RecordAt(cx->reader, SvgFindId(cx->reader, id)) : nullptr;
     const SvgElementRecord* g = GradientWithStops(cx->reader, named);
-    if (!g) return false;
+    if (!g || AllStopsFaint(cx->reader, g)) return false;
     const SvgPropertyBlock* first = StopBlock(cx->reader, g, 0);
     const SvgPropertyBlock* second = StopBlock(cx->reader, g, 1);
     if (!first || !second) return false;
@@ -362,8 +372,12 @@ int SetupBrush(SvgConvertContext* cx, const SvgPropertyBlock* block, int strokeN
 
 }  // namespace
 
+bool SvgGroupHidden(const SvgPropertyBlock* block) {
+    return block->display == SVG_DISPLAY_NONE || block->opacity < kLeastOpacity;
+}
+
 bool SvgPropertiesHidden(const SvgPropertyBlock* block) {
-    return block->display == SVG_DISPLAY_NONE || block->visibility == SVG_VISIBILITY_HIDDEN;
+    return SvgGroupHidden(block) || block->visibility == SVG_VISIBILITY_HIDDEN;
 }
 
 int SvgConvertPrologue(SvgConvertContext* cx, const SvgPropertyBlock* block) {

@@ -8,7 +8,10 @@ int SvgConvertLengthToPixels(SvgLength* length, int vertical, int directional, i
 // Font size, pen, brush, visibility and clip object from an element's
 // properties, the first step of converting it; 1 without properties.
 int SvgConvertPrologue(SvgConvertContext* cx, const SvgPropertyBlock* block);
-// Display none or visibility hidden: the element is not drawn.
+// Display none, or an opacity too faint to draw: a group is not drawn, nor
+// any of its members.
+bool SvgGroupHidden(const SvgPropertyBlock* block);
+// That, or visibility hidden: the element is not drawn.
 bool SvgPropertiesHidden(const SvgPropertyBlock* block);
 void SvgResolvePaint(SvgConvertContext* cx, const SvgPaint* paint, int* none, int isStroke);
 COLORREF SvgPaintToColor(SvgConvertContext* cx, const SvgPaint* paint, int* none, int isStroke);

@@ -472,9 +472,13 @@ int SvgConvertImage(SvgConvertContext* cx, int index, SvgImageData* image, VecOb
         }
     } else if (image->data && image->dataLength > 0) {
         if (!memoryLoader) return 1;
+        // Data the loader cannot decode leaves the image out, as a file does.
         BitmapDescription decoded{};
-        result = memoryLoader(image->data, &decoded, KERNEL_BITMAP_DESC_SIZE, 0, 1, image->dataLength, 0, 0);
-        if (result == 1) result = KernelBitmapCopy(&desc.bitmap.desc, &decoded, KERNEL_BITMAP_DESC_SIZE);
+        if (memoryLoader(image->data, &decoded, KERNEL_BITMAP_DESC_SIZE, 0, 1, image->dataLength, 0, 0) != 1) {
+            KernelBitmapFree(&decoded);
+            return 1;
+        }
+        result = KernelBitmapCopy(&desc.bitmap.desc, &decoded, KERNEL_BITMAP_DESC_SIZE);
         KernelBitmapFree(&decoded);
     } else {
         return 1;

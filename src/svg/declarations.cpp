@@ -51,7 +51,7 @@ const StyleProperty kStyleProperties[] = {
     {"clip-path", Handling::Attribute},
     {"clip-rule", Handling::Ignored},
     {"mask", Handling::Ignored},
-    {"opacity", Handling::Ignored},
+    {"opacity", Handling::Attribute},
     {"enable-background", Handling::Ignored},
     {"filter", Handling::Ignored},
     {"flood-opacity", Handling::Ignored},
@@ -192,10 +192,14 @@ int ApplyStyleEntry(const StyleEntry& entry, SvgPropertyBlock* block, const char
     return entry.setter ? entry.setter(block, value, version) : 1;
 }
 
-// Every declaration ends here, parsed or applied as text: a name no table
-// knows is refused.
+// Every declaration ends here, parsed or applied as text. What a style text
+// does not know it passes over, as CSS does: a name no table knows, and a
+// value its attribute would pass over too (an unknown unit or keyword,
+// which keeps the property as it was). Other failures of a value stand.
 int ApplyDeclaration(const StyleEntry* entry, SvgPropertyBlock* block, const char* value, double version) {
-    return entry ? ApplyStyleEntry(*entry, block, value, version) : SVG_ERR_UNKNOWN_ATTRIBUTE;
+    if (!entry) return 1;
+    const int result = ApplyStyleEntry(*entry, block, value, version);
+    return result == SVG_ERR_UNKNOWN_ATTRIBUTE ? 1 : result;
 }
 
 // The next run of text between delimiters, ended in place, with p past it;

@@ -185,12 +185,13 @@ int SvgReadRadialGradient(SvgReadContext* context, XmlElement* element) {
 int SvgReadStop(SvgReadContext* context, XmlElement* element) {
     SvgFrame f;
     auto* a = SvgFrameBegin<SvgStopData>(f, context, element, SVG_ELEMENT_STOP);
+    // A stop without an offset stands at 0.
+    a->offset.unit = SVG_UNIT_NUMBER;
     f.fields.xmlBase = &a->xmlBase;
     const int result = SvgFrameSetUpBlock(f, &a->properties, true);
     if (result != 1) return result;
     SvgFrameReadAttributes(f, StopChain);
     SvgFrameFinishStyled(f, "stop");
-    SvgFrameRequire(f, MARK_OFFSET);
     return f.result;
 }
 

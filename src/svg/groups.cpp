@@ -97,6 +97,12 @@ int SetStroke(Block* b, const char* v, double) { return SvgParsePaint(v, &b->str
 int SetFillOpacity(Block* b, const char* v, double) { return SvgParseOpacity(v, &b->fillOpacity); }
 int SetStrokeOpacity(Block* b, const char* v, double) { return SvgParseOpacity(v, &b->strokeOpacity); }
 int SetStopOpacity(Block* b, const char* v, double) { return SvgParseOpacity(v, &b->stopOpacity); }
+// Only whether the element is drawn depends on it: a value that is no plain
+// number leaves it as it was and refuses nothing.
+int SetOpacity(Block* b, const char* v, double) {
+    SvgParseOpacity(v, &b->opacity);
+    return 1;
+}
 int SetFillRule(Block* b, const char* v, double) { return Keyword(v, kFillRule, &b->fillRule); }
 int SetDashArray(Block* b, const char* v, double) { return SvgParseDashArray(v, &b->strokeDashArray); }
 int SetDashOffset(Block* b, const char* v, double) { return SvgParseLength(v, &b->strokeDashOffset); }
@@ -246,7 +252,7 @@ const Attribute kGraphicsGroup[] = {
     {"filter", nullptr},
     {"image-rendering", SetImageRendering},
     {"mask", nullptr},
-    {"opacity", nullptr},
+    {"opacity", SetOpacity},
     {"pointer-events", nullptr},
     {"shape-rendering", SetShapeRendering},
     {"text-rendering", SetTextRendering},

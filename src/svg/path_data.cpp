@@ -15,6 +15,7 @@ constexpr char kAfterSkip = 1;
 bool IsCommand(char c) { return c && std::strchr("MmZzLlHhVvCcSsQqTtAa", c); }
 bool IsSkip(char c) { return c && std::strchr("#&;Dx", c); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsExponentMark(char c) { return c == 'e' || c == 'E'; }
 
 int GroupSize(char command) {
     switch (command | 0x20) {
@@ -123,8 +124,9 @@ bool EndsNumber(const NumberScan& n, char next) {
     if (!n.digit) return false;
     if (next == '\0') return true;
     if (next == '.') return n.point || n.exponent;
-    if (IsDigit(next) || next == 'e') return false;
-    if (n.exponent && (next == '-' || next == '+')) return false;
+    if (IsDigit(next) || IsExponentMark(next)) return false;
+    // Only a sign right after the exponent mark is the exponent's.
+    if (n.exponent && !n.exponentSign && !n.exponentDigit && (next == '-' || next == '+')) return false;
     return true;
 }
 
@@ -182,7 +184,7 @@ int SvgParsePathData(const char* d, SvgPathSegmentList* list) {
             } else {
                 return FLT_ERR_BAD_ARGUMENT;
             }
-        } else if (c == 'e') {
+        } else if (IsExponentMark(c)) {
             if (!number.Started() || number.exponent) return FLT_ERR_BAD_ARGUMENT;
             number.exponent = true;
         } else {

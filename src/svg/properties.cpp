@@ -60,6 +60,7 @@ int SvgInitPropertyBlock(SvgPropertyBlock* block) {
     block->strokeOpacity = 1.0f;
     block->strokeMiterLimit = 4.0;
     block->colorInterpolation = SVG_COLOR_INTERPOLATION_SRGB;
+    block->opacity = 1.0f;
     block->stopOpacity = 1.0f;
     block->stopColorExplicit = 1;
     int result = SvgInitFillPaint(&block->fill);
@@ -161,6 +162,7 @@ int SvgCopyPropertyBlock(const SvgPropertyBlock* parent, SvgPropertyBlock* child
     child->colorInterpolationFilters = parent->colorInterpolationFilters;
     child->display = parent->display;
     child->visibility = parent->visibility;
+    child->opacity = parent->opacity;
     result = SvgCopyFillGroup(child, parent);
     if (result == 1) result = SvgCopyStrokeGroup(child, parent);
     if (result == 1) result = SvgCopyMarkerGroup(child, parent);

@@ -103,6 +103,7 @@ struct SvgPropertyBlock {
     int colorInterpolationFilters;
     int display;
     int visibility;
+    float opacity;  // the element's own; a group's members start with the group's
     float stopOpacity;
     SvgColorValue stopColor;
     int stopColorExplicit;  // 1 a colour, 0 currentColor

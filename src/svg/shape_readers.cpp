@@ -208,8 +208,7 @@ int SvgParsePoints(const char* text, SvgPolyData* area) {
     int capacity = 0;
     bool haveX = false;
     double x = 0;
-    const int result = SvgForEachPiece(text, SvgIsBlankOrComma, [&](const char* b, const char* e) {
-        if (!SvgIsPlainNumber(b, e)) return static_cast<int>(SVG_ERR_INVALID_VALUE);
+    const int result = SvgForEachListNumber(text, [&](const char* b, const char* e) {
         const double value = SvgDecimalPrefix(b, e);
         if (!haveX) {
             x = value;

@@ -336,8 +336,8 @@ int StyleChain(SvgFrame& f, const char* name, char* value) {
 int SvgReadStyle(SvgReadContext* context, XmlElement* element) {
     SvgFrame f;
     SvgStyleData* area = SvgFrameBegin<SvgStyleData>(f, context, element, SVG_ELEMENT_STYLE);
+    // Without a type the sheet is CSS, as the zeroed area says.
     SvgFrameReadAttributes(f, StyleChain);
-    if (!f.Seen(MARK_TYPE)) return SVG_ERR_MISSING_ATTRIBUTE;
     // A refused attribute's answer stands: the sheet is not read after it.
     if (f.result != 1) return f.result;
     char* marked = XmlNodeGetText(context, element);

@@ -123,6 +123,29 @@ struct Joiner {
     }
 };
 
+// The argument at place of a step; what a step does not take is ignored.
+void TakeArgument(SvgTransform* step, int place, double v) {
+    switch (step->kind) {
+        case SVG_TRANSFORM_TRANSLATE:
+            if (place < 2) step->values[place] = v;
+            break;
+        case SVG_TRANSFORM_ROTATE:  // the angle and the centre
+            if (place < 3) step->values[place] = v;
+            break;
+        case SVG_TRANSFORM_SCALE:
+            if (place == 0) step->values[0] = step->values[1] = v;
+            else if (place == 1) step->values[1] = v;
+            break;
+        case SVG_TRANSFORM_SKEW_X:
+        case SVG_TRANSFORM_SKEW_Y:
+            step->values[0] = v;
+            break;
+        default:
+            if (place < 6) step->values[place] = v;
+            break;
+    }
+}
+
 }  // namespace
 
 int SvgRegisterId(SvgReadContext* context, const char* id) {
@@ -220,27 +243,12 @@ int SvgParseTransformList(const char* text, SvgTransform** head) {
                 return 1;
             }
             if (!last) return 1;
-            const double v = SvgDecimalPrefix(b, e);
-            const int place = arguments++;
-            switch (last->kind) {
-                case SVG_TRANSFORM_TRANSLATE:
-                    if (place < 2) last->values[place] = v;
-                    break;
-                case SVG_TRANSFORM_ROTATE:  // the angle and the centre
-                    if (place < 3) last->values[place] = v;
-                    break;
-                case SVG_TRANSFORM_SCALE:
-                    if (place == 0) last->values[0] = last->values[1] = v;
-                    else if (place == 1) last->values[1] = v;
-                    break;
-                case SVG_TRANSFORM_SKEW_X:
-                case SVG_TRANSFORM_SKEW_Y:
-                    last->values[0] = v;
-                    break;
-                default:
-                    if (place < 6) last->values[place] = v;
-                    break;
-            }
+            // The numbers that follow one another in the piece ("30-10" is
+            // two); a piece that begins with none reads as 0, as a word does.
+            const char* next = SvgNumberEnd(b, e);
+            if (next == b) TakeArgument(last, arguments++, 0);
+            for (; next != b; b = next, next = SvgNumberEnd(b, e))
+                TakeArgument(last, arguments++, SvgDecimalPrefix(b, next));
             return 1;
         });
     if (result != 1) {
@@ -256,8 +264,8 @@ int SvgParseViewBox(const char* text, SvgViewBox* out) {
     if (!text || !out) return FLT_ERR_BAD_ARGUMENT;
     double values[4] = {};
     int count = 0;
-    const int result = SvgForEachPiece(text, SvgIsBlankOrComma, [&](const char* b, const char* e) {
-        if (count == 4 || !SvgIsPlainNumber(b, e)) return static_cast<int>(SVG_ERR_INVALID_VALUE);
+    const int result = SvgForEachListNumber(text, [&](const char* b, const char* e) {
+        if (count == 4) return static_cast<int>(SVG_ERR_INVALID_VALUE);
         values[count++] = SvgDecimalPrefix(b, e);
         return 1;
     });

@@ -196,18 +196,16 @@ bool FastDecimal(const char* b, const char* e, double* out) {
 
 }  // namespace
 
-double SvgDecimalPrefix(const char* b, const char* e) {
-    while (b < e && SvgIsBlank(static_cast<unsigned char>(*b))) ++b;
-    bool negative = false;
-    if (b < e && (*b == '+' || *b == '-')) negative = *b++ == '-';
+const char* SvgNumberEnd(const char* b, const char* e) {
     const char* p = b;
+    if (p < e && (*p == '+' || *p == '-')) ++p;
     size_t digits = 0;
     while (p < e && IsDigit(*p)) ++p, ++digits;
     if (p < e && *p == '.') {
         ++p;
         while (p < e && IsDigit(*p)) ++p, ++digits;
     }
-    if (digits == 0) return 0.0;
+    if (digits == 0) return b;
     if (p < e && (*p == 'e' || *p == 'E')) {
         const char* q = p + 1;
         if (q < e && (*q == '+' || *q == '-')) ++q;
@@ -216,6 +214,15 @@ double SvgDecimalPrefix(const char* b, const char* e) {
             p = q;
         }
     }
+    return p;
+}
+
+double SvgDecimalPrefix(const char* b, const char* e) {
+    while (b < e && SvgIsBlank(static_cast<unsigned char>(*b))) ++b;
+    const char* p = SvgNumberEnd(b, e);
+    if (p == b) return 0.0;
+    bool negative = false;
+    if (*b == '+' || *b == '-') negative = *b++ == '-';
     double value = 0.0;
     if (FastDecimal(b, p, &value)) return negative ? -value : value;
     const auto result = std::from_chars(b, p, value, std::chars_format::general);

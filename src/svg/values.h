@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/codes.h"
+
 enum SvgLengthUnit : int {
     SVG_UNIT_IN = 0,
     SVG_UNIT_EM = 1,
@@ -86,6 +88,13 @@ char* SvgCopyText(const char* text, size_t length);
 char* SvgCopyText(const char* text);
 void SvgReplaceText(char** target, char* text);
 
+// The end of the number that starts at begin, as SVG writes numbers: an
+// optional sign, digits with at most one point (".5" and "5." too), then an
+// exponent, "e" or "E" with an optional sign and digits; begin when no number
+// starts there. So a number ends where the next can begin: at a sign that
+// follows no exponent mark, or at a second point.
+const char* SvgNumberEnd(const char* begin, const char* end);
+
 // The longest decimal prefix of [begin, end) after leading blanks, 0 when
 // there is none; an out-of-range number saturates.
 double SvgDecimalPrefix(const char* begin, const char* end);
@@ -132,3 +141,21 @@ int SvgForEachPiece(const char* text, IsSeparator isSeparator, Piece piece) {
 }
 
 inline bool SvgIsBlankOrComma(unsigned char c) { return SvgIsBlank(c) || c == ','; }
+
+// Calls number(begin, end) for each number of a list whose numbers stand
+// apart by blanks, commas or nothing ("30-10" holds two), as points and
+// viewBox write them; stops at the first answer other than 1 and returns it.
+// A piece that holds no number, or a sign "+" before one, gives -776.
+template <class Number>
+int SvgForEachListNumber(const char* text, Number number) {
+    return SvgForEachPiece(text, SvgIsBlankOrComma, [&](const char* b, const char* e) {
+        while (b < e) {
+            const char* next = SvgNumberEnd(b, e);
+            if (next == b || *b == '+') return static_cast<int>(SVG_ERR_INVALID_VALUE);
+            const int result = number(b, next);
+            if (result != 1) return result;
+            b = next;
+        }
+        return 1;
+    });
+}

@@ -229,9 +229,14 @@ TEST(ConvertShapes, ImagesThroughTheCallersLoaders) {
     auto alpha = inline32.objects();
     ASSERT_EQ(Copy(alpha.size()), 1u);
     EXPECT_TRUE(alpha[0].flags & 0x20);
-    Converted notImage(Svg("<image width='1' height='1' xlink:href='data:image/png;base64,eHl6'/>"), &info);
-    EXPECT_EQ(Copy(notImage.result), -9);
-    EXPECT_TRUE(notImage.objects().empty());
+    // Data the loader cannot decode leaves the image out, as a missing file does.
+    Converted notImage(Svg("<image width='1' height='1' xlink:href='data:image/png;base64,eHl6'/>"
+                           "<rect width='1' height='1'/>"),
+                       &info);
+    EXPECT_EQ(Copy(notImage.result), 1);
+    auto skipped = notImage.objects();
+    ASSERT_EQ(Copy(skipped.size()), 1u);
+    EXPECT_EQ(Copy(skipped[0].type), VEC_OBJ_RECTANGLE);
 
     // Without loaders nothing is loaded and nothing fails.
     Converted none(Svg("<image width='1' height='1' xlink:href='good.png'/>"

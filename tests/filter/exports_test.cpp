@@ -143,6 +143,40 @@ TEST_F(ExportsTest, SnifferLeavesTheStreamAfterAByteOrderMark) {
     EXPECT_EQ(FltFileSeek(plain, 0, 1), 0);
 }
 
+// What may stand before the first markup, and where reading then starts.
+TEST_F(ExportsTest, SnifferSkipsWhatMayStandBeforeTheMarkup) {
+    struct Case {
+        std::string bytes;
+        int result;
+        long position;
+    } cases[] = {
+        {"\xEF\xBB\xBF<svg/>", 1, 3},
+        {"\xEF\xBB\xBF \r\n<!-- made by hand -->\n<svg/>", 1, 3},
+        {"<!-- a --><!--b-->\t<svg/>", 1, 0},
+        {"\n\n<svg/>", 1, 0},
+        {" <?xml version='1.0'?>", 1, 0},
+        {"abc<?xml version='1.0'?>", 1, 3},
+        {"<!DOCTYPE svg>", 1, 0},
+        {"<!DOCTYPE svg[<!ENTITY a 'b'>]>", 1, 0},
+        {"<!-- x --><!DOCTYPE svg\n PUBLIC", 1, 0},
+        {"<!DOCTYPE svgz>", -9, 0},
+        {"<!DOCTYPE html>", -9, 0},
+        {"<!-- unclosed <svg/>", -9, 0},
+        {"\xEF\xBB\xBF", -9, 0},
+        {"\xEF\xBB<svg/>", -9, 0},
+        {"<!--" + std::string(4100, 'x') + "--><svg/>", -9, 0},
+        {std::string(4092, ' ') + "<svg/>", 1, 0},
+        {std::string(4093, ' ') + "<svg/>", -9, 0},
+    };
+    ThreadSettingsAdopt(&settings);
+    for (const Case& c : cases) {
+        files.files["f"] = c.bytes;
+        const int handle = files.Open("f");
+        EXPECT_EQ(FltSniffFormat(handle), c.result) << c.bytes.substr(0, 40);
+        EXPECT_EQ(FltFileSeek(handle, 0, 1), c.position) << c.bytes.substr(0, 40);
+    }
+}
+
 TEST_F(ExportsTest, InfoReportsTheExactDefaultSize) {
     ASSERT_EQ(Info("a.svg", 0, 0, FLT_SIZE_EXACT), 1);
     EXPECT_EQ(fileInfo.format, 247);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr PictureColour kTintedBlue{191, 191, 255};  // blue at a quarter of its opacity, on white
+constexpr PictureColour kTintedBlue{153, 153, 255};  // blue at 0.4 of its opacity, on white
 constexpr PictureColour kGrey{128, 128, 128};
 constexpr int kBand = 12;  // a gradient's edge is a band or two away from its stop colour
 
@@ -42,7 +42,7 @@ const PictureRow kPaintRows[] = {
      .boxes = {{0, 0, 10, 10, kPictureLime}},
      .probes = Corners(kPictureRed, kPictureBlue, kPictureRed, kPictureBlue)},
     {.name = "StopBlendedTowardWhiteByItsOpacity",
-     .svg = PictureFramed(Gradient("", "stop-color='blue' stop-opacity='0.25'", "stop-color='blue' stop-opacity='0.25'")),
+     .svg = PictureFramed(Gradient("", "stop-color='blue' stop-opacity='0.4'", "stop-color='blue' stop-opacity='0.4'")),
      .boxes = {{20, 20, 80, 80, kTintedBlue}}},
     {.name = "ShadowFadesFromBlackToThePage",
      .svg = PictureFramed(Gradient("", "stop-color='black'", "stop-color='black' stop-opacity='0'")),
@@ -90,6 +90,18 @@ const PictureRow kPaintRows[] = {
                           "<rect x='10' y='50' width='50' height='40' fill='url(#g)' fill-opacity='0'/>"
                           "<rect x='70' y='10' width='20' height='80' fill='blue' fill-opacity='0.3'/>"),
      .boxes = {{10, 10, 70, 90, kPictureRed}, {70, 10, 90, 90, kPictureBlue}}},
+
+    // Faint overlays leave what lies below: a gradient whose stops are all
+    // faint, an element of faint opacity, and a faint group with its members.
+    {.name = "FaintOverlaysLeaveTheColourBelow",
+     .svg = PictureFramed("<defs><linearGradient id='f'><stop offset='0' stop-color='white' stop-opacity='0'/>"
+                          "<stop offset='1' stop-color='white' stop-opacity='0.2'/></linearGradient></defs>"
+                          "<rect x='10' y='10' width='80' height='80' fill='red'/>"
+                          "<rect x='10' y='10' width='40' height='40' fill='white' opacity='0.1'/>"
+                          "<rect x='50' y='10' width='40' height='40' fill='url(#f)'/>"
+                          "<g style='opacity:0.1'><rect x='10' y='50' width='40' height='40' fill='white'/></g>"
+                          "<g opacity='0.2'><rect x='50' y='50' width='40' height='40' fill='white' opacity='1'/></g>"),
+     .boxes = {{10, 10, 90, 90, kPictureRed}}},
 };
 
 // Butt caps end flat at the line's ends, square ones half a width beyond;

@@ -81,6 +81,40 @@ const PictureRow kRows[] = {
                           "<use xlink:href='#i' transform='translate(50,50)'/>",
                           100, 100, "xmlns:xlink='http://www.w3.org/1999/xlink'"),
      .probes = {{20, 20, kPictureRed}, {70, 70, kPictureRed}, {45, 45, kPictureWhite}, {70, 20, kPictureWhite}}},
+
+    // Files as SVG allows them: style declarations the reader does not know,
+    // a style without type, a stop without offset, what stands before the
+    // markup, numbers as SVG writes them, an image the caller cannot decode.
+    {.name = "UnknownStyleDeclarationsPassedOver",
+     .svg = PictureFramed("<style type='text/css'>.b{paint-order:stroke;fill:blue}</style>"
+                          "<rect x='10' y='10' width='30' height='30' style='fill:#ff0000;-inkscape-font-specification:Sans'/>"
+                          "<rect x='60' y='10' width='30' height='30' style='font-size:medium;fill:lime'/>"
+                          "<rect class='b' x='10' y='60' width='30' height='30'/>"),
+     .boxes = {{10, 10, 40, 40, kPictureRed}, {60, 10, 90, 40, kPictureLime}, {10, 60, 40, 90, kPictureBlue}}},
+    {.name = "StyleWithoutTypeStopWithoutOffset",
+     .svg = PictureFramed("<style>.r{fill:red}</style><rect class='r' x='10' y='10' width='30' height='30'/>"
+                          "<defs><linearGradient id='g'><stop stop-color='blue'/><stop offset='1' stop-color='blue'/>"
+                          "</linearGradient></defs><rect x='60' y='60' width='30' height='30' fill='url(#g)'/>"),
+     .boxes = {{10, 10, 40, 40, kPictureRed}, {60, 60, 90, 90, kPictureBlue}}},
+    {.name = "CommentAndBlankLineFirst",
+     .svg = "<!-- made by hand -->\n\n" + PictureFramed("<rect x='10' y='10' width='30' height='30' fill='red'/>"),
+     .boxes = {{10, 10, 40, 40, kPictureRed}}},
+    {.name = "ByteOrderMarkAndShortDoctypeFirst",
+     .svg = "\xEF\xBB\xBF<!DOCTYPE svg>\n" + PictureFramed("<rect x='10' y='10' width='30' height='30' fill='red'/>"),
+     .boxes = {{10, 10, 40, 40, kPictureRed}}},
+    {.name = "NumbersAsSvgWritesThem",
+     .svg = PictureFramed("<g transform='translate(30-10)'><rect y='20' width='20' height='20' fill='red'/></g>"
+                          "<g transform='translate(0,100) scale(1-1)'><rect x='60' y='70' width='30' height='20' fill='blue'/></g>"
+                          "<g transform='translate(0,100)'><polygon points='1e1-4E1 40-40 40-1.0e1 10-10' fill='lime'/></g>"
+                          "<path d='M60,60 L9E1,60 L90,90 L60,90 z'/>"),
+     .boxes = {{30, 10, 50, 30, kPictureRed}, {60, 10, 90, 30, kPictureBlue}, {10, 60, 40, 90, kPictureLime},
+               {60, 60, 90, 90, kPictureBlack}}},
+    {.name = "UndecodableInlineImageSkipped",
+     .svg = PictureFramed("<image x='10' y='10' width='30' height='30' xlink:href='data:image/gif;base64,R0lGODlhAQABAAAAACw='/>"
+                          "<rect x='60' y='60' width='30' height='30' fill='red'/>",
+                          100, 100, "xmlns:xlink='http://www.w3.org/1999/xlink'"),
+     .boxes = {{60, 60, 90, 90, kPictureRed}},
+     .probes = {{25, 25, kPictureWhite}}},
 };
 
 class GeometryPictures : public ::testing::TestWithParam<PictureRow> {};

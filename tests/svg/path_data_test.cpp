@@ -62,9 +62,9 @@ TEST(PathData, PairsAfterAMovetoAreLinetosOfItsCase) {
 }
 
 TEST(PathData, NumbersWithoutSeparators) {
-    Path p("M0,0 L10-20 M.5.5 M1e2,3 m-1.5e-1,-2");
+    Path p("M0,0 L10-20 M.5.5 M1e2,3 m-1.5e-1,-2 M1E-7-2E2");
     ASSERT_EQ(p.result, 1);
-    ASSERT_EQ(p.list.count, 5);
+    ASSERT_EQ(p.list.count, 6);
     EXPECT_EQ(p[1].lineto.x, 10);
     EXPECT_EQ(p[1].lineto.y, -20);
     EXPECT_EQ(p[2].moveto.x, 0.5);
@@ -74,6 +74,8 @@ TEST(PathData, NumbersWithoutSeparators) {
     EXPECT_EQ(p[4].moveto.x, -0.15);
     EXPECT_EQ(p[4].moveto.y, -2);
     EXPECT_EQ(p[4].relative, 1);
+    EXPECT_EQ(p[5].moveto.x, 1e-7);
+    EXPECT_EQ(p[5].moveto.y, -200);
 }
 
 TEST(PathData, FieldsOfEachKind) {
@@ -109,8 +111,8 @@ TEST(PathData, SyntaxErrorsKeepWhatCameBefore) {
         const char* d;
         int count;
     } cases[] = {
-        {"M1E2,3", 1}, {"M+1,2", 0}, {"10 10", 0}, {"M-L", 0}, {"M. 1", 0}, {"M0 0&#xA;5 5", 1},
-        {"M0 0 L1 1 Lk", 2}, {"M..2", 0}, {"M1 2 -", 1}, {"M1e5-3 0", 0},
+        {"M+1,2", 0}, {"10 10", 0}, {"M-L", 0}, {"M. 1", 0}, {"M0 0&#xA;5 5", 1},
+        {"M0 0 L1 1 Lk", 2}, {"M..2", 0}, {"M1 2 -", 1}, {"M1e5+3 0", 1},
     };
     for (const Case& c : cases) {
         Path p(c.d);

@@ -105,6 +105,26 @@ TEST(TransformList, StepsInWrittenOrder) {
     EXPECT_EQ(steps[2], (std::vector<double>{2, 3, 0, 0, 0, 0}));
     EXPECT_EQ(steps[3], (std::vector<double>{1, 2, 0, 0, 0, 0}));
 
+    // A number ends where the next can begin; a word reads as 0.
+    struct Case {
+        const char* text;
+        std::vector<double> values;
+    } cases[] = {
+        {"translate(30-10)", {30, -10, 0, 0, 0, 0}},
+        {"translate(-384.57-515.8)", {-384.57, -515.8, 0, 0, 0, 0}},
+        {"scale(1-1)", {1, -1, 0, 0, 0, 0}},
+        {"rotate(1e1-5.5.5)", {10, -5.5, 0.5, 0, 0, 0}},
+        {"matrix(1 0 0 1 1e-14-2E1)", {1, 0, 0, 1, 1e-14, -20}},
+        {"translate(+5 x)", {5, 0, 0, 0, 0, 0}},
+        {"translate(5px,2)", {5, 2, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        kinds.clear();
+        steps = Steps(c.text, &kinds);
+        ASSERT_EQ(steps.size(), 1u) << c.text;
+        EXPECT_EQ(steps[0], c.values) << c.text;
+    }
+
     kinds.clear();
     steps = Steps("foo(3) translate(1,2) Scale(4)", &kinds);
     EXPECT_EQ(kinds, (std::vector<int>{SVG_TRANSFORM_TRANSLATE}));
@@ -122,7 +142,8 @@ TEST(TransformList, OutOfMemoryFreesEverything) {
 }
 
 TEST(StructuredValues, ViewBoxAndAspectRatio) {
-    const char* bad[] = {"0 0 10", "0 0 10 10 5", "0,0,0,10", "0 0 10 -1", "0 0 1e1 10", "a b c d"};
+    const char* bad[] = {"0 0 10", "0 0 10 10 5", "0,0,0,10", "0 0 10 -1", "0 0 1e1 10x", "a b c d", "0 0 10-1",
+                         "+0 0 10 10"};
     for (const char* t : bad) {
         SvgViewBox box{};
         EXPECT_EQ(SvgParseViewBox(t, &box), SVG_ERR_INVALID_VALUE) << t;
@@ -131,6 +152,11 @@ TEST(StructuredValues, ViewBoxAndAspectRatio) {
     EXPECT_EQ(SvgParseViewBox(" 0,-5 10\t20 ", &box), 1);
     EXPECT_EQ(box.y, -5);
     EXPECT_EQ(box.height, 20);
+    // Numbers as SVG writes them.
+    EXPECT_EQ(SvgParseViewBox("0-5 1E1 2.5e1", &box), 1);
+    EXPECT_EQ(box.y, -5);
+    EXPECT_EQ(box.width, 10);
+    EXPECT_EQ(box.height, 25);
 
     struct Case {
         const char* text;

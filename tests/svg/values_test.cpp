@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cfloat>
 #include <string>
+#include <vector>
 
 #include "filter/kivosvg.h"
 #include "platform/runtime_heap.h"
@@ -24,6 +25,36 @@ TEST(DecimalPrefix, ReadsTheLongestDecimalPrefix) {
         {"-1e999", -DBL_MAX}, {"1e-999", 0}, {"0.0001e400", DBL_MAX}, {"12px", 12},
     };
     for (const Case& c : cases) EXPECT_EQ(SvgDecimalPrefix(c.text), c.value) << c.text;
+}
+
+// Numbers of a list as SVG writes them: each ends where the next can begin.
+TEST(NumberLists, NumbersEndWhereTheNextCanBegin) {
+    struct Case {
+        const char* text;
+        int result;
+        std::vector<double> numbers;  // read up to the answer
+    } cases[] = {
+        {"30-30 70-30", 1, {30, -30, 70, -30}},
+        {"1.5.5,.5", 1, {1.5, 0.5, 0.5}},
+        {"1e-14,2E2 8.0e1-1e1", 1, {1e-14, 200, 80, -10}},
+        {"1e5-3 5.-6", 1, {1e5, -3, 5, -6}},
+        {" \t1\n,2 ", 1, {1, 2}},
+        {"", 1, {}},
+        {"1 2x", SVG_ERR_INVALID_VALUE, {1, 2}},
+        {"1 +2", SVG_ERR_INVALID_VALUE, {1}},
+        {"1e 2", SVG_ERR_INVALID_VALUE, {1}},
+        {"- 2", SVG_ERR_INVALID_VALUE, {}},
+        {".", SVG_ERR_INVALID_VALUE, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> numbers;
+        const int result = SvgForEachListNumber(c.text, [&](const char* b, const char* e) {
+            numbers.push_back(SvgDecimalPrefix(b, e));
+            return 1;
+        });
+        EXPECT_EQ(result, c.result) << c.text;
+        EXPECT_EQ(numbers, c.numbers) << c.text;
+    }
 }
 
 TEST(DecimalPrefix, IgnoresTheLocale) {

@@ -58,6 +58,8 @@ TEST_F(SaveDoc, GroupedObjectsSurviveTheRoundTrip) {
         {"in nested groups", "<g><g><g>" + rect + "</g></g></g>"},
         {"in a transformed group", "<g transform=\"translate(5,7) scale(2)\"><g>" + rect + "</g></g>"},
         {"beside an empty group", "<g/><g>" + rect + "<path d=\"\"/></g>"},
+        // Its turned points are written with exponents, as 3.55271e-15.
+        {"a rotated polygon", "<polygon points=\"10,10 50,10 50,50 10,50\" transform=\"rotate(90 30 30)\"/>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

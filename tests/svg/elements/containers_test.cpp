@@ -34,7 +34,7 @@ TEST(Containers, Results) {
         {"<desc class='c' style='fill:red' xml:lang='en' id='d'/>", 1},
         {"<title requiredFeatures='org.w3c.svg'/>", SVG_ERR_UNKNOWN_ATTRIBUTE},
         {"<title xmlns:xlink='u'/>", SVG_ERR_UNKNOWN_ATTRIBUTE},
-        {"<title style='foo:1' id='t' ID='u'/>", SVG_ERR_UNKNOWN_ATTRIBUTE},
+        {"<title style='fill-opacity:x' id='t' ID='u'/>", SVG_ERR_INVALID_VALUE},
         {"<title id='t' ID='u' style='foo:1'/>", SVG_ERR_DUPLICATE_ATTRIBUTE},
     };
     for (const Case& c : cases) {

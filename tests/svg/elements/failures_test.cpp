@@ -73,7 +73,7 @@ TEST(ElementReaders, RepeatedAndUnknownNamesOnEveryReader) {
                            "path", "rect", "circle", "ellipse", "line", "polyline", "polygon", "a"};
     for (const char* name : names) {
         ElementRead repeated(name, {{"id", "x"}, {"ID", "y"}});
-        const std::set<std::string> withRequired = {"image", "style", "path", "rect", "circle", "ellipse"};
+        const std::set<std::string> withRequired = {"image", "path", "rect", "circle", "ellipse"};
         const bool required = withRequired.count(name) != 0;
         EXPECT_EQ(repeated.result, required ? SVG_ERR_MISSING_ATTRIBUTE : SVG_ERR_DUPLICATE_ATTRIBUTE) << name;
         ElementRead unknown(name, {{"xml:foo", "x"}});
@@ -92,7 +92,7 @@ TEST(ElementReaders, HostileValues) {
         {"<rect width='-10' height='1e400'/>", 1},
         {"<svg width='NaN'/>", SVG_ERR_UNKNOWN_ATTRIBUTE},
         {"<circle r='-1e999'/>", 1},
-        {"<g style=';;;:;:::'/>", SVG_ERR_UNKNOWN_ATTRIBUTE},
+        {"<g style=';;;:;:::'/>", 1},
         {"<style type='text/css'>{}}}{{{</style>", 1},
         {"<style type='text/css'>/*/</style>", 1},
         {"<image width='1' height='1' xlink:href='data:;base64,\xff\x80!!'/>", 1},

@@ -62,7 +62,8 @@ TEST(StyleSheet, Results) {
         {Sheet("a{fill:red} /* b{fill:blue}"), 1, 1},
         {Sheet("a{fill:red} /* c */ b{fill:blue} /**/"), 1, 2},
         {Sheet("a{fill:red} b{fill:blue"), 1, 1},
-        {"<style/>", SVG_ERR_MISSING_ATTRIBUTE, 0},
+        {"<style/>", 1, 0},
+        {"<style>a{fill:red}</style>", 1, 1},
         {"<style type='text/xsl'>a{fill:red}</style>", SVG_ERR_INVALID_VALUE, 0},
         {"<style type='text/css' xml:space='default'>a{fill:red}</style>", SVG_ERR_INVALID_VALUE, 0},
         {"<style type='text/css' xml:lang='en'/>", SVG_ERR_UNKNOWN_ATTRIBUTE, 0},
@@ -89,9 +90,13 @@ TEST(StyleText, Declarations) {
     } cases[] = {
         {"fill:red;stroke:blue", 1},
         {"FILL:red", 1},
-        {"foo:1", SVG_ERR_UNKNOWN_ATTRIBUTE},
-        {"foo:1;fill:red", 1},
-        {"fill:red;foo:1", SVG_ERR_UNKNOWN_ATTRIBUTE},
+        {"foo:1", 1},
+        {"fill:red;foo:1", 1},
+        {"-inkscape-font-specification:Sans;block-progression:tb;paint-order:stroke;mix-blend-mode:normal", 1},
+        {"isolation:auto;text-decoration-line:none;font-variant-ligatures:normal", 1},
+        {"font-size:medium", 1},
+        {"fill:red;font-size:xx-small;top:1zz", 1},
+        {"fill-opacity:x", SVG_ERR_INVALID_VALUE},
         {"fill:red; ;", 1},
         {"color:red", 1},
         {"fill:red;color:#000000", 1},
@@ -105,8 +110,24 @@ TEST(StyleText, Declarations) {
         DocumentRead read(std::string("<svg><g style='") + c.style + "'/></svg>");
         EXPECT_EQ(read.result, c.result) << c.style;
     }
+    // Outside version 1.1 the name is unknown, and passed over.
     DocumentRead v10("<svg version='1.0'><g style='color-interpolation-filters:sRGB'/></svg>");
-    EXPECT_EQ(v10.result, SVG_ERR_UNKNOWN_ATTRIBUTE);
+    EXPECT_EQ(v10.result, 1);
+}
+
+// A name no table knows, and a value the attribute would pass over, leave
+// the property as it was, in a style attribute and a sheet's rule alike.
+TEST(StyleText, WhatIsNotKnownIsPassedOver) {
+    DocumentRead read("<svg>" + Sheet(".a{fill:red;-inkscape-font-specification:Sans;font-size:medium}") +
+                      "<g class='a' font-size='20'/>"
+                      "<g font-size='20' style='stroke:blue;paint-order:stroke;font-size:xx-small'/></svg>");
+    ASSERT_EQ(read.result, 1);
+    const auto& rule = read.at<SvgGroupData>(2).properties;
+    EXPECT_DOUBLE_EQ(rule.fontSize.value, 20);
+    EXPECT_STREQ(rule.fill.color.text, "red");
+    const auto& g = read.at<SvgGroupData>(3).properties;
+    EXPECT_DOUBLE_EQ(g.fontSize.value, 20);
+    EXPECT_STREQ(g.stroke.color.text, "blue");
 }
 
 TEST(StyleText, InheritKeepsTheParentsValueAndColorIsRead) {

@@ -118,6 +118,12 @@ TEST(GradientReaders, ColourGroupOnlyInVersionOneOne) {
     EXPECT_STREQ(newer.at<SvgStopData>(2).properties.color.text, "red");
 }
 
+TEST(GradientReaders, AStopWithoutOffsetStandsAtZero) {
+    DocumentRead read("<svg><linearGradient><stop offset='2'/><stop stop-color='red'/></linearGradient></svg>");
+    ASSERT_EQ(read.result, 1);
+    ExpectLength(read.at<SvgStopData>(3).offset, 0, SVG_UNIT_NUMBER, 0, "offset");
+}
+
 TEST(GradientReaders, Results) {
     struct Case {
         const char* body;
@@ -132,10 +138,10 @@ TEST(GradientReaders, Results) {
         {"<radialGradient gradientUnits='strokeWidth'/>", SVG_ERR_INVALID_VALUE},
         {"<linearGradient stop-opacity='0.5e1'/>", SVG_ERR_INVALID_VALUE},
         {"<linearGradient onclick='x' requiredFeatures='x' unknown='1'/>", 1},
-        {"<linearGradient><stop/></linearGradient>", SVG_ERR_MISSING_ATTRIBUTE},
+        {"<linearGradient><stop/></linearGradient>", 1},
         {"<linearGradient><stop offset='0' xml:lang='en'/></linearGradient>", SVG_ERR_UNKNOWN_ATTRIBUTE},
-        {"<linearGradient><stop xml:lang='en' offset='0'/></linearGradient>", SVG_ERR_MISSING_ATTRIBUTE},
-        {"<linearGradient><stop stop-opacity='0.5e1'/></linearGradient>", SVG_ERR_MISSING_ATTRIBUTE},
+        {"<linearGradient><stop xml:lang='en' offset='0'/></linearGradient>", SVG_ERR_UNKNOWN_ATTRIBUTE},
+        {"<linearGradient><stop stop-opacity='0.5e1'/></linearGradient>", SVG_ERR_INVALID_VALUE},
         {"<linearGradient><stop offset='0' stop-opacity='0.5e1'/></linearGradient>", SVG_ERR_INVALID_VALUE},
         {"<pattern width='1'/>", 1},
         {"<pattern/>", 1},
