@@ -81,6 +81,19 @@ const PictureRow kRows[] = {
                           "<use xlink:href='#i' transform='translate(50,50)'/>",
                           100, 100, "xmlns:xlink='http://www.w3.org/1999/xlink'"),
      .probes = {{20, 20, kPictureRed}, {70, 70, kPictureRed}, {45, 45, kPictureWhite}, {70, 20, kPictureWhite}}},
+
+    // A clip path of several children clips to the union of their outlines;
+    // a child that encloses nothing adds nothing and ends nothing.
+    {.name = "ClipToTheUnionOfItsChildren",
+     .svg = PictureFramed("<clipPath id='c'><rect width='40' height='100'/><rect x='60' width='40' height='100'/></clipPath>"
+                          "<rect width='100' height='100' fill='blue' clip-path='url(#c)'/>"),
+     .probes = {{20, 50, kPictureBlue}, {80, 50, kPictureBlue}, {50, 50, kPictureWhite}}},
+    {.name = "ClipUnionInAGroup",
+     .svg = PictureFramed("<g><clipPath id='c'><circle cx='20' cy='20' r='15'/><line x1='0' y1='50' x2='100' y2='50'/>"
+                          "<rect x='60' y='60' width='30' height='30'/></clipPath>"
+                          "<rect width='100' height='100' fill='red' clip-path='url(#c)'/></g>"),
+     .probes = {{20, 20, kPictureRed}, {75, 75, kPictureRed}, {50, 50, kPictureWhite}, {80, 20, kPictureWhite},
+                {20, 80, kPictureWhite}}},
 };
 
 class GeometryPictures : public ::testing::TestWithParam<PictureRow> {};

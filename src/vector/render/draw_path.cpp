@@ -118,6 +118,7 @@ void VecDrawClipToObject(VecRenderContext* ctx, const VecObjectRecord* record, i
     VecDrawReplayPoints(dc, VecRenderPoints(ctx), part.types, n, 0);
     EndPath(dc);
     SetPolyFillMode(dc, evenOdd ? ALTERNATE : WINDING);
-    SelectClipPath(dc, ctx->doc->renderOptions.clipCombineMode);
+    const bool joins = record->header.flags & VEC_OBJ_FLAG_CLIP_UNION;
+    SelectClipPath(dc, joins ? VEC_CLIP_OR : ctx->doc->renderOptions.clipCombineMode);
     AbortPath(dc);
 }
