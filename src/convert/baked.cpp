@@ -160,6 +160,7 @@ int AddRaster(SvgConvertContext* cx, VecRasterDesc* raster, const SvgMatrix& m, 
 void SvgBakedMatrix(const SvgConvertContext* cx, const SvgMatrix* element, SvgMatrix* out) {
     const SvgGroupStackNode* node = cx->groupActive ? cx->currentGroup : nullptr;
     if (node) SvgMatrixMultiply(out, &node->matrix, element);
+    else if (!SvgMatrixIsIdentity(&cx->outerMatrix)) SvgMatrixMultiply(out, &cx->outerMatrix, element);
     else *out = *element;
 }
 

@@ -54,7 +54,6 @@ struct SvgConvertContext {
     int scratchCount;
     int visible;
     int display;
-    int insideLink;
     SvgReadContext* reader;
     VecSlotArray objectMap;  // SvgObjectMapEntry
     int clipObject;          // slot for the next object's userValue, -1 none
@@ -65,6 +64,9 @@ struct SvgConvertContext {
     COLORREF currentColor;   // the color property of the element being converted
     SvgGroupStackNode* currentGroup;
     int groupActive;
+    // What content outside every group is placed by: the transforms of the
+    // links open there (a group's node carries its own).
+    SvgMatrix outerMatrix{1, 0, 0, 1, 0, 0};
     VecGroupDesc groupDesc;
     int groupsMade;
     VecContainerHandle currentGroupHandle;

@@ -94,6 +94,22 @@ const PictureRow kRows[] = {
                           "<rect width='100' height='100' fill='red' clip-path='url(#c)'/></g>"),
      .probes = {{20, 20, kPictureRed}, {75, 75, kPictureRed}, {50, 50, kPictureWhite}, {80, 20, kPictureWhite},
                 {20, 80, kPictureWhite}}},
+
+    // A link's content is drawn in document order with its group's other
+    // content, and the link's own transform applies, in a group or not.
+    {.name = "LinkContentInDocumentOrder",
+     .svg = PictureFramed("<g><rect width='60' height='60' fill='red'/>"
+                          "<a xlink:href='#x'><rect x='30' y='30' width='60' height='60' fill='blue'/></a></g>",
+                          100, 100, "xmlns:xlink='http://www.w3.org/1999/xlink'"),
+     .probes = {{15, 15, kPictureRed}, {45, 45, kPictureBlue}, {75, 75, kPictureBlue}}},
+    {.name = "LinkTransform",
+     .svg = PictureFramed("<a xlink:href='#x' transform='rotate(90,50,50)'><rect width='50' height='20' fill='lime'/></a>"
+                          "<g><a xlink:href='#x' transform='translate(0,60)'><rect width='30' height='30' fill='blue'/></a></g>"
+                          "<a xlink:href='#x' transform='translate(40,60)'><g><rect width='30' height='30' fill='red'/></g></a>"
+                          "<rect width='20' height='20' fill='black'/>",
+                          100, 100, "xmlns:xlink='http://www.w3.org/1999/xlink'"),
+     .boxes = {{80, 0, 100, 50, kPictureLime}, {0, 60, 30, 90, kPictureBlue}, {40, 60, 70, 90, kPictureRed},
+               {0, 0, 20, 20, kPictureBlack}}},
 };
 
 class GeometryPictures : public ::testing::TestWithParam<PictureRow> {};
