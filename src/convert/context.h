@@ -61,6 +61,7 @@ struct SvgConvertContext {
     int radialGradient;
     COLORREF gradientColor[2];
     int gradientType;        // the brush layout of the resolved gradient
+    double gradientVector[2];  // a linear one's vector, in the painted element's user space
     COLORREF currentColor;   // the color property of the element being converted
     SvgGroupStackNode* currentGroup;
     int groupActive;

@@ -110,6 +110,21 @@ const PictureRow kRows[] = {
                           100, 100, "xmlns:xlink='http://www.w3.org/1999/xlink'"),
      .boxes = {{80, 0, 100, 50, kPictureLime}, {0, 60, 30, 90, kPictureBlue}, {40, 60, 70, 90, kPictureRed},
                {0, 0, 20, 20, kPictureBlack}}},
+
+    // A gradient turns with every matrix that reaches its object; a single
+    // stop paints solid, no stop paints nothing.
+    {.name = "GradientTurnsWithItsElement",
+     .svg = PictureFramed("<defs><linearGradient id='g' x2='0' y2='1'><stop offset='0' stop-color='red'/>"
+                          "<stop offset='1' stop-color='blue'/></linearGradient></defs>"
+                          "<rect x='20' y='20' width='60' height='60' fill='url(#g)' transform='rotate(-90 50 50)'/>"),
+     .probes = {{21, 50, kPictureRed, 12}, {78, 50, kPictureBlue, 12}}},
+    {.name = "GradientOfOneStopPaintsItSolid",
+     .svg = PictureFramed("<linearGradient id='one'><stop offset='0' stop-color='red'/></linearGradient>"
+                          "<linearGradient id='none'/>"
+                          "<rect x='10' y='10' width='30' height='30' fill='url(#one)'/>"
+                          "<rect x='60' y='60' width='30' height='30' fill='url(#none)' stroke='blue'/>"),
+     .boxes = {{10, 10, 40, 40, kPictureRed}},
+     .probes = {{75, 75, kPictureWhite}, {60, 75, kPictureBlue}}},
 };
 
 class GeometryPictures : public ::testing::TestWithParam<PictureRow> {};
