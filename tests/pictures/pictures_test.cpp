@@ -125,6 +125,15 @@ const PictureRow kRows[] = {
                           "<rect x='60' y='60' width='30' height='30' fill='url(#none)' stroke='blue'/>"),
      .boxes = {{10, 10, 40, 40, kPictureRed}},
      .probes = {{75, 75, kPictureWhite}, {60, 75, kPictureBlue}}},
+
+    // Shapes of zero size draw nothing.
+    {.name = "ZeroSizesDrawNothing",
+     .svg = PictureFramed("<ellipse cx='50' cy='50' rx='0' ry='40' stroke='red'/>"
+                          "<rect x='20' y='10' width='0' height='80' stroke='red'/>"
+                          "<rect x='10' y='95' width='80' height='0' stroke='red'/>"
+                          "<circle cx='80' cy='50' r='0' stroke='red' stroke-width='5'/>"),
+     .probes = {{50, 50, kPictureWhite}, {50, 20, kPictureWhite}, {20, 50, kPictureWhite}, {50, 95, kPictureWhite},
+                {80, 50, kPictureWhite}}},
 };
 
 class GeometryPictures : public ::testing::TestWithParam<PictureRow> {};
