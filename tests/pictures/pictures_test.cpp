@@ -134,6 +134,15 @@ const PictureRow kRows[] = {
                           "<circle cx='80' cy='50' r='0' stroke='red' stroke-width='5'/>"),
      .probes = {{50, 50, kPictureWhite}, {50, 20, kPictureWhite}, {20, 50, kPictureWhite}, {50, 95, kPictureWhite},
                 {80, 50, kPictureWhite}}},
+
+    // An open figure stays open beside a closed one, which closes.
+    {.name = "OpenFigureBesideAClosedOne",
+     .svg = PictureFramed("<path fill='none' stroke='black' stroke-width='3' d='M10 10 L90 10 L90 40 M10 60 L90 60 L50 90z'/>"),
+     .probes = {{50, 10, kPictureBlack}, {90, 25, kPictureBlack}, {50, 25, kPictureWhite}, {30, 75, kPictureBlack}}},
+    // What is drawn after a close, with no move, starts where the closed figure did.
+    {.name = "AFigureAfterACloseStartsAtItsStart",
+     .svg = PictureFramed("<path fill='none' stroke='black' stroke-width='3' d='M10 10 L50 10 L50 50 z L10 90'/>"),
+     .probes = {{30, 30, kPictureBlack}, {10, 50, kPictureBlack}, {30, 70, kPictureWhite}}},
 };
 
 class GeometryPictures : public ::testing::TestWithParam<PictureRow> {};
