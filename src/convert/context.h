@@ -62,6 +62,7 @@ struct SvgConvertContext {
     COLORREF gradientColor[2];
     int gradientType;        // the brush layout of the resolved gradient
     double gradientVector[2];  // a linear one's vector, in the painted element's user space
+    int gradientTurns;         // the vector is its own: the layout turns with the object
     COLORREF currentColor;   // the color property of the element being converted
     SvgGroupStackNode* currentGroup;
     int groupActive;

@@ -138,10 +138,14 @@ GradientPaint ResolveGradient(SvgConvertContext* cx, const char* id, int isStrok
     cx->gradientColor[1] = SvgStopColor(cx, second);
     if (g->type == SVG_ELEMENT_LINEAR_GRADIENT) {
         // The vector is the named gradient's when it is linear: it is the one
-        // that states how its stops lie. Placing the object turns it further.
+        // that states how its stops lie, and placing the object turns it
+        // further. A radial one that borrows a linear one's stops states no
+        // vector: it keeps the lender's layout as it is.
         cx->linearGradient = 1;
-        GradientVector(named->type == SVG_ELEMENT_LINEAR_GRADIENT ? named : g, cx->gradientVector);
+        const bool own = named->type == SVG_ELEMENT_LINEAR_GRADIENT;
+        GradientVector(own ? named : g, cx->gradientVector);
         cx->gradientType = LinearLayout(cx->gradientVector[0], cx->gradientVector[1]);
+        cx->gradientTurns = own;
     } else {
         cx->radialGradient = 1;
         cx->gradientType = VEC_GRADIENT_ELLIPSES_REVERSED;  // the first stop at the centre
@@ -294,6 +298,7 @@ COLORREF SvgStopColor(SvgConvertContext*, const SvgPropertyBlock* stop) {
 void SvgResolvePaint(SvgConvertContext* cx, const SvgPaint* paint, int* none, int isStroke) {
     cx->linearGradient = 0;
     cx->radialGradient = 0;
+    cx->gradientTurns = 0;
     COLORREF& target = isStroke ? cx->strokeColor : cx->fillColor;
     if (paint->kind != SVG_PAINT_REFERENCE) {
         target = SvgPaintToColor(cx, paint, none, isStroke);
@@ -313,7 +318,7 @@ void SvgResolvePaint(SvgConvertContext* cx, const SvgPaint* paint, int* none, in
 }
 
 void SvgTurnGradientLayout(const SvgConvertContext* cx, VecBrush* brush, const SvgMatrix& m) {
-    if (!brush || brush->kind != VEC_BRUSH_GRADIENT || !cx->linearGradient) return;
+    if (!brush || brush->kind != VEC_BRUSH_GRADIENT || !cx->gradientTurns) return;
     const double vx = cx->gradientVector[0], vy = cx->gradientVector[1];
     brush->gradient.gradientType = LinearLayout(m.a * vx + m.c * vy, m.b * vx + m.d * vy);
 }
