@@ -7,6 +7,7 @@
 #include "base/codes.h"
 #include "base/numbers.h"
 #include "convert/matrix.h"
+#include "convert/paint.h"
 #include "convert/place.h"
 #include "platform/kernel.h"
 #include "vector/objects.h"
@@ -155,11 +156,25 @@ int AddRaster(SvgConvertContext* cx, VecRasterDesc* raster, const SvgMatrix& m, 
     return VecRotate(cx->document, &turn, out, nullptr, 1);
 }
 
+// The brush a description of the type carries, or null.
+VecBrush* BrushOf(int type, void* description) {
+    switch (type) {
+        case VEC_OBJ_RECTANGLE: return &static_cast<VecRectDesc*>(description)->brush;
+        case VEC_OBJ_POLYGON: return &static_cast<VecPolygonDesc*>(description)->brush;
+        case VEC_OBJ_PATH: return &static_cast<VecPathDesc*>(description)->brush;
+        case VEC_OBJ_ELLIPSE: return &static_cast<VecEllipseDesc*>(description)->brush;
+        case VEC_OBJ_CIRCLE: return &static_cast<VecCircleDesc*>(description)->brush;
+        case VEC_OBJ_TEXT: return &static_cast<VecTextDesc*>(description)->brush;
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
 void SvgBakedMatrix(const SvgConvertContext* cx, const SvgMatrix* element, SvgMatrix* out) {
     const SvgGroupStackNode* node = cx->groupActive ? cx->currentGroup : nullptr;
     if (node) SvgMatrixMultiply(out, &node->matrix, element);
+    else if (!SvgMatrixIsIdentity(&cx->outerMatrix)) SvgMatrixMultiply(out, &cx->outerMatrix, element);
     else *out = *element;
 }
 
@@ -236,6 +251,8 @@ int SvgConvertPlaceObjectBy(SvgConvertContext* cx, int type, void* description, 
     if (!SvgConvertGeometryFinite(type, description)) return 1;
     SvgMatrix m;
     SvgBakedMatrix(cx, element, &m);
+    // A gradient turns with its object: the strips follow its vector there.
+    SvgTurnGradientLayout(cx, BrushOf(type, description), m);
     if (SvgMatrixIsIdentity(&m)) return SvgConvertAddFiniteObject(cx, type, description, elementIndex, out);
     return SvgConvertAddMappedObject(cx, type, description, m, elementIndex, out);
 }

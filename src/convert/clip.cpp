@@ -1,6 +1,7 @@
 // Clip paths: an element naming a clipPath gets, in front of its own object,
-// one clip-path object per outline of the clipPath's children. The children
-// were converted earlier in the walk; their objects give the outlines.
+// one clip-path object per outline of the clipPath's children, together the
+// union of the outlines. The children were converted earlier in the walk;
+// their objects give the outlines.
 #include "convert/clip.h"
 
 #include <cstring>
@@ -61,10 +62,15 @@ VecPathDesc ClipDescription(VecVertex* points, uint8_t* types, int count) {
 }
 
 // The clip stands beside the element: in its group when it has one, so that
-// it takes effect where the group's clone draws the element.
-int AddClipObject(SvgConvertContext* cx, const VecPathDesc& d) {
+// it takes effect where the group's clone draws the element. Every outline
+// after the element's first joins the clip, so that it clips to their union.
+int AddClipObject(SvgConvertContext* cx, const VecPathDesc& d, int* added) {
+    VecPathDesc joined = d;
+    if (*added > 0) joined.header.flags |= VEC_OBJ_FLAG_CLIP_UNION;
     VecObjectHeader out{};
-    return SvgConvertAddBesideElement(cx, VEC_OBJ_PATH, &d, &out);
+    const int result = SvgConvertAddBesideElement(cx, VEC_OBJ_PATH, &joined, &out);
+    if (result == 1) ++*added;
+    return result;
 }
 
 // A copy of the points at z 0 as a clip outline, with their type bytes, or
@@ -148,47 +154,49 @@ bool SameKey(const SvgClipCacheEntry& e, const SvgObjectMapEntry& m) {
     return e.layer == m.layer && e.group == m.group && e.slot == m.slot;
 }
 
-// Keeps the outline under the entry's key; false when the cache cannot grow.
-bool Remember(SvgConvertContext* cx, const SvgObjectMapEntry& key, Outline* o, const VecPathDesc& d) {
+// Keeps the outline under the entry's key. A cache that cannot grow only
+// costs building the outline again.
+void Remember(SvgConvertContext* cx, const SvgObjectMapEntry& key, Outline* o, const VecPathDesc& d) {
     const size_t bytes = sizeof(SvgClipCacheEntry) * (static_cast<size_t>(cx->clipCacheCount) + 1);
     auto* grown = static_cast<SvgClipCacheEntry*>(KernelMemRealloc(cx->clipCache, bytes));
-    if (!grown) return false;
+    if (!grown) return;
     cx->clipCache = grown;
     grown[cx->clipCacheCount++] = SvgClipCacheEntry{key.layer, key.group, key.slot, d};
     o->points = nullptr;  // the cache owns them now
     o->types = nullptr;
-    return true;
 }
 
-// Adds the clip objects of one child; 1 to go on, 0 to end the clip
-// processing quietly, else the failure to answer.
-int ClipFromChild(SvgConvertContext* cx, int child) {
+// Adds the clip objects of one child, counted in added; 1 to go on (a
+// child without an object or an outline adds nothing to the union), else
+// the failure to answer.
+int ClipFromChild(SvgConvertContext* cx, int child, int* added) {
     const SvgObjectMapEntry* found = SvgConvertFindMapEntry(cx, child);
-    if (!found) return 0;
+    if (!found) return 1;
     const SvgObjectMapEntry key = *found;
     bool cached = false;
     for (int k = 0; k < cx->clipCacheCount; ++k) {
         if (!SameKey(cx->clipCache[k], key)) continue;
         cached = true;
         // The add copies the points into the document.
-        const int result = AddClipObject(cx, cx->clipCache[k].clipPath);
+        const int result = AddClipObject(cx, cx->clipCache[k].clipPath, added);
         if (result != 1) return result;
     }
     if (cached) return 1;
     Outline o;
     int result = OutlineOf(cx, key, &o);
-    if (result != 1) return result;
+    if (result != 1) return result == 0 ? 1 : result;
     CloseLast(o.types, o.count);
     const VecPathDesc d = ClipDescription(o.points, o.types, o.count);
-    result = AddClipObject(cx, d);
+    result = AddClipObject(cx, d, added);
     if (result != 1) return result;
-    return Remember(cx, key, &o, d) ? 1 : 0;
+    Remember(cx, key, &o, d);
+    return 1;
 }
 
-int ClipFromRecord(SvgConvertContext* cx, const SvgElementRecord& clip) {
+int ClipFromRecord(SvgConvertContext* cx, const SvgElementRecord& clip, int* added) {
     for (int k = 0; k < clip.childCount; ++k) {
-        const int result = ClipFromChild(cx, clip.children[k]);
-        if (result != 1) return result == 0 ? 1 : result;
+        const int result = ClipFromChild(cx, clip.children[k], added);
+        if (result != 1) return result;
     }
     return 1;
 }
@@ -214,12 +222,13 @@ int SvgConvertClipPath(SvgConvertContext* cx, SvgReadContext* reader, int elemen
     if (!id) return kNoCopy;
     std::memcpy(id, block->clipPath.id, length + 1);
     int result = 1;
+    int added = 0;
     for (int k = 0; k < reader->idCount && result == 1; ++k) {
         const SvgIdEntry& entry = reader->ids[k];
         if (!entry.id || std::strcmp(entry.id, id) != 0) continue;
         if (entry.recordIndex < 0 || entry.recordIndex >= reader->recordCount) continue;
         const SvgElementRecord& record = reader->records[entry.recordIndex];
-        if (record.type == SVG_ELEMENT_CLIP_PATH) result = ClipFromRecord(cx, record);
+        if (record.type == SVG_ELEMENT_CLIP_PATH) result = ClipFromRecord(cx, record, &added);
     }
     KernelMemFree(id);
     return result;

@@ -54,7 +54,6 @@ struct SvgConvertContext {
     int scratchCount;
     int visible;
     int display;
-    int insideLink;
     SvgReadContext* reader;
     VecSlotArray objectMap;  // SvgObjectMapEntry
     int clipObject;          // slot for the next object's userValue, -1 none
@@ -62,9 +61,14 @@ struct SvgConvertContext {
     int radialGradient;
     COLORREF gradientColor[2];
     int gradientType;        // the brush layout of the resolved gradient
+    double gradientVector[2];  // a linear one's vector, in the painted element's user space
+    int gradientTurns;         // the vector is its own: the layout turns with the object
     COLORREF currentColor;   // the color property of the element being converted
     SvgGroupStackNode* currentGroup;
     int groupActive;
+    // What content outside every group is placed by: the transforms of the
+    // links open there (a group's node carries its own).
+    SvgMatrix outerMatrix{1, 0, 0, 1, 0, 0};
     VecGroupDesc groupDesc;
     int groupsMade;
     VecContainerHandle currentGroupHandle;

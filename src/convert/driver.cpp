@@ -33,13 +33,14 @@ namespace {
 constexpr int kMapGrowBy = 1000;
 constexpr int kCloneFlags = 8;
 
-// An open a element. The node and matrix are what its transform changed,
-// restored when the link ends.
+// An open a element. Its transform changes the matrix its content is
+// placed by (its group's, or the one outside every group), which gets the
+// saved value back when the link ends.
 struct AnchorState {
     int lastRecord;
     char* href;  // runtime heap, "#" kept; null for an a without href
-    SvgGroupStackNode* node;
-    SvgMatrix matrix;
+    SvgMatrix* changed;
+    SvgMatrix saved;
 };
 
 struct LinkState {
@@ -79,7 +80,7 @@ int SubtreeEnds(const SvgReadContext* reader, std::vector<int>* ends) {
 
 void InitContext(SvgConvertContext* cx, VectorDocument* doc, SvgReadContext* reader, FltInfoRequest* info,
                  FltLoadRequest* load) {
-    std::memset(cx, 0, sizeof(*cx));
+    *cx = SvgConvertContext{};
     cx->document = doc;
     cx->strokeColor = 0;
     cx->fillColor = 0xFFFFFF;
@@ -151,7 +152,7 @@ void NameGroup(SvgConvertContext* cx) {
 int ConvertGroup(SvgConvertContext* cx, int lastRecord, SvgElementRecord* record, const SvgPropertyBlock* block) {
     auto** top = reinterpret_cast<SvgGroupStackNode**>(&cx->reader->groupStackTop);
     cx->reader->groupActive = 1;
-    if (SvgGroupStackPush(top, lastRecord, SvgAreaOf<SvgGroupData>(record)->transform) != 1) {
+    if (SvgGroupStackPush(top, lastRecord, SvgAreaOf<SvgGroupData>(record)->transform, &cx->outerMatrix) != 1) {
         cx->reader->groupActive = *top != nullptr;
         TakeGroupFromTop(cx);
         return FLT_ERR_NO_MEMORY;
@@ -168,8 +169,8 @@ int ConvertGroup(SvgConvertContext* cx, int lastRecord, SvgElementRecord* record
 
 int OpenLink(SvgConvertContext* cx, LinkState* links, int lastRecord, SvgElementRecord* record) {
     const SvgAnchorData* anchor = SvgAreaOf<SvgAnchorData>(record);
-    AnchorState state{lastRecord, nullptr, cx->currentGroup, {}};
-    if (state.node) state.matrix = state.node->matrix;
+    SvgMatrix* placing = cx->currentGroup ? &cx->currentGroup->matrix : &cx->outerMatrix;
+    AnchorState state{lastRecord, nullptr, placing, *placing};
     if (anchor->href) {
         state.href = SvgCopyText(anchor->href);
         if (!state.href) return FLT_ERR_NO_MEMORY;
@@ -180,12 +181,7 @@ int OpenLink(SvgConvertContext* cx, LinkState* links, int lastRecord, SvgElement
         RuntimeFree(state.href);
         return FLT_ERR_NO_MEMORY;
     }
-    cx->insideLink = 1;
-    // Outside every group there is no matrix for the link's transform.
-    if (anchor->transform && state.node) {
-        const SvgMatrix start = state.node->matrix;
-        SvgConvertComposeTransforms(anchor->transform, &state.node->matrix, &start);
-    }
+    if (anchor->transform) SvgConvertComposeTransforms(anchor->transform, placing, &state.saved);
     return 1;
 }
 
@@ -199,14 +195,13 @@ int AttachLinks(SvgConvertContext* cx, const LinkState& links) {
     return result;
 }
 
-void CloseLinks(SvgConvertContext* cx, LinkState* links, int index) {
+void CloseLinks(LinkState* links, int index) {
     while (!links->open.empty() && links->open.back().lastRecord <= index) {
         AnchorState& state = links->open.back();
-        if (state.node) state.node->matrix = state.matrix;
+        *state.changed = state.saved;
         RuntimeFree(state.href);
         links->open.pop_back();
     }
-    if (links->open.empty()) cx->insideLink = 0;
 }
 
 int CloseGroups(SvgConvertContext* cx, int index) {
@@ -322,7 +317,7 @@ int Walk(SvgConvertContext* cx, LinkState* links) {
         if (DoneWhenConverted(record)) SvgReleaseElementArea(record);
         // The clip ends beside the element, before its group or link closes.
         result = ResetClip(cx);
-        CloseLinks(cx, links, i);
+        CloseLinks(links, i);
         if (result == 1) result = CloseGroups(cx, i);
     }
     return result;

@@ -56,12 +56,13 @@ void SvgConvertListMatrix(const SvgTransform* list, SvgMatrix* out) {
     SvgConvertComposeTransforms(list, out, &identity);
 }
 
-int SvgGroupStackPush(SvgGroupStackNode** top, int lastRecord, const SvgTransform* list) {
+int SvgGroupStackPush(SvgGroupStackNode** top, int lastRecord, const SvgTransform* list, const SvgMatrix* outside) {
     auto* node = static_cast<SvgGroupStackNode*>(KernelMemAllocZeroed(sizeof(SvgGroupStackNode), 1));
     if (!node) return FLT_ERR_NO_MEMORY;
     node->lastRecord = lastRecord;
     SvgMatrix start;
     if (*top) start = (*top)->matrix;
+    else if (outside) start = *outside;
     else SvgMatrixIdentity(&start);
     SvgConvertComposeTransforms(list, &node->matrix, &start);
     node->next = *top;

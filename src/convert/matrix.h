@@ -12,6 +12,8 @@ void SvgConvertComposeTransforms(const SvgTransform* list, SvgMatrix* out, const
 // The same from identity: the matrix of an element's own transform list.
 void SvgConvertListMatrix(const SvgTransform* list, SvgMatrix* out);
 
-// The group stack: 1, or -1 when no node could be made.
-int SvgGroupStackPush(SvgGroupStackNode** top, int lastRecord, const SvgTransform* list);
+// The group stack: 1, or -1 when no node could be made. A node starts from
+// the matrix of the node below it, or from outside (identity when null).
+int SvgGroupStackPush(SvgGroupStackNode** top, int lastRecord, const SvgTransform* list,
+                      const SvgMatrix* outside = nullptr);
 void SvgGroupStackPop(SvgGroupStackNode** top, int* active);

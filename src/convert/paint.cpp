@@ -108,41 +108,59 @@ bool AllStopsFaint(SvgReadContext* reader, const SvgElementRecord* g) {
 // both axes, as only the direction is read.
 double VectorPart(const SvgLength& l) { return l.percent ? l.value / 100 : l.value; }
 
-// The strips that follow the vector (x2 - x1, y2 - y1) through the linear
-// part of the gradientTransform, colour a where the vector starts; user
-// space has y downwards, as the strips.
-int LinearLayout(const SvgElementRecord* record) {
-    const auto* g = SvgAreaOf<SvgLinearGradientData>(record);
-    const double dx = VectorPart(g->x2) - VectorPart(g->x1), dy = VectorPart(g->y2) - VectorPart(g->y1);
-    SvgMatrix m;
-    SvgConvertListMatrix(g->gradientTransform, &m);
-    const double vx = m.a * dx + m.c * dy, vy = m.b * dx + m.d * dy;
+// The strips that follow a vector in user space, colour a where the vector
+// starts; user space has y downwards, as the strips.
+int LinearLayout(double vx, double vy) {
     if (std::fabs(vy) > std::fabs(vx)) return vy < 0 ? VEC_GRADIENT_STRIPS_Y_REVERSED : VEC_GRADIENT_STRIPS_Y;
     return vx < 0 ? VEC_GRADIENT_STRIPS_X_REVERSED : VEC_GRADIENT_STRIPS_X;
 }
 
-// Whether the id names a gradient with two stops. Only the brush reads its
+// The vector (x2 - x1, y2 - y1) through the linear part of the
+// gradientTransform, into the painted element's user space.
+void GradientVector(const SvgElementRecord* record, double vector[2]) {
+    const auto* g = SvgAreaOf<SvgLinearGradientData>(record);
+    const double dx = VectorPart(g->x2) - VectorPart(g->x1), dy = VectorPart(g->y2) - VectorPart(g->y1);
+    SvgMatrix m;
+    SvgConvertListMatrix(g->gradientTransform, &m);
+    vector[0] = m.a * dx + m.c * dy;
+    vector[1] = m.b * dx + m.d * dy;
+}
+
+// What a paint that names a gradient paints.
+enum class GradientPaint { Nothing, Solid, Gradient };
+
+// A gradient paints its first two stops; a single stop paints its colour
+// solid (into solid), no stop nothing. Only the brush reads a gradient's
 // colours and layout, so only a fill works them out.
-bool ResolveGradient(SvgConvertContext* cx, const char* id, int isStroke) {
+GradientPaint ResolveGradient(SvgConvertContext* cx, const char* id, int isStroke, COLORREF* solid) {
     const SvgElementRecord* named = id ? RecordAt(cx->reader, SvgFindId(cx->reader, id)) : nullptr;
     const SvgElementRecord* g = GradientWithStops(cx->reader, named);
-    if (!g || AllStopsFaint(cx->reader, g)) return false;
+    if (!g || AllStopsFaint(cx->reader, g)) return GradientPaint::Nothing;
     const SvgPropertyBlock* first = StopBlock(cx->reader, g, 0);
     const SvgPropertyBlock* second = StopBlock(cx->reader, g, 1);
-    if (!first || !second) return false;
-    if (isStroke) return true;
+    if (first && !second && g->childCount == 1) {
+        *solid = SvgStopColor(cx, first);
+        return GradientPaint::Solid;
+    }
+    if (!first || !second) return GradientPaint::Nothing;
+    if (isStroke) return GradientPaint::Gradient;
     cx->gradientColor[0] = SvgStopColor(cx, first);
     cx->gradientColor[1] = SvgStopColor(cx, second);
     if (g->type == SVG_ELEMENT_LINEAR_GRADIENT) {
         // The vector is the named gradient's when it is linear: it is the one
-        // that states how its stops lie.
+        // that states how its stops lie, and placing the object turns it
+        // further. A radial one that borrows a linear one's stops states no
+        // vector: it keeps the lender's layout as it is.
         cx->linearGradient = 1;
-        cx->gradientType = LinearLayout(named->type == SVG_ELEMENT_LINEAR_GRADIENT ? named : g);
+        const bool own = named->type == SVG_ELEMENT_LINEAR_GRADIENT;
+        GradientVector(own ? named : g, cx->gradientVector);
+        cx->gradientType = LinearLayout(cx->gradientVector[0], cx->gradientVector[1]);
+        cx->gradientTurns = own;
     } else {
         cx->radialGradient = 1;
         cx->gradientType = VEC_GRADIENT_ELLIPSES_REVERSED;  // the first stop at the centre
     }
-    return true;
+    return GradientPaint::Gradient;
 }
 
 // A colour value as a COLORREF; found is cleared for a keyword that names
@@ -290,6 +308,7 @@ COLORREF SvgStopColor(SvgConvertContext*, const SvgPropertyBlock* stop) {
 void SvgResolvePaint(SvgConvertContext* cx, const SvgPaint* paint, int* none, int isStroke) {
     cx->linearGradient = 0;
     cx->radialGradient = 0;
+    cx->gradientTurns = 0;
     COLORREF& target = isStroke ? cx->strokeColor : cx->fillColor;
     if (paint->kind != SVG_PAINT_REFERENCE) {
         target = SvgPaintToColor(cx, paint, none, isStroke);
@@ -297,11 +316,21 @@ void SvgResolvePaint(SvgConvertContext* cx, const SvgPaint* paint, int* none, in
     }
     // A reference paints nothing of its own: the brush takes the gradient.
     *none = 1;
-    if (!ResolveGradient(cx, paint->color.text, isStroke)) {
-        cx->linearGradient = 0;
-        cx->radialGradient = 0;
-        target = 0;
+    switch (ResolveGradient(cx, paint->color.text, isStroke, &target)) {
+        case GradientPaint::Gradient: return;
+        case GradientPaint::Solid: *none = 0; return;
+        case GradientPaint::Nothing:
+            cx->linearGradient = 0;
+            cx->radialGradient = 0;
+            target = 0;
+            return;
     }
+}
+
+void SvgTurnGradientLayout(const SvgConvertContext* cx, VecBrush* brush, const SvgMatrix& m) {
+    if (!brush || brush->kind != VEC_BRUSH_GRADIENT || !cx->gradientTurns) return;
+    const double vx = cx->gradientVector[0], vy = cx->gradientVector[1];
+    brush->gradient.gradientType = LinearLayout(m.a * vx + m.c * vy, m.b * vx + m.d * vy);
 }
 
 void SvgPenStyleFromDash(SvgConvertContext* cx, const SvgPropertyBlock* block, int none) {

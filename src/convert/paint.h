@@ -14,6 +14,9 @@ bool SvgGroupHidden(const SvgPropertyBlock* block);
 // That, or visibility hidden: the element is not drawn.
 bool SvgPropertiesHidden(const SvgPropertyBlock* block);
 void SvgResolvePaint(SvgConvertContext* cx, const SvgPaint* paint, int* none, int isStroke);
+// The layout of a brush of the linear gradient resolved last, its own
+// vector taken through m as well: the matrix that places the painted object.
+void SvgTurnGradientLayout(const SvgConvertContext* cx, VecBrush* brush, const SvgMatrix& m);
 COLORREF SvgPaintToColor(SvgConvertContext* cx, const SvgPaint* paint, int* none, int isStroke);
 COLORREF SvgHexColor(const char* text);
 void SvgPenStyleFromDash(SvgConvertContext* cx, const SvgPropertyBlock* block, int none);

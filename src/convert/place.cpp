@@ -1,5 +1,5 @@
 // Where an element's objects go: into the open group, or the active layer
-// inside a link or outside groups, each recorded in the object map.
+// outside groups, each recorded in the object map.
 #include "convert/place.h"
 
 #include <algorithm>
@@ -66,7 +66,8 @@ bool SvgConvertGeometryFinite(int type, const void* description) {
 }
 
 int SvgConvertAddBesideElement(SvgConvertContext* cx, int type, const void* description, VecObjectHeader* out) {
-    if (!cx->groupActive || cx->insideLink || !cx->currentGroup)
+    // A link's content stays in its group, drawn in document order with the rest.
+    if (!cx->groupActive || !cx->currentGroup)
         return VecObjectAdd(cx->document, nullptr, type, description, out);
     const int result = VecGroupAddObject(cx->document, &cx->currentGroupHandle, type, description, out);
     if (result == 1 && VecObjectCountsForBounds(static_cast<const VecObjectHeader*>(description)->flags))

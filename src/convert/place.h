@@ -1,5 +1,5 @@
 // Where an element's objects go: into the open group, or the active layer
-// inside a link or outside groups, each recorded in the object map so that
+// outside groups, each recorded in the object map so that
 // clips and uses find them. Placing through matrices is above, in baked.h.
 #pragma once
 #include "convert/context.h"

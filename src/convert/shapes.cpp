@@ -329,6 +329,8 @@ int SvgConvertRect(SvgConvertContext* cx, int index, SvgRectData* r, VecObjectHe
     ToPixels(cx, &r->ry, 1, 1);
     const double x = r->x.value, y = r->y.value, w = r->width.value, h = r->height.value;
     const double rx = r->rx.value, ry = r->ry.value;
+    // A shape of no width or height draws nothing, as SVG has it, not a line.
+    if (w == 0 || h == 0) return 1;
     if (rx == 0 && ry == 0) {
         VecRectDesc desc{};
         InitHeader(&desc.header, VEC_OBJ_RECTANGLE, sizeof(desc), cx);
@@ -366,6 +368,7 @@ int SvgConvertCircle(SvgConvertContext* cx, int index, SvgCircleData* c, VecObje
     ToPixels(cx, &c->cx, 0, 1);
     ToPixels(cx, &c->cy, 1, 1);
     ToPixels(cx, &c->r, 0, 0);
+    if (c->r.value == 0) return 1;
     VecCircleDesc desc{};
     InitHeader(&desc.header, VEC_OBJ_CIRCLE, sizeof(desc), cx);
     desc.centre = Stored(cx, c->cx.value, c->cy.value);
@@ -380,6 +383,7 @@ int SvgConvertEllipse(SvgConvertContext* cx, int index, SvgEllipseData* e, VecOb
     ToPixels(cx, &e->cy, 1, 1);
     ToPixels(cx, &e->rx, 0, 1);
     ToPixels(cx, &e->ry, 1, 1);
+    if (e->rx.value == 0 || e->ry.value == 0) return 1;
     VecEllipseDesc desc{};
     InitHeader(&desc.header, VEC_OBJ_ELLIPSE, sizeof(desc), cx);
     desc.centre = Stored(cx, e->cx.value, e->cy.value);

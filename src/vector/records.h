@@ -67,6 +67,9 @@ enum : int32_t {
     VEC_OBJ_FLAG_EVEN_ODD = 0x20,
     VEC_OBJ_FLAG_OWN_PEN = 0x40,
     VEC_OBJ_FLAG_OWN_BRUSH = 0x80,
+    // A clip path that joins the clip of the one before it (a union), where
+    // a plain clip path combines by the document's clip mode.
+    VEC_OBJ_FLAG_CLIP_UNION = 0x100,
 };
 // On a raster the even-odd bit asks for its alpha: a 32-bit image is painted blended.
 constexpr int32_t VEC_OBJ_FLAG_RASTER_ALPHA = VEC_OBJ_FLAG_EVEN_ODD;

@@ -70,21 +70,22 @@ std::vector<std::string> Links(Converted& c, const VecObjectHeader& header) {
     return targets;
 }
 
-TEST(ConvertDriver, LinksGoToTheLayerAndEndWithTheirSubtree) {
+// A link's content stays where it stands, in its group in document order.
+TEST(ConvertDriver, LinksStayInPlaceAndEndWithTheirSubtree) {
     Converted c(Svg("<g><a xlink:href='#t'><rect width='1' height='1'/></a><rect width='2' height='2'/></g>"
                     "<a xlink:href='http://x/'><title>x</title><rect width='3' height='3'/>"
                     "<rect width='4' height='4'/><use xlink:href='#nothing'/></a><rect width='5' height='5'/>"));
     ASSERT_EQ(Copy(c.result), 1);
     auto layer = c.objects();
-    ASSERT_EQ(Copy(layer.size()), 5u);  // linked rect, group clone, two linked rects, last rect
-    EXPECT_EQ(Copy(Links(c, layer[0])), std::vector<std::string>{"#t"});
-    EXPECT_EQ(Copy(layer[1].type), VEC_OBJ_CLONE);
+    ASSERT_EQ(Copy(layer.size()), 4u);  // group clone, two linked rects, last rect
+    EXPECT_EQ(Copy(layer[0].type), VEC_OBJ_CLONE);
+    EXPECT_EQ(Copy(Links(c, layer[1])), std::vector<std::string>{"http://x/"});
     EXPECT_EQ(Copy(Links(c, layer[2])), std::vector<std::string>{"http://x/"});
-    EXPECT_EQ(Copy(Links(c, layer[3])), std::vector<std::string>{"http://x/"});
-    EXPECT_TRUE(Links(c, layer[4]).empty());
+    EXPECT_TRUE(Links(c, layer[3]).empty());
     auto group = c.group(0);
-    ASSERT_EQ(Copy(group.size()), 1u);
-    EXPECT_TRUE(Links(c, group[0]).empty());
+    ASSERT_EQ(Copy(group.size()), 2u);
+    EXPECT_EQ(Copy(Links(c, group[0])), std::vector<std::string>{"#t"});
+    EXPECT_TRUE(Links(c, group[1]).empty());
 }
 
 TEST(ConvertDriver, AnchorsWithoutHrefOrGroupStillOpenAndClose) {

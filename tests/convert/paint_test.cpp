@@ -146,12 +146,29 @@ TEST(ConvertPaint, GradientReferencesGiveTwoColourBrushes) {
     ASSERT_EQ(Copy(radial.result), 1);
     EXPECT_EQ(Copy(FirstBrush(radial).gradient.gradientType), 30);
 
-    GradientDocument single("<linearGradient><stop offset='0'/></linearGradient>");
+    // A single stop paints its colour solid, the stroke too; no stop paints nothing.
+    GradientDocument single("<linearGradient><stop offset='0'/></linearGradient>", "fill='url(#g)' stroke='url(#g)'");
     ASSERT_EQ(Copy(single.result), 1);
     brush = FirstBrush(single);
     EXPECT_EQ(Copy(brush.kind), VEC_BRUSH_GDI);
+    EXPECT_EQ(Copy(brush.gdi.lbStyle), 0u);
+    EXPECT_EQ(Copy(brush.gdi.lbColor), 0x000000FFu);
+    const VecPen pen = single.data<VecRectDesc>(single.objects()[0]).pen;
+    EXPECT_EQ(Copy(pen.style & PS_STYLE_MASK), 0);
+    EXPECT_EQ(Copy(pen.color), 0x000000FFu);
+    GradientDocument none("<linearGradient/>");
+    ASSERT_EQ(Copy(none.result), 1);
+    brush = FirstBrush(none);
+    EXPECT_EQ(Copy(brush.kind), VEC_BRUSH_GDI);
     EXPECT_EQ(Copy(brush.gdi.lbStyle), 1u);
-    EXPECT_EQ(Copy(brush.gdi.lbColor), 0u);
+
+    // The layout follows the vector through the element's own matrix: a turn
+    // of 90 degrees, clockwise on the page, makes a horizontal vector run down.
+    GradientDocument turned("<linearGradient><stop offset='0'/><stop offset='0'/></linearGradient>",
+                            "fill='url(#g)' transform='rotate(90)'");
+    ASSERT_EQ(Copy(turned.result), 1);
+    const VecPolygonDesc polygon = turned.data<VecPolygonDesc>(turned.objects()[0]);
+    EXPECT_EQ(Copy(polygon.brush.gradient.gradientType), VEC_GRADIENT_STRIPS_Y);
 
     GradientDocument stroke("<linearGradient><stop offset='0'/><stop offset='0'/></linearGradient>", "fill='none' stroke='url(#g)'");
     ASSERT_EQ(Copy(stroke.result), 1);

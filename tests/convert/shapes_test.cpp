@@ -64,18 +64,31 @@ TEST(ConvertShapes, PercentagesOfTheRootViewport) {
                     "<circle r='10%'/><svg width='10' height='10' viewBox='0 0 1 1'><rect width='50%' height='1'/></svg></svg>");
         ASSERT_EQ(Copy(c.result), 1) << k.root;
         auto objects = c.objects();
-        ASSERT_EQ(Copy(objects.size()), 3u) << k.root;
+        // A base of 0 leaves the rects no width: they draw nothing.
+        const bool flat = k.width == 0;
+        ASSERT_EQ(Copy(objects.size()), flat ? 1u : 3u) << k.root;
+        // A radius is neither across nor down: of the diagonal over sqrt(2).
+        auto circle = c.data<VecCircleDesc>(objects[flat ? 0 : 1]);
+        EXPECT_NEAR(Copy(circle.radius), 0.1 * std::hypot(k.width, k.height) / std::sqrt(2.0), 1e-9) << k.root;
+        if (flat) continue;
         auto rect = c.data<VecRectDesc>(objects[0]);
         EXPECT_DOUBLE_EQ(Copy(rect.corner1.x), k.width / 2) << k.root;
         EXPECT_DOUBLE_EQ(Copy(rect.corner1.y), -k.height / 4) << k.root;
         EXPECT_DOUBLE_EQ(Copy(rect.corner2.x), k.width * 0.75) << k.root;
         EXPECT_DOUBLE_EQ(Copy(rect.corner2.y), -k.height * 0.75) << k.root;
-        // A radius is neither across nor down: of the diagonal over sqrt(2).
-        auto circle = c.data<VecCircleDesc>(objects[1]);
-        EXPECT_NEAR(Copy(circle.radius), 0.1 * std::hypot(k.width, k.height) / std::sqrt(2.0), 1e-9) << k.root;
         // An inner svg leaves the root's viewport in force.
         EXPECT_DOUBLE_EQ(Copy(c.data<VecRectDesc>(objects[2]).corner2.x), k.width / 2) << k.root;
     }
+}
+
+// Shapes of zero size add nothing, rounded or not, and the walk goes on.
+TEST(ConvertShapes, ZeroSizesAddNothing) {
+    Converted c(Svg("<rect width='0' height='5'/><rect width='5' height='0' rx='1'/><circle r='0'/>"
+                    "<ellipse rx='3' ry='0'/><ellipse rx='0' ry='3'/><rect width='1' height='1'/>"));
+    ASSERT_EQ(Copy(c.result), 1);
+    auto objects = c.objects();
+    ASSERT_EQ(Copy(objects.size()), 1u);
+    EXPECT_EQ(Copy(objects[0].type), VEC_OBJ_RECTANGLE);
 }
 
 TEST(ConvertShapes, PathSegmentsAndTheFillCopy) {

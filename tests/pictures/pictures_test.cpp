@@ -115,6 +115,67 @@ const PictureRow kRows[] = {
                           100, 100, "xmlns:xlink='http://www.w3.org/1999/xlink'"),
      .boxes = {{60, 60, 90, 90, kPictureRed}},
      .probes = {{25, 25, kPictureWhite}}},
+    // A clip path of several children clips to the union of their outlines;
+    // a child that encloses nothing adds nothing and ends nothing.
+    {.name = "ClipToTheUnionOfItsChildren",
+     .svg = PictureFramed("<clipPath id='c'><rect width='40' height='100'/><rect x='60' width='40' height='100'/></clipPath>"
+                          "<rect width='100' height='100' fill='blue' clip-path='url(#c)'/>"),
+     .probes = {{20, 50, kPictureBlue}, {80, 50, kPictureBlue}, {50, 50, kPictureWhite}}},
+    {.name = "ClipUnionInAGroup",
+     .svg = PictureFramed("<g><clipPath id='c'><circle cx='20' cy='20' r='15'/><line x1='0' y1='50' x2='100' y2='50'/>"
+                          "<rect x='60' y='60' width='30' height='30'/></clipPath>"
+                          "<rect width='100' height='100' fill='red' clip-path='url(#c)'/></g>"),
+     .probes = {{20, 20, kPictureRed}, {75, 75, kPictureRed}, {50, 50, kPictureWhite}, {80, 20, kPictureWhite},
+                {20, 80, kPictureWhite}}},
+
+    // A link's content is drawn in document order with its group's other
+    // content, and the link's own transform applies, in a group or not.
+    {.name = "LinkContentInDocumentOrder",
+     .svg = PictureFramed("<g><rect width='60' height='60' fill='red'/>"
+                          "<a xlink:href='#x'><rect x='30' y='30' width='60' height='60' fill='blue'/></a></g>",
+                          100, 100, "xmlns:xlink='http://www.w3.org/1999/xlink'"),
+     .probes = {{15, 15, kPictureRed}, {45, 45, kPictureBlue}, {75, 75, kPictureBlue}}},
+    {.name = "LinkTransform",
+     .svg = PictureFramed("<a xlink:href='#x' transform='rotate(90,50,50)'><rect width='50' height='20' fill='lime'/></a>"
+                          "<g><a xlink:href='#x' transform='translate(0,60)'><rect width='30' height='30' fill='blue'/></a></g>"
+                          "<a xlink:href='#x' transform='translate(40,60)'><g><rect width='30' height='30' fill='red'/></g></a>"
+                          "<rect width='20' height='20' fill='black'/>",
+                          100, 100, "xmlns:xlink='http://www.w3.org/1999/xlink'"),
+     .boxes = {{80, 0, 100, 50, kPictureLime}, {0, 60, 30, 90, kPictureBlue}, {40, 60, 70, 90, kPictureRed},
+               {0, 0, 20, 20, kPictureBlack}}},
+
+    // A gradient turns with every matrix that reaches its object; a single
+    // stop paints solid, no stop paints nothing.
+    {.name = "GradientTurnsWithItsElement",
+     .svg = PictureFramed("<defs><linearGradient id='g' x2='0' y2='1'><stop offset='0' stop-color='red'/>"
+                          "<stop offset='1' stop-color='blue'/></linearGradient></defs>"
+                          "<rect x='20' y='20' width='60' height='60' fill='url(#g)' transform='rotate(-90 50 50)'/>"),
+     .probes = {{21, 50, kPictureRed, 12}, {78, 50, kPictureBlue, 12}}},
+    {.name = "GradientOfOneStopPaintsItSolid",
+     .svg = PictureFramed("<linearGradient id='one'><stop offset='0' stop-color='red'/></linearGradient>"
+                          "<linearGradient id='none'/>"
+                          "<rect x='10' y='10' width='30' height='30' fill='url(#one)'/>"
+                          "<rect x='60' y='60' width='30' height='30' fill='url(#none)' stroke='blue'/>"),
+     .boxes = {{10, 10, 40, 40, kPictureRed}},
+     .probes = {{75, 75, kPictureWhite}, {60, 75, kPictureBlue}}},
+
+    // Shapes of zero size draw nothing.
+    {.name = "ZeroSizesDrawNothing",
+     .svg = PictureFramed("<ellipse cx='50' cy='50' rx='0' ry='40' stroke='red'/>"
+                          "<rect x='20' y='10' width='0' height='80' stroke='red'/>"
+                          "<rect x='10' y='95' width='80' height='0' stroke='red'/>"
+                          "<circle cx='80' cy='50' r='0' stroke='red' stroke-width='5'/>"),
+     .probes = {{50, 50, kPictureWhite}, {50, 20, kPictureWhite}, {20, 50, kPictureWhite}, {50, 95, kPictureWhite},
+                {80, 50, kPictureWhite}}},
+
+    // An open figure stays open beside a closed one, which closes.
+    {.name = "OpenFigureBesideAClosedOne",
+     .svg = PictureFramed("<path fill='none' stroke='black' stroke-width='3' d='M10 10 L90 10 L90 40 M10 60 L90 60 L50 90z'/>"),
+     .probes = {{50, 10, kPictureBlack}, {90, 25, kPictureBlack}, {50, 25, kPictureWhite}, {30, 75, kPictureBlack}}},
+    // What is drawn after a close, with no move, starts where the closed figure did.
+    {.name = "AFigureAfterACloseStartsAtItsStart",
+     .svg = PictureFramed("<path fill='none' stroke='black' stroke-width='3' d='M10 10 L50 10 L50 50 z L10 90'/>"),
+     .probes = {{30, 30, kPictureBlack}, {10, 50, kPictureBlack}, {30, 70, kPictureWhite}}},
 };
 
 class GeometryPictures : public ::testing::TestWithParam<PictureRow> {};

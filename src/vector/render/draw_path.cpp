@@ -35,26 +35,52 @@ void BezierAsLines(HDC dc, const POINT* three) {
     }
 }
 
+// Whether a figure of the list has no close mark of its own. A figure
+// ends at a move-to or at its close mark; what is drawn after a close mark
+// is a figure of its own.
+bool HasOpenFigure(const uint8_t* types, int n) {
+    bool open = false;  // drawn since the last move or close
+    for (int i = 0; types && i < n; ++i) {
+        const uint8_t kind = types[i] & ~PT_CLOSEFIGURE;
+        if (kind == PT_MOVETO) {
+            if (open) return true;
+            continue;
+        }
+        if (kind != PT_LINETO && kind != PT_BEZIERTO) continue;
+        open = !(types[i] & PT_CLOSEFIGURE);
+    }
+    return open;
+}
+
 }  // namespace
 
 int VecDrawReplayPoints(HDC dc, const POINT* points, const uint8_t* types, int n, int dashed) {
     if (dashed) return DashPolyDraw(dc, points, types, n);
-    if (!points || !types) return 1;
+    if (!points || !types || n <= 0) return 1;
+    // A figure is closed by its own mark; what follows a close starts where
+    // the closed figure did.
+    POINT start = points[0];
+    bool closed = false;
     for (int i = 0; i < n; ++i) {
-        switch (types[i]) {
-            case PT_MOVETO:
-            case PT_MOVETO | PT_CLOSEFIGURE: MoveToEx(dc, points[i].x, points[i].y, nullptr); break;
-            case PT_LINETO:
-            case PT_LINETO | PT_CLOSEFIGURE: LineTo(dc, points[i].x, points[i].y); break;
-            case PT_BEZIERTO:
-            case PT_BEZIERTO | PT_CLOSEFIGURE:
-                // A curve needs this point and the next two.
-                if (i + 2 >= n) return 1;
-                if (!PolyBezierTo(dc, points + i, 3)) BezierAsLines(dc, points + i);
-                i += 2;
-                break;
-            default: break;
+        const uint8_t kind = types[i] & ~PT_CLOSEFIGURE;
+        if (kind == PT_MOVETO) {
+            MoveToEx(dc, points[i].x, points[i].y, nullptr);
+            start = points[i];
+            closed = false;
+            continue;
         }
+        if (kind != PT_LINETO && kind != PT_BEZIERTO) continue;
+        if (closed) MoveToEx(dc, start.x, start.y, nullptr);
+        if (kind == PT_LINETO) {
+            LineTo(dc, points[i].x, points[i].y);
+        } else {
+            // A curve needs this point and the next two.
+            if (i + 2 >= n) return 1;
+            if (!PolyBezierTo(dc, points + i, 3)) BezierAsLines(dc, points + i);
+            i += 2;
+        }
+        closed = types[i] & PT_CLOSEFIGURE;
+        if (closed) CloseFigure(dc);
     }
     return 1;
 }
@@ -88,6 +114,14 @@ int VecDrawPath(HDC dc, const POINT* points, const uint8_t* types, int n, int cl
             VecDrawReplayPoints(dc, points, types, n, 1);
         } else if ((style & PS_STYLE_MASK) == PS_NULL) {
             FillPath(dc);
+        } else if (HasOpenFigure(types, n)) {
+            // The fill closes every figure, so the outline is a path of its
+            // own: stroked, an open figure stays open.
+            FillPath(dc);
+            BeginPath(dc);
+            VecDrawReplayPoints(dc, points, types, n, 0);
+            EndPath(dc);
+            StrokePath(dc);
         } else {
             StrokeAndFillPath(dc);
         }
@@ -118,6 +152,7 @@ void VecDrawClipToObject(VecRenderContext* ctx, const VecObjectRecord* record, i
     VecDrawReplayPoints(dc, VecRenderPoints(ctx), part.types, n, 0);
     EndPath(dc);
     SetPolyFillMode(dc, evenOdd ? ALTERNATE : WINDING);
-    SelectClipPath(dc, ctx->doc->renderOptions.clipCombineMode);
+    const bool joins = record->header.flags & VEC_OBJ_FLAG_CLIP_UNION;
+    SelectClipPath(dc, joins ? VEC_CLIP_OR : ctx->doc->renderOptions.clipCombineMode);
     AbortPath(dc);
 }

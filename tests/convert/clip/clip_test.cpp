@@ -58,6 +58,9 @@ TEST(ClipPaths, TwoShapesGiveTheirOutlinesInOrderBeforeTheElement) {
     PathData circle(&c.doc, clips[1]);
     EXPECT_GT(circle.desc.count, 4);
     EXPECT_EQ(circle.types().back() & 1, 1);
+    // The first outline sets the clip, the second joins it: their union.
+    EXPECT_EQ(int{clips[0].flags}, VEC_OBJ_FLAG_CLIP_PATH);
+    EXPECT_EQ(int{clips[1].flags}, VEC_OBJ_FLAG_CLIP_PATH | VEC_OBJ_FLAG_CLIP_UNION);
     VecRenderOptions options{};
     ASSERT_EQ(VecDocGetRenderOptions(&c.doc, &options), 1);
     EXPECT_EQ(int{options.clipCombineMode}, 5);
@@ -79,6 +82,8 @@ TEST(ClipPaths, ASecondUseCopiesTheCachedOutline) {
         EXPECT_EQ(ay, by);
     }
     EXPECT_EQ(first.types(), second.types());
+    // Each element's clip starts afresh, the copy too.
+    EXPECT_EQ(int{clips[2].flags}, VEC_OBJ_FLAG_CLIP_PATH);
 }
 
 // Slots are per layer: a nested svg's first object shares its slot number
@@ -110,9 +115,9 @@ TEST(ClipPaths, ReferencesThatGiveNoClip) {
         // A path clips by its figure; a line encloses nothing.
         {"<clipPath id='c'><path d='M0 0 L5 5 L0 5 Z'/></clipPath><circle r='1' clip-path='url(#c)'/>", "13 13 C 8 E"},
         {"<clipPath id='c'><line x2='5' y2='5'/></clipPath><circle r='1' clip-path='url(#c)'/>", "2 8 E"},
-        // The processing ends at the first child without an outline.
+        // A child without an outline adds nothing to the union; the others still clip.
         {"<clipPath id='c'><line x2='5'/><rect width='1' height='1'/></clipPath><circle r='1' clip-path='url(#c)'/>",
-         "2 3 8 E"},
+         "2 3 C 8 E"},
         // A clipPath that clips its own child, or two that name each other.
         {"<clipPath id='c'><rect width='1' height='1' clip-path='url(#c)'/></clipPath>", "3 E"},
         {"<clipPath id='a'><rect width='1' height='1' clip-path='url(#b)'/></clipPath>"

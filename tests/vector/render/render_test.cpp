@@ -339,6 +339,24 @@ TEST_F(RenderDoc, AClipPathClipsLaterShapesUntilTheNextOne) {
     EXPECT_EQ(Pixel(low.x, low.y), 0x0000FFu) << "drawn after clipping ended";
 }
 
+// A clip path marked as a union joins the clip before it, whatever the mode.
+TEST_F(RenderDoc, AUnionClipPathJoinsTheOneBefore) {
+    doc.renderOptions.clipCombineMode = RGN_COPY;
+    auto left = Closed({{-20, -15}, {-10, -15}, {-10, 15}, {-20, 15}}, VEC_OBJ_FLAG_CLIP_PATH);
+    auto right = Closed({{10, -15}, {20, -15}, {20, 15}, {10, 15}}, VEC_OBJ_FLAG_CLIP_PATH | VEC_OBJ_FLAG_CLIP_UNION);
+    left.desc.brush.gdi.lbStyle = BS_HOLLOW;
+    right.desc.brush.gdi.lbStyle = BS_HOLLOW;
+    Add(VEC_OBJ_PATH, &left.desc);
+    Add(VEC_OBJ_PATH, &right.desc);
+    auto clipped = FilledRect(-20, -15, 20, 15, 0x00FF00, NullPen());
+    Add(VEC_OBJ_RECTANGLE, &clipped);
+    ASSERT_EQ(Render(), 1);
+    const POINT a = Device(-15, 0), b = Device(15, 0), middle = Device(0, 0);
+    EXPECT_EQ(Pixel(a.x, a.y), 0x00FF00u);
+    EXPECT_EQ(Pixel(b.x, b.y), 0x00FF00u);
+    EXPECT_EQ(Pixel(middle.x, middle.y), 0xFFFFFFu);
+}
+
 TEST_F(RenderDoc, OpenPathsAreOutlinedAndClosedOnesFilled) {
     auto closed = Closed({{-15, -10}, {-5, -10}, {-5, 0}, {-15, 0}});
     closed.desc.pen = SolidPen(0x000001);
