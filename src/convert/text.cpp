@@ -264,6 +264,16 @@ int CharacterAlignment(int anchor) {
     return anchor == SVG_TEXT_ANCHOR_END ? VEC_TEXT_RIGHT | VEC_TEXT_BOTTOM : VEC_TEXT_BOTTOM;
 }
 
+// GDI text is drawn in its pen's colour and filled: a text whose brush fills
+// nothing, or in another colour, is drawn as its outline.
+int OutlineFlag(const VecTextDesc& desc) {
+    LOGBRUSH brush{};
+    LOGPEN pen{};
+    VecBrushToLogBrush(&desc.brush, &brush);
+    VecPenToLogPen(&desc.pen, &pen);
+    return brush.lbStyle == BS_NULL || brush.lbColor != pen.lopnColor ? VEC_TEXT_OUTLINE : 0;
+}
+
 struct RunPlacement {
     int kind;
     int recordIndex;
@@ -333,11 +343,7 @@ int ConvertRun(SvgConvertContext* cx, const RunPlacement& run, const char* chars
     desc.brush = cx->brush;
     desc.height = cx->fontSizePx;
     SetFont(run.block, &desc.font);
-    LOGBRUSH brush{};
-    LOGPEN pen{};
-    VecBrushToLogBrush(&desc.brush, &brush);
-    VecPenToLogPen(&desc.pen, &pen);
-    const int outline = brush.lbColor != pen.lopnColor ? VEC_TEXT_OUTLINE : 0;
+    const int outline = OutlineFlag(desc);
     const int anchor = run.block->textAnchor;
     const bool tb = run.block->writingMode == SVG_WRITING_MODE_TB;
 

@@ -177,10 +177,19 @@ const PictureRow kTextRows[] = {
      .boxes = {{58, 15, 84, 32, kPictureBlue, PictureFill::Some}}},
 };
 
+// Fill none is never filled, whatever colours the element before left.
+const PictureRow kTextPlaceRows[] = {
+    {.name = "TextOfFillNoneIsNotFilled",
+     .svg = PictureFramed("<rect x='10' y='10' width='20' height='20' fill='black' stroke='black'/>"
+                          "<text x='10' y='60' font-size='40' fill='none'>Hid</text>"),
+     .boxes = {{10, 10, 30, 30, kPictureBlack}}},
+};
+
 class PaintPictures : public ::testing::TestWithParam<PictureRow> {};
 TEST_P(PaintPictures, DrawAsMeant) { ExpectPicture(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Paints, PaintPictures, ::testing::ValuesIn(kPaintRows), PictureRowName);
 INSTANTIATE_TEST_SUITE_P(Strokes, PaintPictures, ::testing::ValuesIn(kStrokeRows), PictureRowName);
 INSTANTIATE_TEST_SUITE_P(Text, PaintPictures, ::testing::ValuesIn(kTextRows), PictureRowName);
+INSTANTIATE_TEST_SUITE_P(TextPlace, PaintPictures, ::testing::ValuesIn(kTextPlaceRows), PictureRowName);
 
 }  // namespace
