@@ -199,6 +199,9 @@ double At(SvgConvertContext* cx, const SvgLength* list, int count, int i, int ve
     return list && i >= 0 && i < count ? Pixels(cx, list[i], vertical) : 0;
 }
 double AngleAt(const double* list, int count, int i) { return list && i >= 0 && i < count ? list[i] : 0; }
+// Tenths of a degree counter-clockwise for a rotation in degrees clockwise;
+// whole turns go first, so that no rotation overflows on its way to an int.
+int Escapement(double degrees) { return TruncToInt((360 - VecTextFoldZ(degrees)) * 10); }
 
 // The lists a run reads, whatever its kind.
 struct RunLists {
@@ -358,7 +361,7 @@ int ConvertRun(SvgConvertContext* cx, const RunPlacement& run, const char* chars
     if (single) {
         desc.flags = SingleAlignment(run.kind, anchor) | outline;
         desc.anchor = {x0 + At(cx, l.dx, l.dxCount, 0, 0), cx->yOrigin - (y0 + At(cx, l.dy, l.dyCount, 0, 1)), 0, 0};
-        int escapement = l.rotateCount == 1 ? TruncToInt((360 - l.rotate[0]) * 10) : 0;
+        int escapement = l.rotateCount == 1 ? Escapement(l.rotate[0]) : 0;
         if (run.kind == SVG_ELEMENT_TSPAN && tb) escapement += 2700;
         desc.font.font.lfEscapement = escapement;
         return AddOne(cx, run, &desc, chars, length, LeadingBlanks(chars, length), p, out);
@@ -376,7 +379,7 @@ int ConvertRun(SvgConvertContext* cx, const RunPlacement& run, const char* chars
             else if (l.yCount >= 2) y = Pixels(cx, l.y[l.yCount - 1], 1);
         }
         desc.anchor = {x + At(cx, l.dx, l.dxCount, k, 0), cx->yOrigin - (y + At(cx, l.dy, l.dyCount, k, 1)), 0, 0};
-        desc.font.font.lfEscapement = TruncToInt((360 - AngleAt(l.rotate, l.rotateCount, k)) * 10);
+        desc.font.font.lfEscapement = Escapement(AngleAt(l.rotate, l.rotateCount, k));
         result = AddOne(cx, run, &desc, chars + i, 1, 0, p, out);
     }
     return result;

@@ -169,6 +169,31 @@ TEST(TextConversion, ObjectsOfRuns) {
     }
 }
 
+// A rotation is reduced by whole turns before it becomes tenths of a degree:
+// a huge one turns the text as its remainder does, under a turned group too.
+TEST(TextConversion, HugeRotationsTurnAsTheirRemainder) {
+    const struct {
+        const char* huge;
+        const char* remainder;
+    } angles[] = {{"2147483648", "128"}, {"-2147483649", "-129"}, {"2147483648 -2147483649", "128 -129"}};
+    for (const bool grouped : {false, true}) {
+        for (const auto& a : angles) {
+            const auto escapements = [&](const char* rotate) {
+                const std::string text = std::string("<text x='10' y='30' rotate='") + rotate + "'>AB</text>";
+                Converted c(Doc(grouped ? "<g transform='rotate(30)'>" + text + "</g>" : text));
+                EXPECT_EQ(c.result, 1) << rotate;
+                std::vector<int> out;
+                for (const auto& o : grouped ? c.group(0) : c.objects())
+                    if (o.type == VEC_OBJ_TEXT) out.push_back(c.data<VecTextDesc>(o).font.font.lfEscapement);
+                return out;
+            };
+            const auto expected = escapements(a.remainder);
+            EXPECT_FALSE(expected.empty());
+            EXPECT_EQ(escapements(a.huge), expected) << a.huge << (grouped ? " in a turned group" : "");
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
