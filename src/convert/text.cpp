@@ -253,18 +253,14 @@ void SetFont(const SvgPropertyBlock* block, VecFont* font) {
     f.lfFaceName[sizeof(f.lfFaceName) - 1] = '\0';
 }
 
-int SingleAlignment(int kind, int anchor) {
+// Every anchor keeps the baseline at the anchor's y: the middle flag puts it
+// there, in GDI text and outlines alike, whatever the anchor across.
+int Alignment(int anchor) {
     switch (anchor) {
-        case SVG_TEXT_ANCHOR_START: return kind == SVG_ELEMENT_TREF ? VEC_TEXT_BOTTOM : VEC_TEXT_MIDDLE;
-        case SVG_TEXT_ANCHOR_MIDDLE:
-            return VEC_TEXT_CENTRE | (kind == SVG_ELEMENT_TEXT ? VEC_TEXT_MIDDLE : VEC_TEXT_BOTTOM);
-        case SVG_TEXT_ANCHOR_END: return VEC_TEXT_RIGHT | VEC_TEXT_BOTTOM;
-        default: return VEC_TEXT_BOTTOM;
+        case SVG_TEXT_ANCHOR_MIDDLE: return VEC_TEXT_CENTRE | VEC_TEXT_MIDDLE;
+        case SVG_TEXT_ANCHOR_END: return VEC_TEXT_RIGHT | VEC_TEXT_MIDDLE;
+        default: return VEC_TEXT_MIDDLE;
     }
-}
-int CharacterAlignment(int anchor) {
-    if (anchor == SVG_TEXT_ANCHOR_MIDDLE) return VEC_TEXT_CENTRE | VEC_TEXT_BOTTOM;
-    return anchor == SVG_TEXT_ANCHOR_END ? VEC_TEXT_RIGHT | VEC_TEXT_BOTTOM : VEC_TEXT_BOTTOM;
 }
 
 // GDI text is drawn in its pen's colour and filled: a text whose brush fills
@@ -286,9 +282,8 @@ struct RunPlacement {
     bool xGiven, yGiven;
 };
 
-// The part of a text's advance that lies before its anchor, across and down.
+// The part of a text's advance that lies before its anchor.
 double ShareBefore(int flags) { return flags & VEC_TEXT_RIGHT ? 1 : flags & VEC_TEXT_CENTRE ? 0.5 : 0; }
-double ShareAbove(int flags) { return flags & VEC_TEXT_BOTTOM ? 1 : flags & VEC_TEXT_MIDDLE ? 0.5 : 0; }
 
 size_t LeadingBlanks(const char* text, size_t length) {
     size_t n = 0;
@@ -326,7 +321,7 @@ int AddOne(SvgConvertContext* cx, const RunPlacement& run, VecTextDesc* desc, co
     }
     if (result != 1) return result;
     if (run.kind == SVG_ELEMENT_TEXT && run.block->writingMode == SVG_WRITING_MODE_TB)
-        p->y = cx->yOrigin - desc->anchor.y + whole.cy * (1 - ShareAbove(desc->flags));
+        p->y = cx->yOrigin - desc->anchor.y + whole.cy;  // the next a line below
     else
         p->x = left + advance;
     return 1;
@@ -359,14 +354,14 @@ int ConvertRun(SvgConvertContext* cx, const RunPlacement& run, const char* chars
     const bool single = (run.kind == SVG_ELEMENT_TEXT || (l.xCount <= 1 && l.yCount <= 1)) && l.dxCount <= 1 &&
                         l.dyCount <= 1 && l.rotateCount <= 1;
     if (single) {
-        desc.flags = SingleAlignment(run.kind, anchor) | outline;
+        desc.flags = Alignment(anchor) | outline;
         desc.anchor = {x0 + At(cx, l.dx, l.dxCount, 0, 0), cx->yOrigin - (y0 + At(cx, l.dy, l.dyCount, 0, 1)), 0, 0};
         int escapement = l.rotateCount == 1 ? Escapement(l.rotate[0]) : 0;
         if (run.kind == SVG_ELEMENT_TSPAN && tb) escapement += 2700;
         desc.font.font.lfEscapement = escapement;
         return AddOne(cx, run, &desc, chars, length, LeadingBlanks(chars, length), p, out);
     }
-    desc.flags = CharacterAlignment(anchor) | outline;
+    desc.flags = Alignment(anchor) | outline;
     int result = 1;
     for (size_t i = 0; i < length && i < static_cast<size_t>(INT32_MAX); ++i) {
         const int k = static_cast<int>(i);

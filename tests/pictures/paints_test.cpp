@@ -177,12 +177,21 @@ const PictureRow kTextRows[] = {
      .boxes = {{58, 15, 84, 32, kPictureBlue, PictureFill::Some}}},
 };
 
-// Fill none is never filled, whatever colours the element before left.
+// Fill none is never filled, whatever colours the element before left; every
+// anchor keeps the baseline at y.
 const PictureRow kTextPlaceRows[] = {
     {.name = "TextOfFillNoneIsNotFilled",
      .svg = PictureFramed("<rect x='10' y='10' width='20' height='20' fill='black' stroke='black'/>"
                           "<text x='10' y='60' font-size='40' fill='none'>Hid</text>"),
      .boxes = {{10, 10, 30, 30, kPictureBlack}}},
+    {.name = "EveryAnchorKeepsTheBaseline",
+     .svg = PictureFramed("<text x='30' y='50' font-size='30' text-anchor='end'>H</text>"
+                          "<text x='50' y='50' font-size='30'><tspan text-anchor='middle' fill='red'>H</tspan></text>"
+                          "<text x='95' y='50' font-size='30' fill='blue'><tspan text-anchor='end'>H</tspan></text>"),
+     // raised, each would reach up to y 26
+     .boxes = {{10, 32, 33, 56, kPictureBlack, PictureFill::Some},
+               {38, 30, 62, 53, kPictureRed, PictureFill::Some},
+               {75, 30, 97, 53, kPictureBlue, PictureFill::Some}}},
 };
 
 class PaintPictures : public ::testing::TestWithParam<PictureRow> {};

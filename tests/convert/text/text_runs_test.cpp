@@ -165,7 +165,7 @@ TEST(TextConversion, ObjectsOfRuns) {
     for (int i = 0; i < 3; ++i) {
         const auto d = rotated.data<VecTextDesc>(objects[i]);
         EXPECT_EQ(d.font.font.lfEscapement, escapements[i]);
-        EXPECT_EQ(d.flags & 0x1F, 6);
+        EXPECT_EQ(d.flags & 0x1F, 10);
     }
 }
 
@@ -226,7 +226,7 @@ TEST(TextConversion, CharactersFlagsAndFaces) {
         int flags;
         const char* face;
     } cases[] = {
-        {"<text id='t'>abc</text><text x='50'><tref xlink:href='#t'/></text>", "", "abc", 4, "Arial"},
+        {"<text id='t'>abc</text><text x='50'><tref xlink:href='#t'/></text>", "", "abc", 8, "Arial"},
         {"<text fill='red' stroke='red'>a</text>", "", "a", 8, "Arial"},
         {"<text fill='red' stroke='blue'>a</text>", "", "a", 8 | 0x20, "Arial"},
         {"<text text-anchor='middle' font-family='Serif'>a</text>", "", "a", 10, "Serif"},
