@@ -390,14 +390,14 @@ void AdvanceAfterRun(SvgConvertContext* cx, const RunPlacement& run, SvgTextPosi
         return;
     }
     // A list counts from a stated position only: the one-entry default of
-    // an element without the attribute holds no position.
-    const int minimum = run.kind == SVG_ELEMENT_TSPAN ? 2 : 1;
+    // an element without the attribute holds no position. A shift holds for
+    // what follows, as a position does.
     if (tb) {
         if (l.xCount >= 1 && (run.xGiven || l.xCount >= 2)) p->x = Pixels(cx, l.x[l.xCount - 1], 0);
         if (l.dxCount >= 1) p->x += At(cx, l.dx, l.dxCount, l.dxCount - 1, 0);
     } else {
-        if (l.yCount >= minimum && (run.yGiven || l.yCount >= 2)) p->y = Pixels(cx, l.y[l.yCount - 1], 1);
-        if (l.dyCount >= minimum) p->y += At(cx, l.dy, l.dyCount, l.dyCount - 1, 1);
+        if (l.yCount >= 1 && (run.yGiven || l.yCount >= 2)) p->y = Pixels(cx, l.y[l.yCount - 1], 1);
+        if (l.dyCount >= 1) p->y += At(cx, l.dy, l.dyCount, l.dyCount - 1, 1);
     }
 }
 

@@ -178,7 +178,8 @@ const PictureRow kTextRows[] = {
 };
 
 // Fill none is never filled, whatever colours the element before left; every
-// anchor keeps the baseline at y.
+// anchor keeps the baseline at y; a tspan's dy, as its y, holds for what
+// follows.
 const PictureRow kTextPlaceRows[] = {
     {.name = "TextOfFillNoneIsNotFilled",
      .svg = PictureFramed("<rect x='10' y='10' width='20' height='20' fill='black' stroke='black'/>"
@@ -192,6 +193,14 @@ const PictureRow kTextPlaceRows[] = {
      .boxes = {{10, 32, 33, 56, kPictureBlack, PictureFill::Some},
                {38, 30, 62, 53, kPictureRed, PictureFill::Some},
                {75, 30, 97, 53, kPictureBlue, PictureFill::Some}}},
+    {.name = "TSpanDyHoldsForTheTextAfterIt",
+     .svg = PictureFramed("<text x='10' y='30' font-size='20'><tspan fill='red'>A</tspan>"
+                          "<tspan dy='40' fill='blue'>B</tspan>C</text>"),
+     .boxes = {{30, 52, 60, 75, kPictureBlack, PictureFill::Some}}},
+    {.name = "TSpanYHoldsForTheTextAfterIt",
+     .svg = PictureFramed("<text x='10' y='30' font-size='20'><tspan fill='red'>A</tspan>"
+                          "<tspan y='70' fill='blue'>B</tspan>C</text>"),
+     .boxes = {{30, 52, 60, 75, kPictureBlack, PictureFill::Some}}},
 };
 
 class PaintPictures : public ::testing::TestWithParam<PictureRow> {};
