@@ -178,8 +178,9 @@ const PictureRow kTextRows[] = {
 };
 
 // Fill none is never filled, whatever colours the element before left; every
-// anchor keeps the baseline at y; a tspan's dy, as its y, holds for what
-// follows.
+// anchor keeps the baseline at y; a text and its tspans without an x of
+// their own are anchored as one line; a tspan's dy, as its y, holds for
+// what follows.
 const PictureRow kTextPlaceRows[] = {
     {.name = "TextOfFillNoneIsNotFilled",
      .svg = PictureFramed("<rect x='10' y='10' width='20' height='20' fill='black' stroke='black'/>"
@@ -193,6 +194,13 @@ const PictureRow kTextPlaceRows[] = {
      .boxes = {{10, 32, 33, 56, kPictureBlack, PictureFill::Some},
                {38, 30, 62, 53, kPictureRed, PictureFill::Some},
                {75, 30, 97, 53, kPictureBlue, PictureFill::Some}}},
+    {.name = "RunsWithoutAnXAnchoredAsOneLine",
+     .svg = PictureFramed("<text x='50' y='50' font-size='30' text-anchor='middle'>AB<tspan fill='red'>CD</tspan></text>"),
+     .boxes = {{5, 25, 52, 56, kPictureBlack, PictureFill::Some}, {48, 25, 95, 56, kPictureRed, PictureFill::Some}}},
+    {.name = "CharactersWithoutAnXAnchoredWithTheLine",
+     .svg = PictureFramed("<text x='50' y='50' font-size='30' text-anchor='middle'><tspan dx='0 0'>AB</tspan>"
+                          "<tspan fill='red'>CD</tspan></text>"),
+     .boxes = {{5, 25, 52, 56, kPictureBlack, PictureFill::Some}, {48, 25, 95, 56, kPictureRed, PictureFill::Some}}},
     {.name = "TSpanDyHoldsForTheTextAfterIt",
      .svg = PictureFramed("<text x='10' y='30' font-size='20'><tspan fill='red'>A</tspan>"
                           "<tspan dy='40' fill='blue'>B</tspan>C</text>"),
