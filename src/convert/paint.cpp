@@ -409,15 +409,18 @@ bool SvgPropertiesHidden(const SvgPropertyBlock* block) {
     return SvgGroupHidden(block) || block->visibility == SVG_VISIBILITY_HIDDEN;
 }
 
+int SvgFontSizePixels(const SvgPropertyBlock* block, int current) {
+    // Converted from a copy: a record shared by several text runs is never
+    // converted twice.
+    if (block->fontSize.value <= 0) return current;
+    SvgLength size = block->fontSize;
+    SvgConvertLengthToPixels(&size, 1, 0, 0, 0, 0);
+    return TruncToInt(size.value);
+}
+
 int SvgConvertPrologue(SvgConvertContext* cx, const SvgPropertyBlock* block) {
     if (!block) return 1;
-    // The font size is converted from a copy: a record shared by several
-    // text runs is never converted twice.
-    if (block->fontSize.value > 0) {
-        SvgLength size = block->fontSize;
-        SvgConvertLengthToPixels(&size, 1, 0, 0, 0, 0);
-        cx->fontSizePx = TruncToInt(size.value);
-    }
+    cx->fontSizePx = SvgFontSizePixels(block, cx->fontSizePx);
     TakeCurrentColor(cx, block);  // once, for the stroke and the fill alike
     int strokeNone = 0;
     int result = SetupPen(cx, block, &strokeNone);

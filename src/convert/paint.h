@@ -8,6 +8,8 @@ int SvgConvertLengthToPixels(SvgLength* length, int vertical, int directional, i
 // Font size, pen, brush, visibility and clip object from an element's
 // properties, the first step of converting it; 1 without properties.
 int SvgConvertPrologue(SvgConvertContext* cx, const SvgPropertyBlock* block);
+// The element's font size in pixels, or current when it states none.
+int SvgFontSizePixels(const SvgPropertyBlock* block, int current);
 // Display none, or an opacity too faint to draw: a group is not drawn, nor
 // any of its members.
 bool SvgGroupHidden(const SvgPropertyBlock* block);

@@ -199,6 +199,9 @@ double At(SvgConvertContext* cx, const SvgLength* list, int count, int i, int ve
     return list && i >= 0 && i < count ? Pixels(cx, list[i], vertical) : 0;
 }
 double AngleAt(const double* list, int count, int i) { return list && i >= 0 && i < count ? list[i] : 0; }
+// Tenths of a degree counter-clockwise for a rotation in degrees clockwise;
+// whole turns go first, so that no rotation overflows on its way to an int.
+int Escapement(double degrees) { return TruncToInt((360 - VecTextFoldZ(degrees)) * 10); }
 
 // The lists a run reads, whatever its kind.
 struct RunLists {
@@ -250,18 +253,24 @@ void SetFont(const SvgPropertyBlock* block, VecFont* font) {
     f.lfFaceName[sizeof(f.lfFaceName) - 1] = '\0';
 }
 
-int SingleAlignment(int kind, int anchor) {
+// Every anchor keeps the baseline at the anchor's y: the middle flag puts it
+// there, in GDI text and outlines alike, whatever the anchor across.
+int Alignment(int anchor) {
     switch (anchor) {
-        case SVG_TEXT_ANCHOR_START: return kind == SVG_ELEMENT_TREF ? VEC_TEXT_BOTTOM : VEC_TEXT_MIDDLE;
-        case SVG_TEXT_ANCHOR_MIDDLE:
-            return VEC_TEXT_CENTRE | (kind == SVG_ELEMENT_TEXT ? VEC_TEXT_MIDDLE : VEC_TEXT_BOTTOM);
-        case SVG_TEXT_ANCHOR_END: return VEC_TEXT_RIGHT | VEC_TEXT_BOTTOM;
-        default: return VEC_TEXT_BOTTOM;
+        case SVG_TEXT_ANCHOR_MIDDLE: return VEC_TEXT_CENTRE | VEC_TEXT_MIDDLE;
+        case SVG_TEXT_ANCHOR_END: return VEC_TEXT_RIGHT | VEC_TEXT_MIDDLE;
+        default: return VEC_TEXT_MIDDLE;
     }
 }
-int CharacterAlignment(int anchor) {
-    if (anchor == SVG_TEXT_ANCHOR_MIDDLE) return VEC_TEXT_CENTRE | VEC_TEXT_BOTTOM;
-    return anchor == SVG_TEXT_ANCHOR_END ? VEC_TEXT_RIGHT | VEC_TEXT_BOTTOM : VEC_TEXT_BOTTOM;
+
+// GDI text is drawn in its pen's colour and filled: a text whose brush fills
+// nothing, or in another colour, is drawn as its outline.
+int OutlineFlag(const VecTextDesc& desc) {
+    LOGBRUSH brush{};
+    LOGPEN pen{};
+    VecBrushToLogBrush(&desc.brush, &brush);
+    VecPenToLogPen(&desc.pen, &pen);
+    return brush.lbStyle == BS_NULL || brush.lbColor != pen.lopnColor ? VEC_TEXT_OUTLINE : 0;
 }
 
 struct RunPlacement {
@@ -273,9 +282,8 @@ struct RunPlacement {
     bool xGiven, yGiven;
 };
 
-// The part of a text's advance that lies before its anchor, across and down.
+// The part of a text's advance that lies before its anchor.
 double ShareBefore(int flags) { return flags & VEC_TEXT_RIGHT ? 1 : flags & VEC_TEXT_CENTRE ? 0.5 : 0; }
-double ShareAbove(int flags) { return flags & VEC_TEXT_BOTTOM ? 1 : flags & VEC_TEXT_MIDDLE ? 0.5 : 0; }
 
 size_t LeadingBlanks(const char* text, size_t length) {
     size_t n = 0;
@@ -289,91 +297,116 @@ double Advance(const VecTextDesc& desc, const char* text, size_t length, SIZE* s
     return size->cx;
 }
 
-// One object for length characters at the description's anchor; P moves
-// past them by their advance in the text's own coordinates (never by bounds,
-// which a group's matrix has already moved). The first `lead` characters
-// are blanks that only move the rest on: drawn, they would count twice.
-int AddOne(SvgConvertContext* cx, const RunPlacement& run, VecTextDesc* desc, const char* begin, size_t length,
-           size_t lead, SvgTextPosition* p, VecObjectHeader* out) {
-    SIZE whole, opening;
-    const double advance = Advance(*desc, begin, length, &whole);
-    const double leadAdvance = Advance(*desc, begin, lead, &opening);
-    const double share = ShareBefore(desc->flags);
-    const double left = desc->anchor.x - share * advance;
-    int result = 1;
-    if (lead < length) {
-        desc->text = KernelCopy(begin + lead, length - lead);
-        if (!desc->text) return 8;
-        const double anchorX = desc->anchor.x;
-        desc->anchor.x = left + leadAdvance + share * (advance - leadAdvance);
-        result = SvgConvertPlaceObject(cx, VEC_OBJ_TEXT, desc, run.transform, run.recordIndex, out);
-        desc->anchor.x = anchorX;
-        KernelMemFree(desc->text);
-        desc->text = nullptr;
-    }
-    if (result != 1) return result;
-    if (run.kind == SVG_ELEMENT_TEXT && run.block->writingMode == SVG_WRITING_MODE_TB)
-        p->y = cx->yOrigin - desc->anchor.y + whole.cy * (1 - ShareAbove(desc->flags));
-    else
-        p->x = left + advance;
-    return 1;
-}
-
-int ConvertRun(SvgConvertContext* cx, const RunPlacement& run, const char* chars, SvgTextPosition* p,
-               VecObjectHeader* out) {
-    const size_t length = std::strlen(chars);
-    if (length == 0) return 1;
-    const RunLists& l = run.lists;
+// The description a run's objects share; pen, brush and the outline flag
+// come from the run's properties when it is placed.
+VecTextDesc RunDescription(const SvgConvertContext* cx, const RunPlacement& run) {
     VecTextDesc desc{};
     VecObjectHeaderInit(&desc.header);
     desc.header.type = VEC_OBJ_TEXT;
     desc.header.size = sizeof(desc);
-    if (!cx->visible || !cx->display) desc.header.flags |= VEC_OBJ_FLAG_HIDDEN;
-    desc.pen = cx->pen;
-    desc.brush = cx->brush;
     desc.height = cx->fontSizePx;
+    desc.flags = Alignment(run.block->textAnchor);
     SetFont(run.block, &desc.font);
-    LOGBRUSH brush{};
-    LOGPEN pen{};
-    VecBrushToLogBrush(&desc.brush, &brush);
-    VecPenToLogPen(&desc.pen, &pen);
-    const int outline = brush.lbColor != pen.lopnColor ? VEC_TEXT_OUTLINE : 0;
-    const int anchor = run.block->textAnchor;
+    return desc;
+}
+
+// The characters of one text object, laid out in the text's own coordinates
+// (never by bounds, which a group's matrix has already moved).
+struct TextPiece {
+    size_t begin, length;
+    size_t lead;   // opening blanks, which only move the rest on: drawn, they would count twice
+    double start;  // where its advance begins, before its chunk is anchored
+    double y;
+    int escapement;
+    double advance = 0, leadAdvance = 0;
+    int chunk = -1;  // its entry in TextLayout::chunks, or -1: placed on its own
+};
+
+// The pieces from one that states its own x up to the next such, anchored as
+// one line: middle and end shift them back by their share of its advance.
+struct TextChunk {
+    double start, end, share;
+};
+
+struct TextLayout {
+    std::vector<TextPiece> pieces;
+    std::vector<TextChunk> chunks;
+    bool chunkOpen = false;
+};
+
+// Lays a piece out at x, after the pieces before it on their line or, when
+// it states its own x, as the start of a new one; P moves past it. A piece
+// of a vertical (tb) text run stands alone, the next a line below it.
+void LayPiece(VecTextDesc* desc, const char* chars, TextPiece piece, double x, bool ownX, bool vertical,
+              SvgTextPosition* p, TextLayout* layout) {
+    desc->font.font.lfEscapement = piece.escapement;
+    SIZE whole, opening;
+    piece.advance = Advance(*desc, chars + piece.begin, piece.length, &whole);
+    piece.leadAdvance = Advance(*desc, chars + piece.begin, piece.lead, &opening);
+    if (vertical) {
+        piece.start = x - ShareBefore(desc->flags) * piece.advance;
+        p->y = piece.y + whole.cy;
+        layout->chunkOpen = false;
+    } else {
+        if (ownX || !layout->chunkOpen) layout->chunks.push_back({x, x, ShareBefore(desc->flags)});
+        layout->chunkOpen = true;
+        piece.start = x;
+        piece.chunk = static_cast<int>(layout->chunks.size() - 1);
+        p->x = x + piece.advance;
+        layout->chunks.back().end = p->x;
+    }
+    layout->pieces.push_back(piece);
+}
+
+// A run's pieces from P: one for the whole run, or one per character when a
+// list has an entry for more than one. textStart: P is the text's own x.
+void LayOutRun(SvgConvertContext* cx, const RunPlacement& run, const char* chars, bool textStart, SvgTextPosition* p,
+               TextLayout* layout) {
+    const size_t length = std::strlen(chars);
+    if (length == 0) return;
+    const RunLists& l = run.lists;
+    VecTextDesc desc = RunDescription(cx, run);
     const bool tb = run.block->writingMode == SVG_WRITING_MODE_TB;
+    const bool vertical = run.kind == SVG_ELEMENT_TEXT && tb;
 
     // The run's start: a position the element states, else where the last run ended.
     double x0 = p->x, y0 = p->y;
+    bool ownX = textStart;
     if (run.kind != SVG_ELEMENT_TEXT) {
-        if (l.xCount > 0 && run.xGiven) x0 = Pixels(cx, l.x[0], 0);
+        if (l.xCount > 0 && run.xGiven) {
+            x0 = Pixels(cx, l.x[0], 0);
+            ownX = true;
+        }
         if (l.yCount > 0 && run.yGiven) y0 = Pixels(cx, l.y[0], 1);
     }
     const bool single = (run.kind == SVG_ELEMENT_TEXT || (l.xCount <= 1 && l.yCount <= 1)) && l.dxCount <= 1 &&
                         l.dyCount <= 1 && l.rotateCount <= 1;
     if (single) {
-        desc.flags = SingleAlignment(run.kind, anchor) | outline;
-        desc.anchor = {x0 + At(cx, l.dx, l.dxCount, 0, 0), cx->yOrigin - (y0 + At(cx, l.dy, l.dyCount, 0, 1)), 0, 0};
-        int escapement = l.rotateCount == 1 ? TruncToInt((360 - l.rotate[0]) * 10) : 0;
+        int escapement = l.rotateCount == 1 ? Escapement(l.rotate[0]) : 0;
         if (run.kind == SVG_ELEMENT_TSPAN && tb) escapement += 2700;
-        desc.font.font.lfEscapement = escapement;
-        return AddOne(cx, run, &desc, chars, length, LeadingBlanks(chars, length), p, out);
+        const TextPiece piece{0, length, LeadingBlanks(chars, length), 0, y0 + At(cx, l.dy, l.dyCount, 0, 1),
+                              escapement};
+        LayPiece(&desc, chars, piece, x0 + At(cx, l.dx, l.dxCount, 0, 0), ownX, vertical, p, layout);
+        return;
     }
-    desc.flags = CharacterAlignment(anchor) | outline;
-    int result = 1;
     for (size_t i = 0; i < length && i < static_cast<size_t>(INT32_MAX); ++i) {
         const int k = static_cast<int>(i);
-        double x = p->x, y = y0;
+        double x = k == 0 ? x0 : p->x, y = y0;
+        bool own = k == 0 && ownX;
         if (run.kind == SVG_ELEMENT_TEXT) {
             y = p->y;
         } else {
-            if (k < l.xCount) x = k == 0 ? x0 : Pixels(cx, l.x[k], 0);
+            if (k > 0 && k < l.xCount) {
+                x = Pixels(cx, l.x[k], 0);
+                own = true;
+            }
             if (k < l.yCount) y = k == 0 ? y0 : Pixels(cx, l.y[k], 1);
             else if (l.yCount >= 2) y = Pixels(cx, l.y[l.yCount - 1], 1);
         }
-        desc.anchor = {x + At(cx, l.dx, l.dxCount, k, 0), cx->yOrigin - (y + At(cx, l.dy, l.dyCount, k, 1)), 0, 0};
-        desc.font.font.lfEscapement = TruncToInt((360 - AngleAt(l.rotate, l.rotateCount, k)) * 10);
-        result = AddOne(cx, run, &desc, chars + i, 1, 0, p, out);
+        const TextPiece piece{i, 1, 0, 0, y + At(cx, l.dy, l.dyCount, k, 1),
+                              Escapement(AngleAt(l.rotate, l.rotateCount, k))};
+        LayPiece(&desc, chars, piece, x + At(cx, l.dx, l.dxCount, k, 0), own, vertical, p, layout);
     }
-    return result;
 }
 
 // Where the next run starts after this one.
@@ -386,14 +419,14 @@ void AdvanceAfterRun(SvgConvertContext* cx, const RunPlacement& run, SvgTextPosi
         return;
     }
     // A list counts from a stated position only: the one-entry default of
-    // an element without the attribute holds no position.
-    const int minimum = run.kind == SVG_ELEMENT_TSPAN ? 2 : 1;
+    // an element without the attribute holds no position. A shift holds for
+    // what follows, as a position does.
     if (tb) {
         if (l.xCount >= 1 && (run.xGiven || l.xCount >= 2)) p->x = Pixels(cx, l.x[l.xCount - 1], 0);
         if (l.dxCount >= 1) p->x += At(cx, l.dx, l.dxCount, l.dxCount - 1, 0);
     } else {
-        if (l.yCount >= minimum && (run.yGiven || l.yCount >= 2)) p->y = Pixels(cx, l.y[l.yCount - 1], 1);
-        if (l.dyCount >= minimum) p->y += At(cx, l.dy, l.dyCount, l.dyCount - 1, 1);
+        if (l.yCount >= 1 && (run.yGiven || l.yCount >= 2)) p->y = Pixels(cx, l.y[l.yCount - 1], 1);
+        if (l.dyCount >= 1) p->y += At(cx, l.dy, l.dyCount, l.dyCount - 1, 1);
     }
 }
 
@@ -418,67 +451,148 @@ void SpacesForControls(char* text) {
         if (*c == '\n' || *c == '\t' || *c == '\r') *c = ' ';
 }
 
+// A run with its lists and characters (a tref's in a copy of its own), and
+// the pieces it was laid out in.
+struct PreparedRun {
+    RunPlacement placement;
+    char* chars;      // null: out of memory
+    char* trefChars;  // kernel memory
+    size_t firstPiece, pieceCount;
+};
+
+void PrepareRun(SvgReadContext* reader, const SvgTextData* text, const SvgTextRun& run, PreparedRun* out) {
+    RunPlacement& placement = out->placement;
+    placement = {run.kind, run.recordIndex, BlockOf(run.record), text->transform, {}, false, false};
+    int xmlSpace = SVG_XML_SPACE_DEFAULT;
+    out->chars = run.text;
+    if (run.kind == SVG_ELEMENT_TEXT) {
+        placement.lists = ListsOfText(text);
+        xmlSpace = text->xmlSpace;
+    } else if (run.kind == SVG_ELEMENT_TSPAN) {
+        auto* tspan = SvgAreaOf<SvgTSpanData>(run.record);
+        placement.lists = ListsOf(tspan);
+        placement.xGiven = tspan->xCount > 0 && tspan->x[0].given;
+        placement.yGiven = tspan->yCount > 0 && tspan->y[0].given;
+        xmlSpace = tspan->xmlSpace;
+    } else {
+        auto* tref = SvgAreaOf<SvgTRefData>(run.record);
+        placement.lists = ListsOf(tref);
+        placement.xGiven = tref->xCount > 0 && tref->x[0].given;
+        placement.yGiven = tref->yCount > 0 && tref->y[0].given;
+        xmlSpace = tref->xmlSpace;
+        out->chars = out->trefChars = TRefCharacters(reader, tref);
+    }
+    if (out->chars && (reader->rootXmlSpace == SVG_XML_SPACE_PRESERVE || xmlSpace == SVG_XML_SPACE_PRESERVE))
+        SpacesForControls(out->chars);
+}
+
+// Every run laid out in text order, P carried from one to the next, at the
+// font size each run's conversion will take.
+void LayOutRuns(SvgConvertContext* cx, SvgReadContext* reader, const SvgTextData* text, SvgTextRun* runs, int count,
+                PreparedRun* prepared, TextLayout* layout) {
+    SvgTextPosition p{0, 0}, textStart{0, 0};
+    bool first = true;
+    for (int i = 0; i < count; ++i) {
+        const SvgTextRun& run = runs[i];
+        if (!run.record) continue;  // a tref marker without its record adds nothing
+        PreparedRun& r = prepared[i];
+        PrepareRun(reader, text, run, &r);
+        cx->fontSizePx = SvgFontSizePixels(r.placement.block, cx->fontSizePx);
+        bool textStartsHere = false;
+        if (run.kind == SVG_ELEMENT_TEXT) {
+            if (first) textStart = p = {Pixels(cx, text->x, 0), Pixels(cx, text->y, 1)};
+            else textStart = p;
+            textStartsHere = first;
+            first = false;
+        }
+        if (!r.chars || !*r.chars) continue;
+        r.firstPiece = layout->pieces.size();
+        LayOutRun(cx, r.placement, r.chars, textStartsHere, &p, layout);
+        r.pieceCount = layout->pieces.size() - r.firstPiece;
+        AdvanceAfterRun(cx, r.placement, &p, textStart, r.placement.block->writingMode == SVG_WRITING_MODE_TB);
+    }
+}
+
+// The object of one piece, where it lies once its chunk is anchored.
+int PlacePiece(SvgConvertContext* cx, const RunPlacement& run, VecTextDesc* desc, const char* chars,
+               const TextPiece& piece, const TextLayout& layout, VecObjectHeader* out) {
+    if (piece.lead >= piece.length) return 1;
+    double start = piece.start;
+    if (piece.chunk >= 0) {
+        const TextChunk& chunk = layout.chunks[static_cast<size_t>(piece.chunk)];
+        start -= chunk.share * (chunk.end - chunk.start);
+    }
+    const double share = ShareBefore(desc->flags);
+    desc->anchor = {start + piece.leadAdvance + share * (piece.advance - piece.leadAdvance), cx->yOrigin - piece.y,
+                    0, 0};
+    desc->font.font.lfEscapement = piece.escapement;
+    desc->text = KernelCopy(chars + piece.begin + piece.lead, piece.length - piece.lead);
+    if (!desc->text) return 8;
+    const int result = SvgConvertPlaceObject(cx, VEC_OBJ_TEXT, desc, run.transform, run.recordIndex, out);
+    KernelMemFree(desc->text);
+    desc->text = nullptr;
+    return result;
+}
+
+// A run's objects, with the pen and brush its properties give; the answer of
+// the last.
+int PlaceRun(SvgConvertContext* cx, const PreparedRun& r, const TextLayout& layout, VecObjectHeader* out) {
+    VecTextDesc desc = RunDescription(cx, r.placement);
+    if (!cx->visible || !cx->display) desc.header.flags |= VEC_OBJ_FLAG_HIDDEN;
+    desc.pen = cx->pen;
+    desc.brush = cx->brush;
+    desc.flags |= OutlineFlag(desc);
+    int result = 1;
+    for (size_t i = r.firstPiece; i < r.firstPiece + r.pieceCount; ++i)
+        result = PlacePiece(cx, r.placement, &desc, r.chars, layout.pieces[i], layout, out);
+    return result;
+}
+
+int PlaceRuns(SvgConvertContext* cx, SvgReadContext* reader, const SvgTextRun* runs, int count,
+              const PreparedRun* prepared, const TextLayout& layout, VecObjectHeader* out) {
+    int result = 1;
+    for (int i = 0; i < count; ++i) {
+        if (!runs[i].record) continue;
+        const PreparedRun& r = prepared[i];
+        result = SvgConvertPrologue(cx, r.placement.block);
+        if (result != 1) continue;
+        if (!r.chars) {
+            result = FLT_ERR_NO_MEMORY;
+            continue;
+        }
+        if (!*r.chars) continue;
+        if (r.placement.block->clipPath.kind == SVG_REFERENCE_URL) {
+            result = SvgConvertClipPath(cx, reader, runs[i].recordIndex);
+            if (result != 1) continue;
+            cx->clipPending = 1;
+        }
+        result = PlaceRun(cx, r, layout, out);
+    }
+    return result;
+}
+
 }  // namespace
 
+// The runs are laid out first and placed after: a chunk is anchored by its
+// whole advance, known only once its last run is measured.
 int SvgConvertText(SvgConvertContext* cx, int index, SvgReadContext* reader, VecObjectHeader* out) {
     SvgTextRun* runs = nullptr;
     int count = 0;
     int result = SvgSplitTextRuns(reader, index, &runs, &count);
     if (result != 1) return result;
-    auto* text = SvgAreaOf<SvgTextData>(&reader->records[index]);
-    SvgTextPosition p{0, 0}, textStart{0, 0};
-    bool first = true;
-    for (int i = 0; i < count; ++i) {
-        SvgTextRun& run = runs[i];
-        if (!run.record) continue;  // a tref marker without its record adds nothing
-        const SvgPropertyBlock* block = BlockOf(run.record);
-        result = SvgConvertPrologue(cx, block);
-        if (result != 1) continue;
-        RunPlacement placement{run.kind, run.recordIndex, block, text->transform, {}, false, false};
-        int xmlSpace = SVG_XML_SPACE_DEFAULT;
-        char* chars = run.text;
-        char* trefChars = nullptr;
-        if (run.kind == SVG_ELEMENT_TEXT) {
-            placement.lists = ListsOfText(text);
-            xmlSpace = text->xmlSpace;
-            if (first) textStart = p = {Pixels(cx, text->x, 0), Pixels(cx, text->y, 1)};
-            else textStart = p;
-            first = false;
-        } else if (run.kind == SVG_ELEMENT_TSPAN) {
-            auto* tspan = SvgAreaOf<SvgTSpanData>(run.record);
-            placement.lists = ListsOf(tspan);
-            placement.xGiven = tspan->xCount > 0 && tspan->x[0].given;
-            placement.yGiven = tspan->yCount > 0 && tspan->y[0].given;
-            xmlSpace = tspan->xmlSpace;
-        } else {
-            auto* tref = SvgAreaOf<SvgTRefData>(run.record);
-            placement.lists = ListsOf(tref);
-            placement.xGiven = tref->xCount > 0 && tref->x[0].given;
-            placement.yGiven = tref->yCount > 0 && tref->y[0].given;
-            xmlSpace = tref->xmlSpace;
-            chars = trefChars = TRefCharacters(reader, tref);
-            if (!chars) {
-                result = FLT_ERR_NO_MEMORY;
-                continue;
-            }
-        }
-        if (!*chars) {
-            KernelMemFree(trefChars);
-            continue;
-        }
-        if (block->clipPath.kind == SVG_REFERENCE_URL) {
-            result = SvgConvertClipPath(cx, reader, run.recordIndex);
-            if (result != 1) {
-                KernelMemFree(trefChars);
-                continue;
-            }
-            cx->clipPending = 1;
-        }
-        if (reader->rootXmlSpace == SVG_XML_SPACE_PRESERVE || xmlSpace == SVG_XML_SPACE_PRESERVE) SpacesForControls(chars);
-        result = ConvertRun(cx, placement, chars, &p, out);
-        KernelMemFree(trefChars);
-        AdvanceAfterRun(cx, placement, &p, textStart, block->writingMode == SVG_WRITING_MODE_TB);
+    const auto* text = SvgAreaOf<SvgTextData>(&reader->records[index]);
+    std::vector<PreparedRun> prepared;
+    TextLayout layout;
+    const int fontSize = cx->fontSizePx;
+    try {
+        prepared.assign(static_cast<size_t>(count), PreparedRun{});
+        LayOutRuns(cx, reader, text, runs, count, prepared.data(), &layout);
+    } catch (const std::bad_alloc&) {
+        result = FLT_ERR_NO_MEMORY;
     }
+    cx->fontSizePx = fontSize;  // each run's conversion takes its size again
+    if (result == 1) result = PlaceRuns(cx, reader, runs, count, prepared.data(), layout, out);
+    for (const PreparedRun& r : prepared) KernelMemFree(r.trefChars);
     SvgFreeTextRuns(runs, count);
     return result;
 }

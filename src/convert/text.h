@@ -1,5 +1,6 @@
 // Text elements into text objects: the marked text split into runs, each run
-// placed after the previous one.
+// placed after the previous one, and the runs up to the next stated x
+// anchored as one line.
 #pragma once
 #include "convert/context.h"
 #include "svg/text/text_areas.h"

@@ -189,10 +189,45 @@ const PictureRow kTextRows[] = {
      .boxes = {{58, 15, 84, 32, kPictureBlue, PictureFill::Some}}},
 };
 
+// Fill none is never filled, whatever colours the element before left; every
+// anchor keeps the baseline at y; a text and its tspans without an x of
+// their own are anchored as one line; a tspan's dy, as its y, holds for
+// what follows.
+const PictureRow kTextPlaceRows[] = {
+    {.name = "TextOfFillNoneIsNotFilled",
+     .svg = PictureFramed("<rect x='10' y='10' width='20' height='20' fill='black' stroke='black'/>"
+                          "<text x='10' y='60' font-size='40' fill='none'>Hid</text>"),
+     .boxes = {{10, 10, 30, 30, kPictureBlack}}},
+    {.name = "EveryAnchorKeepsTheBaseline",
+     .svg = PictureFramed("<text x='30' y='50' font-size='30' text-anchor='end'>H</text>"
+                          "<text x='50' y='50' font-size='30'><tspan text-anchor='middle' fill='red'>H</tspan></text>"
+                          "<text x='95' y='50' font-size='30' fill='blue'><tspan text-anchor='end'>H</tspan></text>"),
+     // raised, each would reach up to y 26
+     .boxes = {{10, 32, 33, 56, kPictureBlack, PictureFill::Some},
+               {38, 30, 62, 53, kPictureRed, PictureFill::Some},
+               {75, 30, 97, 53, kPictureBlue, PictureFill::Some}}},
+    {.name = "RunsWithoutAnXAnchoredAsOneLine",
+     .svg = PictureFramed("<text x='50' y='50' font-size='30' text-anchor='middle'>AB<tspan fill='red'>CD</tspan></text>"),
+     .boxes = {{5, 25, 52, 56, kPictureBlack, PictureFill::Some}, {48, 25, 95, 56, kPictureRed, PictureFill::Some}}},
+    {.name = "CharactersWithoutAnXAnchoredWithTheLine",
+     .svg = PictureFramed("<text x='50' y='50' font-size='30' text-anchor='middle'><tspan dx='0 0'>AB</tspan>"
+                          "<tspan fill='red'>CD</tspan></text>"),
+     .boxes = {{5, 25, 52, 56, kPictureBlack, PictureFill::Some}, {48, 25, 95, 56, kPictureRed, PictureFill::Some}}},
+    {.name = "TSpanDyHoldsForTheTextAfterIt",
+     .svg = PictureFramed("<text x='10' y='30' font-size='20'><tspan fill='red'>A</tspan>"
+                          "<tspan dy='40' fill='blue'>B</tspan>C</text>"),
+     .boxes = {{30, 52, 60, 75, kPictureBlack, PictureFill::Some}}},
+    {.name = "TSpanYHoldsForTheTextAfterIt",
+     .svg = PictureFramed("<text x='10' y='30' font-size='20'><tspan fill='red'>A</tspan>"
+                          "<tspan y='70' fill='blue'>B</tspan>C</text>"),
+     .boxes = {{30, 52, 60, 75, kPictureBlack, PictureFill::Some}}},
+};
+
 class PaintPictures : public ::testing::TestWithParam<PictureRow> {};
 TEST_P(PaintPictures, DrawAsMeant) { ExpectPicture(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Paints, PaintPictures, ::testing::ValuesIn(kPaintRows), PictureRowName);
 INSTANTIATE_TEST_SUITE_P(Strokes, PaintPictures, ::testing::ValuesIn(kStrokeRows), PictureRowName);
 INSTANTIATE_TEST_SUITE_P(Text, PaintPictures, ::testing::ValuesIn(kTextRows), PictureRowName);
+INSTANTIATE_TEST_SUITE_P(TextPlace, PaintPictures, ::testing::ValuesIn(kTextPlaceRows), PictureRowName);
 
 }  // namespace

@@ -165,7 +165,32 @@ TEST(TextConversion, ObjectsOfRuns) {
     for (int i = 0; i < 3; ++i) {
         const auto d = rotated.data<VecTextDesc>(objects[i]);
         EXPECT_EQ(d.font.font.lfEscapement, escapements[i]);
-        EXPECT_EQ(d.flags & 0x1F, 6);
+        EXPECT_EQ(d.flags & 0x1F, 10);
+    }
+}
+
+// A rotation is reduced by whole turns before it becomes tenths of a degree:
+// a huge one turns the text as its remainder does, under a turned group too.
+TEST(TextConversion, HugeRotationsTurnAsTheirRemainder) {
+    const struct {
+        const char* huge;
+        const char* remainder;
+    } angles[] = {{"2147483648", "128"}, {"-2147483649", "-129"}, {"2147483648 -2147483649", "128 -129"}};
+    for (const bool grouped : {false, true}) {
+        for (const auto& a : angles) {
+            const auto escapements = [&](const char* rotate) {
+                const std::string text = std::string("<text x='10' y='30' rotate='") + rotate + "'>AB</text>";
+                Converted c(Doc(grouped ? "<g transform='rotate(30)'>" + text + "</g>" : text));
+                EXPECT_EQ(c.result, 1) << rotate;
+                std::vector<int> out;
+                for (const auto& o : grouped ? c.group(0) : c.objects())
+                    if (o.type == VEC_OBJ_TEXT) out.push_back(c.data<VecTextDesc>(o).font.font.lfEscapement);
+                return out;
+            };
+            const auto expected = escapements(a.remainder);
+            EXPECT_FALSE(expected.empty());
+            EXPECT_EQ(escapements(a.huge), expected) << a.huge << (grouped ? " in a turned group" : "");
+        }
     }
 }
 
@@ -201,7 +226,7 @@ TEST(TextConversion, CharactersFlagsAndFaces) {
         int flags;
         const char* face;
     } cases[] = {
-        {"<text id='t'>abc</text><text x='50'><tref xlink:href='#t'/></text>", "", "abc", 4, "Arial"},
+        {"<text id='t'>abc</text><text x='50'><tref xlink:href='#t'/></text>", "", "abc", 8, "Arial"},
         {"<text fill='red' stroke='red'>a</text>", "", "a", 8, "Arial"},
         {"<text fill='red' stroke='blue'>a</text>", "", "a", 8 | 0x20, "Arial"},
         {"<text text-anchor='middle' font-family='Serif'>a</text>", "", "a", 10, "Serif"},
