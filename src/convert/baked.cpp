@@ -3,6 +3,7 @@
 #include "convert/baked.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "base/codes.h"
 #include "base/numbers.h"
@@ -125,7 +126,9 @@ int AddTurnedText(SvgConvertContext* cx, const VecTextDesc* text, const SvgMatri
     turned.height = text->height * scale;
     turned.width = text->width * scale;
     const double degrees = TurnDegrees(m);
-    const int tenths = (turned.font.font.lfEscapement + TruncToInt(std::round(degrees * 10))) % 3600;
+    // In 64 bits: the escapement is whatever the text object was given.
+    const int tenths = static_cast<int>(
+        (int64_t{turned.font.font.lfEscapement} % 3600 + TruncToInt(std::round(degrees * 10))) % 3600);
     turned.font.font.lfEscapement = tenths < 0 ? tenths + 3600 : tenths;
     return SvgConvertAddObject(cx, VEC_OBJ_TEXT, &turned, elementIndex, out);
 }
