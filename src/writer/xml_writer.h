@@ -42,6 +42,9 @@ void XmlTextBufferAppendBytes(XmlTextBuffer* buffer, const char* bytes, int64_t 
 void XmlTextBufferAppend(XmlTextBuffer* buffer, const char* s);
 void XmlTextBufferAppendChar(XmlTextBuffer* buffer, int c);  // 0 appends nothing
 void XmlTextBufferAppendInt(XmlTextBuffer* buffer, int value);
+// Six significant digits as %g writes them, but never in exponent form, which
+// the file's own readers refuse: below 1e-4 six decimals (noise is 0), from
+// 1e6 up whole numbers.
 void XmlTextBufferAppendReal(XmlTextBuffer* buffer, double value);
 // The zero-terminated text (the terminator is not counted), or null when the
 // buffer failed or cannot make room for the terminator.
