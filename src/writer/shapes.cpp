@@ -141,7 +141,8 @@ int SvgEmitTextStart(SvgEmitter* e, const char* id, int32_t flags, const double 
     const int32_t anchor = flags & 3;
     XmlWriteAttributeName(w, "text-anchor");
     XmlWriteQuotedString(w, anchor == 1 ? "end" : anchor == 2 ? "middle" : "start");
-    return XmlCloseStartTag(w);
+    // A line break around the characters would read back as a blank.
+    return XmlCloseStartTagInline(w);
 }
 
-int SvgEmitTextEnd(SvgEmitter* e) { return XmlEndElement(&e->writer, "text"); }
+int SvgEmitTextEnd(SvgEmitter* e) { return XmlEndElementInline(&e->writer, "text"); }

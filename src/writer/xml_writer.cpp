@@ -161,6 +161,15 @@ void XmlTextBufferAppendBytes(XmlTextBuffer* buffer, const char* bytes, int64_t 
     buffer->free -= count;
 }
 
+void XmlTextBufferInsert(XmlTextBuffer* buffer, int64_t offset, const char* bytes, int64_t count) {
+    if (count <= 0 || !bytes || offset < 0 || offset > buffer->length || !Reserve(buffer, count)) return;
+    char* at = buffer->text + offset;
+    std::memmove(at + count, at, static_cast<size_t>(buffer->length - offset));
+    std::memcpy(at, bytes, static_cast<size_t>(count));
+    buffer->length += count;
+    buffer->free -= count;
+}
+
 void XmlTextBufferAppend(XmlTextBuffer* buffer, const char* s) {
     if (s) XmlTextBufferAppendBytes(buffer, s, static_cast<int64_t>(std::strlen(s)));
 }
@@ -245,6 +254,21 @@ int XmlEndElement(XmlWriter* writer, const char* name) {
     if (writer->depth > 0) --writer->depth;
     XmlTextBufferAppend(&writer->buffer, kLineEnd);
     Tabs(writer);
+    XmlTextBufferAppend(&writer->buffer, "</");
+    XmlTextBufferAppend(&writer->buffer, name);
+    XmlTextBufferAppendChar(&writer->buffer, '>');
+    XmlTextBufferAppend(&writer->buffer, kLineEnd);
+    return FLT_OK;
+}
+
+int XmlCloseStartTagInline(XmlWriter* writer) {
+    XmlTextBufferAppendChar(&writer->buffer, '>');
+    ++writer->depth;
+    return FLT_OK;
+}
+
+int XmlEndElementInline(XmlWriter* writer, const char* name) {
+    if (writer->depth > 0) --writer->depth;
     XmlTextBufferAppend(&writer->buffer, "</");
     XmlTextBufferAppend(&writer->buffer, name);
     XmlTextBufferAppendChar(&writer->buffer, '>');

@@ -167,8 +167,8 @@ TEST(SvgObjects, ElementsByType) {
              return Any(d);
          },
          "<text x=\"10\" y=\"20\" font-family=\"A&quot;B\" font-size=\"12\" transform=\"rotate(-45,10,20)\" "
-         "font-weight=\"700\" fill=\"#000000\" stroke=\"none\" text-anchor=\"middle\" >\r\n"
-         "a&lt;&amp;&gt;b\r\n</text>\r\n"},
+         "font-weight=\"700\" fill=\"#000000\" stroke=\"none\" text-anchor=\"middle\" >"
+         "a&lt;&amp;&gt;b</text>\r\n"},
         {"text: the height the conversion gives is the size, the font's lfHeight 0",
          [] {
              static char text[] = "Hi";
@@ -183,7 +183,7 @@ TEST(SvgObjects, ElementsByType) {
              return Any(d);
          },
          "<text x=\"10\" y=\"50\" font-family=\"Arial\" font-size=\"30\" fill=\"#000000\" stroke=\"none\" "
-         "text-anchor=\"start\" >\r\nHi\r\n</text>\r\n"},
+         "text-anchor=\"start\" >Hi</text>\r\n"},
     };
     for (const Case& c : cases) {
         Emitter e(100, c.scale);
