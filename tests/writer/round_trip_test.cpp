@@ -41,10 +41,22 @@ struct Loaded {
         converted = std::make_unique<Converted>(svg, info.get());
         EXPECT_EQ(converted->result, 1) << svg;
     }
+    // The types of the objects drawn, a clone's by its group's members:
+    // saves write groups as what they draw.
     std::vector<int> types() {
         std::vector<int> out;
-        for (const VecObjectHeader& h : converted->objects()) out.push_back(h.type);
+        AddTypes(converted->objects(), &out);
         return out;
+    }
+
+  private:
+    void AddTypes(const std::vector<VecObjectHeader>& objects, std::vector<int>* out) {
+        for (const VecObjectHeader& h : objects) {
+            if (h.type == VEC_OBJ_CLONE)
+                AddTypes(converted->group(converted->data<VecCloneDesc>(h).group.index), out);
+            else
+                out->push_back(h.type);
+        }
     }
 };
 
@@ -137,6 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripRow{"TextAtEnd",
                      PictureFramed("<text x='80' y='50' font-size='20' text-anchor='end'>ABC</text>"),
                      {{30, 30, 81, 55, kPictureBlack, PictureFill::Some}}},
+        RoundTripRow{"BoldText", PictureFramed("<text x='10' y='50' font-size='20' font-weight='bold'>Bold</text>")},
+        // Strokes keep their caps and widths, thin ones too.
+        RoundTripRow{"RoundCapsOnAThinStroke",
+                     PictureFramed("<path d='M10 10 L90 90' stroke='black' stroke-linecap='round' "
+                                   "stroke-linejoin='round'/>")},
+        RoundTripRow{"StrokeScaledBelowAPixel",
+                     PictureFramed("<g transform='scale(0.5)'><path d='M20 20 L180 180' stroke='black'/></g>")},
         // An image in the file: in its place.
         RoundTripRow{"EmbeddedImage",
                      PictureFramed(std::string("<image x='40' y='30' width='20' height='10' "
