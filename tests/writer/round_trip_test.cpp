@@ -26,6 +26,8 @@ struct RoundTripRow {
     std::string svg;
     std::vector<PictureBox> boxes = {};  // in the saved file's picture, at 100 x 100
     std::vector<PictureProbe> probes = {};
+    // False where one object of the first load is saved as two elements.
+    bool firstLoadComesBack = true;
 };
 
 void PrintTo(const RoundTripRow& row, std::ostream* out) { *out << row.name; }
@@ -90,8 +92,12 @@ TEST_P(RoundTrip, KeepsThePicture) {
     Loaded first(row.svg);
     const std::string once = Saved(&first.converted->doc, dir / "once.svg");
     Loaded again(once);
-    EXPECT_EQ(again.types(), first.types()) << once;
-    EXPECT_EQ(Saved(&again.converted->doc, dir / "twice.svg"), once);
+    if (row.firstLoadComesBack) {
+        EXPECT_EQ(again.types(), first.types()) << once;
+    }
+    const std::string twice = Saved(&again.converted->doc, dir / "twice.svg");
+    EXPECT_EQ(twice, once);
+    EXPECT_EQ(Loaded(twice).types(), again.types()) << twice;
 
     const Picture before = RenderPicture(row.svg, 100, 100);
     const Picture after = RenderPicture(once, 100, 100);
@@ -116,6 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripRow{"OpenFilledPath", PictureFramed("<path d='M20 20 L80 20 L80 80' fill='red' stroke='blue'/>"),
                      {},
                      {{70, 30, kPictureRed}, {30, 70, kPictureWhite}}},
+        // A rounded rect is one path that fills and strokes, saved as its
+        // fill and its stroke: two objects from then on.
+        RoundTripRow{"RoundedRect",
+                     PictureFramed("<rect x='20' y='20' width='60' height='60' rx='10' fill='red' stroke='blue'/>"),
+                     {},
+                     {{50, 50, kPictureRed}, {50, 20, kPictureBlue}},
+                     false},
         RoundTripRow{"FillWithoutStroke", PictureFramed("<path d='M20 20 L80 20 L80 80 Z' fill='lime'/>"),
                      {},
                      {{70, 30, kPictureLime}}},
