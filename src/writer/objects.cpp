@@ -282,6 +282,11 @@ int WriteOutline(SvgSaveContext* ctx, VecAnyDesc* desc) {
     return result;
 }
 
+// Readers drop a leading blank and join runs of them unless told to keep them.
+bool KeepsBlanks(const char* text) {
+    return text && (text[0] == ' ' || std::strstr(text, "  "));
+}
+
 int WriteText(SvgSaveContext* ctx, VecTextDesc* d) {
     const Mapped anchor = Map(ctx, d->anchor);
     SvgFontAttrs font;
@@ -292,7 +297,7 @@ int WriteText(SvgSaveContext* ctx, VecTextDesc* d) {
     if (d->height != 0) font.size = SvgScaledFontSize(std::fabs(d->height), ctx->scale);
     const Paint paint = PaintOf(ctx, &d->pen, &d->brush);
     SvgEmitter* e = ctx->emitter;
-    SvgEmitTextStart(e, nullptr, d->flags, anchor.p, &font, &paint.fill, &paint.stroke);
+    SvgEmitTextStart(e, nullptr, d->flags, anchor.p, &font, &paint.fill, &paint.stroke, KeepsBlanks(d->text));
     XmlWriteText(&e->writer, d->text);
     return SvgEmitTextEnd(e);
 }

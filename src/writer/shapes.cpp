@@ -130,10 +130,15 @@ int SvgEmitPolygon(SvgEmitter* e, const char* id, const double* points, int32_t 
 }
 
 int SvgEmitTextStart(SvgEmitter* e, const char* id, int32_t flags, const double position[2],
-                     const SvgFontAttrs* font, const SvgFillAttrs* fill, const SvgStrokeAttrs* stroke) {
+                     const SvgFontAttrs* font, const SvgFillAttrs* fill, const SvgStrokeAttrs* stroke,
+                     bool keepBlanks) {
     if (!position) return FLT_ERR_BAD_ARGUMENT;
     XmlWriter* w = &e->writer;
     SvgEmitShapeStart(e, "text", id, false);
+    if (keepBlanks) {
+        XmlWriteAttributeName(w, "xml:space");
+        XmlWriteQuotedString(w, "preserve");
+    }
     XmlWritePosition(w, position[0], position[1]);
     SvgEmitFont(e, font);
     SvgEmitFill(e, fill);

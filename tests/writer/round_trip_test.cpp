@@ -162,6 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripRow{"TextAtEnd",
                      PictureFramed("<text x='80' y='50' font-size='20' text-anchor='end'>ABC</text>"),
                      {{30, 30, 81, 55, kPictureBlack, PictureFill::Some}}},
+        RoundTripRow{"TextKeepsItsBlanks",
+                     PictureFramed("<text x='10' y='50' font-size='20' xml:space='preserve'>A   B</text>")},
         RoundTripRow{"BoldText", PictureFramed("<text x='10' y='50' font-size='20' font-weight='bold'>Bold</text>")},
         // Strokes keep their caps and widths, thin ones too.
         RoundTripRow{"RoundCapsOnAThinStroke",
