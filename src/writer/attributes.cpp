@@ -154,7 +154,8 @@ void SvgFontFromLogFont(const LOGFONTA* font, double scale, const double anchor[
     out->familyText[n] = 0;
     if (n > 0) out->family = out->familyText;
     out->size = SvgScaledFontSize(std::trunc(std::fabs(static_cast<double>(f.lfHeight))), scale);
-    out->rotation = f.lfEscapement / 10;
+    // Whole turns are no rotation: the reader keeps an upright text as 360.
+    out->rotation = f.lfEscapement / 10 % 360;
     out->rotationCentre[0] = anchor[0];
     out->rotationCentre[1] = anchor[1];
     out->underline = f.lfUnderline;

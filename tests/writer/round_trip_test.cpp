@@ -162,6 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripRow{"TextAtEnd",
                      PictureFramed("<text x='80' y='50' font-size='20' text-anchor='end'>ABC</text>"),
                      {{30, 30, 81, 55, kPictureBlack, PictureFill::Some}}},
+        // A text in a group: saved as the text it draws, upright either way.
+        RoundTripRow{"TextInAGroup",
+                     PictureFramed("<g transform='translate(10,0)'><text x='5' y='50'>Hello <tspan>world</tspan>"
+                                   "</text></g>")},
         RoundTripRow{"TextKeepsItsBlanks",
                      PictureFramed("<text x='10' y='50' font-size='20' xml:space='preserve'>A   B</text>")},
         RoundTripRow{"BoldText", PictureFramed("<text x='10' y='50' font-size='20' font-weight='bold'>Bold</text>")},
