@@ -277,6 +277,7 @@ int WriteOutline(SvgSaveContext* ctx, VecAnyDesc* desc) {
         result = EmitDrawnPath(ctx, list.points, list.types, list.count, arc ? Closes::None : Closes::Marked, paint,
                                fills);
     } catch (const std::bad_alloc&) {
+        // the result stays out of memory; the outline is freed all the same
     }
     VecObjectFreePath(&list);
     return result;
