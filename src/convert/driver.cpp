@@ -315,6 +315,9 @@ int Walk(SvgConvertContext* cx, LinkState* links) {
         if (result == 1 && linked) result = AttachLinks(cx, *links);
         if (result != 1) break;
         if (DoneWhenConverted(record)) SvgReleaseElementArea(record);
+        // What a pattern holds is drawn only as the pattern's paint, which
+        // the fills take by its id: it adds no objects, hidden or not.
+        if (record->type == SVG_ELEMENT_PATTERN) i = ends[i];
         // The clip ends beside the element, before its group or link closes.
         result = ResetClip(cx);
         CloseLinks(links, i);

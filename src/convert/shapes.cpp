@@ -168,15 +168,23 @@ int RecordImage(SvgConvertContext* cx, const SvgImageData* image, VecRasterDesc*
     return 1;
 }
 
-int AddFillCopy(SvgConvertContext* cx, int index, const VecPathDesc* path, const SvgTransform* list) {
+VecBrush HollowBrush() {
+    VecBrush brush{};
+    brush.size = sizeof brush;
+    brush.kind = VEC_BRUSH_GDI;
+    brush.gdi = {BS_HOLLOW, 0, 0};
+    return brush;
+}
+
+int AddFillCopy(SvgConvertContext* cx, int index, const VecPathDesc* path, const SvgTransform* list,
+                VecObjectHeader* out) {
     VecPathDesc fill = *path;
     int result = CopyPathArrays(path, &fill);
     if (result != 1) return result;
     CloseForFill(&fill);
     fill.pen.style = PS_NULL;
     fill.brush = cx->brush;
-    VecObjectHeader out{};
-    result = SvgConvertPlaceObject(cx, VEC_OBJ_PATH, &fill, list, index, &out);
+    result = SvgConvertPlaceObject(cx, VEC_OBJ_PATH, &fill, list, index, out);
     KernelMemFree(fill.points);
     KernelMemFree(fill.types);
     return result;
@@ -449,8 +457,16 @@ int SvgConvertPath(SvgConvertContext* cx, int index, SvgPathElementData* path, V
         result = AppendSegment(cx, &b, path->d.segments[k], &control, &start);
     SvgPropertyBlock* block = &path->properties;
     if (block->fillRule == SVG_FILL_RULE_EVENODD) desc.header.flags |= VEC_OBJ_FLAG_EVEN_ODD;
-    if (result == 1 && block->fill.kind != SVG_PAINT_NONE) result = AddFillCopy(cx, index, &desc, path->transform);
-    if (result == 1) result = SvgConvertPlaceObject(cx, VEC_OBJ_PATH, &desc, path->transform, index, out);
+    // The fill copy fills, closed, and the path only strokes; with no stroke
+    // to draw the copy is the whole element. So a fill saved and read again
+    // is one fill, a stroke one stroke, and neither grows a further copy.
+    const bool filled = block->fill.kind != SVG_PAINT_NONE;
+    const bool stroked = (desc.pen.style & PS_STYLE_MASK) != PS_NULL;
+    VecObjectHeader copy{};
+    if (result == 1 && filled) result = AddFillCopy(cx, index, &desc, path->transform, stroked ? &copy : out);
+    if (filled) desc.brush = HollowBrush();
+    if (result == 1 && (stroked || !filled))
+        result = SvgConvertPlaceObject(cx, VEC_OBJ_PATH, &desc, path->transform, index, out);
     SvgPathBuilderFree(&b);
     return result;
 }

@@ -49,6 +49,8 @@ constexpr const char* kStretches[] = {nullptr,           "normal",         "wide
 constexpr const char* kFontStyles[] = {nullptr, "normal", "italic", "oblique"};
 constexpr const char* kVariants[] = {nullptr, "normal", "small-caps"};
 constexpr const char* kWeights[] = {nullptr, "normal", "bold", "bolder", "lighter"};
+constexpr int32_t kWeightBold = 2;
+static_assert(std::string_view(kWeights[kWeightBold]) == "bold");
 
 template <size_t N>
 const char* Keyword(const char* const (&table)[N], int32_t code) {
@@ -108,11 +110,12 @@ void SvgStrokeFromPen(const VecPen* pen, double scale, SvgStrokeAttrs* out) {
             out->dashCount = d.count;
         }
     }
-    // A wide pen without cap or join bits is GDI's round, which SVG must be
-    // told: its defaults are butt and miter, so the pen would reload
-    // square-cut. A one-pixel pen has no caps or joins, and an extended
-    // pen's read-back keeps no cap or join bits to go by.
-    if (!pen->extended && plain.lopnWidth.x > 1) {
+    // A pen without cap or join bits is GDI's round, which SVG must be told:
+    // its defaults are butt and miter, so the pen would reload square-cut
+    // (and a one-pixel pen, which shows no caps, would reload with other
+    // bits and save otherwise the next time). An extended pen's read-back
+    // keeps no cap or join bits to go by.
+    if (!pen->extended) {
         out->linecap = SVG_STROKE_CAP_ROUND;
         out->linejoin = SVG_STROKE_JOIN_ROUND;
     }
@@ -122,7 +125,9 @@ void SvgStrokeFromPen(const VecPen* pen, double scale, SvgStrokeAttrs* out) {
     if ((style & PS_JOIN_MASK) == PS_JOIN_MITER) out->linejoin = SVG_STROKE_JOIN_MITER;
     out->kind = SVG_PAINT;
     out->colour = plain.lopnColor;
-    out->width = plain.lopnWidth.x * scale;
+    // A pen of width 0 draws one pixel wide. Said so, it reads back as the
+    // width-1 pen that SVG's default would give, and saves the same again.
+    out->width = plain.lopnWidth.x == 0 ? 1 : plain.lopnWidth.x * scale;
 }
 
 void SvgFillFromBrush(const VecBrush* brush, SvgFillAttrs* out) {
@@ -149,12 +154,15 @@ void SvgFontFromLogFont(const LOGFONTA* font, double scale, const double anchor[
     out->familyText[n] = 0;
     if (n > 0) out->family = out->familyText;
     out->size = SvgScaledFontSize(std::trunc(std::fabs(static_cast<double>(f.lfHeight))), scale);
-    out->rotation = f.lfEscapement / 10;
+    // Whole turns are no rotation: the reader keeps an upright text as 360.
+    out->rotation = f.lfEscapement / 10 % 360;
     out->rotationCentre[0] = anchor[0];
     out->rotationCentre[1] = anchor[1];
     out->underline = f.lfUnderline;
     if (f.lfItalic) out->style = 2;
     if (f.lfWeight >= 100 && f.lfWeight <= 900 && f.lfWeight % 100 == 0) out->weight = f.lfWeight / 100 + 4;
+    // Bold is 700, and the keyword is what reads back as bold.
+    if (f.lfWeight == FW_BOLD) out->weight = kWeightBold;
 }
 
 int SvgEmitFill(SvgEmitter* emitter, const SvgFillAttrs* fill) {

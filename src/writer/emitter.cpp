@@ -97,6 +97,8 @@ int SvgEmitterConstruct(SvgEmitter* emitter) {
     emitter->open = 0;
     emitter->handle = -1;
     emitter->displayNone = 0;
+    emitter->definitionsAt = -1;
+    emitter->definitionsDepth = 0;
     emitter->outputPath.clear();
     return XmlWriterConstruct(&emitter->writer, XML_TEXT_DEFAULT_CAPACITY, XML_TEXT_DEFAULT_STEP) == 1
                ? 1
@@ -203,6 +205,11 @@ int SvgEmitRaw(SvgEmitter* emitter, const char* text) {
 int SvgEmitHatchPatterns(SvgEmitter* emitter) {
     for (const HatchPattern& p : kHatches) SvgEmitRaw(emitter, HatchText(p).c_str());
     return 1;
+}
+
+void SvgMarkDefinitions(SvgEmitter* emitter) {
+    emitter->definitionsAt = emitter->writer.buffer.length;
+    emitter->definitionsDepth = emitter->writer.depth;
 }
 
 void SvgEmitShapeStart(SvgEmitter* emitter, const char* name, const char* id, bool empty) {

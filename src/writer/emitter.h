@@ -24,6 +24,10 @@ struct SvgEmitter {
     // Set while a hidden or clip-path object is written: its rendering
     // element carries display="none".
     int32_t displayNone = 0;
+    // Where definitions found while the objects are written go: the end of
+    // the head's defs (-1: not marked), and the depth there.
+    int64_t definitionsAt = -1;
+    int32_t definitionsDepth = 0;
 };
 
 // Open flags and mode handed to the open callback: read-write, create and
@@ -53,6 +57,8 @@ int SvgEmitUse(SvgEmitter* emitter, const double rect[4], const char* id, const 
 int SvgEmitRaw(SvgEmitter* emitter, const char* text);
 // The six hatch patterns fills refer to, as raw text.
 int SvgEmitHatchPatterns(SvgEmitter* emitter);
+// Marks the present place, inside the open defs, for later definitions.
+void SvgMarkDefinitions(SvgEmitter* emitter);
 
 // Opens an element that draws something: "<name ", the id, and
 // display="none" while the emitter says so.

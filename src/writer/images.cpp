@@ -78,14 +78,9 @@ int WriteEmbedded(SvgSaveContext* ctx, const VecRasterDesc* raster, const double
     GlobalFree(memory);
     if (!text) return FLT_ERR_NO_MEMORY;
 
-    SvgEmitter* e = ctx->emitter;
-    SvgEmitDefsStart(e);
-    SvgEmitImageData(e, id.c_str(), rect, text, static_cast<int64_t>(length));
-    SvgEmitDefsEnd(e);
+    const int result = SvgEmitImageData(ctx->emitter, id.c_str(), rect, text, static_cast<int64_t>(length));
     KernelMemFree(text);
-    SvgEmitSvgStart(e, nullptr, 1.0, rect, nullptr);
-    SvgEmitUse(e, nullptr, id.c_str(), nullptr);
-    return SvgEmitSvgEnd(e);
+    return result;
 }
 
 int WriteFile(SvgSaveContext* ctx, const VecRasterDesc* raster, const double rect[4]) {
@@ -150,14 +145,14 @@ int SvgEmitImageFile(SvgEmitter* e, const char* id, const double rect[4], const 
 int SvgEmitImageData(SvgEmitter* e, const char* id, const double rect[4], const char* base64, int64_t length) {
     if (!rect || !base64 || length < 0) return FLT_ERR_BAD_ARGUMENT;
     XmlWriter* w = &e->writer;
-    XmlBeginElement(w, "image", 0);
-    if (id) NamedString(w, "id", id);
+    SvgEmitShapeStart(e, "image", id, true);
+    XmlWritePosition(w, rect[0], rect[2]);
     Size(w, rect);
     XmlWriteAttributeName(w, "xlink:href");
     XmlTextBufferAppend(&w->buffer, "\"data:image/png;base64,\r\n");
     XmlTextBufferAppendBytes(&w->buffer, base64, length);
-    XmlTextBufferAppend(&w->buffer, "\"/>");
-    return 1;
+    XmlTextBufferAppend(&w->buffer, "\" ");
+    return XmlCloseEmptyElement(w);
 }
 
 int SvgEmitImageEnd(SvgEmitter* e) { return XmlEndElement(&e->writer, "image"); }

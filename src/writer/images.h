@@ -30,6 +30,7 @@ bool SvgImageFileNames(const std::string& outputPath, const char* imageFile, Svg
 // formed or the folder cannot be made; -5 when the copy fails. Nothing is
 // written unless the answer is 1.
 int SvgEmitImageFile(SvgEmitter* e, const char* id, const double rect[4], const char* fileName);
+// An image element in place (x, y, width, height) that carries its PNG data.
 int SvgEmitImageData(SvgEmitter* e, const char* id, const double rect[4], const char* base64, int64_t length);
 int SvgEmitImageEnd(SvgEmitter* e);
 

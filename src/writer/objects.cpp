@@ -13,6 +13,7 @@
 #include "vector/store.h"
 #include "writer/attributes.h"
 #include "writer/emitter.h"
+#include "writer/gradients.h"
 #include "writer/images.h"
 #include "writer/save.h"
 #include "writer/shapes.h"
@@ -52,12 +53,20 @@ struct PathData {
     std::vector<int32_t> segments;
 };
 
+// Which close marks path data takes: the points' own, none (an arc is drawn
+// open), or the points' own and one after the last point that draws, as a
+// fill closes its figure.
+enum class Closes { Marked, None, MarkedAndLast };
+
 // Path data from PolyDraw points. A leading line-to starts the figure (SVG
 // data must begin with a move); a Bezier without its three points, or a
-// type no command takes, ends the data. Without `closes`, close marks are
-// not written.
+// type no command takes, ends the data.
 bool BuildPathData(const SvgSaveContext* ctx, const VecVertex* points, const uint8_t* types, int32_t n,
-                   PathData* out, bool closes = true) {
+                   PathData* out, Closes closes = Closes::Marked) {
+    int32_t lastDrawn = -1;
+    if (closes == Closes::MarkedAndLast)
+        for (int32_t k = n - 1; k >= 0 && lastDrawn < 0; --k)
+            if ((types[k] & ~PT_CLOSEFIGURE) != PT_MOVETO) lastDrawn = k;
     try {
         for (int32_t i = 0; i < n;) {
             const uint8_t type = types[i] & ~PT_CLOSEFIGURE;
@@ -82,7 +91,8 @@ bool BuildPathData(const SvgSaveContext* ctx, const VecVertex* points, const uin
                 out->points.push_back(m.p[1]);
             }
             i += take;
-            if (closes && (types[i - 1] & PT_CLOSEFIGURE)) out->segments.push_back(SVG_PATH_CLOSE);
+            const bool closed = (types[i - 1] & PT_CLOSEFIGURE) || i - 1 == lastDrawn;
+            if (closes != Closes::None && closed) out->segments.push_back(SVG_PATH_CLOSE);
         }
     } catch (const std::bad_alloc&) {
         return false;
@@ -118,10 +128,37 @@ struct Paint {
     SvgFillAttrs fill;
 };
 
-Paint PaintOf(const SvgSaveContext* ctx, const VecPen* pen, const VecBrush* brush) {
+// An outline as what it draws: its fill, closed as a fill closes it, then its
+// stroke over no fill. A path read from a file is the same two objects (its
+// fill copy, and the path that only strokes), so saving and reading again
+// gives the same objects, and the same file.
+int EmitDrawnPath(SvgSaveContext* ctx, const VecVertex* points, const uint8_t* types, int32_t n, Closes closes,
+                  const Paint& paint, bool fills) {
+    if (fills) {
+        PathData data;
+        if (!BuildPathData(ctx, points, types, n, &data, Closes::MarkedAndLast)) return FLT_ERR_NO_MEMORY;
+        const SvgStrokeAttrs none{};
+        EmitPathData(ctx, data, &paint.fill, &none);
+        if (paint.stroke.kind != SVG_PAINT) return 1;
+    }
+    PathData data;
+    if (!BuildPathData(ctx, points, types, n, &data, closes)) return FLT_ERR_NO_MEMORY;
+    SvgFillAttrs none{};
+    none.fillRule = paint.fill.fillRule;
+    return EmitPathData(ctx, data, &none, &paint.stroke);
+}
+
+bool AnyClosed(const uint8_t* types, int32_t n) {
+    return std::any_of(types, types + n, [](uint8_t t) { return (t & PT_CLOSEFIGURE) != 0; });
+}
+
+// A gradient brush fills with its gradient, written once into defs.
+Paint PaintOf(SvgSaveContext* ctx, const VecPen* pen, const VecBrush* brush) {
     Paint p;
     if (pen) SvgStrokeFromPen(pen, ctx->scale, &p.stroke);
     if (brush) SvgFillFromBrush(brush, &p.fill);
+    if (brush && brush->kind == VEC_BRUSH_GRADIENT && p.fill.kind == SVG_PAINT)
+        if (const char* id = SvgGradientId(&ctx->gradients, brush->gradient)) p.fill.patternId = id;
     return p;
 }
 
@@ -198,11 +235,12 @@ int WriteCircle(SvgSaveContext* ctx, VecCircleDesc* d) {
 
 int WritePath(SvgSaveContext* ctx, VecPathDesc* d) {
     if (!d->points || !d->types || d->count <= 0) return 1;
-    PathData data;
-    if (!BuildPathData(ctx, d->points, d->types, d->count, &data)) return FLT_ERR_NO_MEMORY;
     Paint paint = PaintOf(ctx, &d->pen, &d->brush);
     if (d->header.flags & VEC_OBJ_FLAG_EVEN_ODD) paint.fill.fillRule = 2;
-    return EmitPathData(ctx, data, &paint.fill, &paint.stroke);
+    // A path without a close mark is drawn as a line, unfilled.
+    const bool fills = paint.fill.kind == SVG_PAINT &&
+                       (AnyClosed(d->types, d->count) || (d->header.flags & VEC_OBJ_FLAG_FILL_THEN_OUTLINE));
+    return EmitDrawnPath(ctx, d->points, d->types, d->count, Closes::Marked, paint, fills);
 }
 
 struct OutlinePaint {
@@ -231,14 +269,23 @@ int WriteOutline(SvgSaveContext* ctx, VecAnyDesc* desc) {
     }
     // An arc's outline carries a close mark, but an arc is drawn open.
     const bool arc = desc->header.type == VEC_OBJ_ARC || desc->header.type == VEC_OBJ_ELLIPSE_ARC;
-    PathData data;
-    const bool mapped = BuildPathData(ctx, list.points, list.types, list.count, &data, !arc);
-    VecObjectFreePath(&list);
-    if (!mapped) return FLT_ERR_NO_MEMORY;
     const OutlinePaint op = OutlinePaintOf(desc);
-    const Paint paint = PaintOf(ctx, op.pen, op.brush);
-    const SvgFillAttrs none{};
-    return EmitPathData(ctx, data, op.brush ? &paint.fill : &none, &paint.stroke);
+    int result = FLT_ERR_NO_MEMORY;
+    try {
+        const Paint paint = PaintOf(ctx, op.pen, op.brush);
+        const bool fills = op.brush && paint.fill.kind == SVG_PAINT;
+        result = EmitDrawnPath(ctx, list.points, list.types, list.count, arc ? Closes::None : Closes::Marked, paint,
+                               fills);
+    } catch (const std::bad_alloc&) {
+        // the result stays out of memory; the outline is freed all the same
+    }
+    VecObjectFreePath(&list);
+    return result;
+}
+
+// Readers drop a leading blank and join runs of them unless told to keep them.
+bool KeepsBlanks(const char* text) {
+    return text && (text[0] == ' ' || std::strstr(text, "  "));
 }
 
 int WriteText(SvgSaveContext* ctx, VecTextDesc* d) {
@@ -251,7 +298,7 @@ int WriteText(SvgSaveContext* ctx, VecTextDesc* d) {
     if (d->height != 0) font.size = SvgScaledFontSize(std::fabs(d->height), ctx->scale);
     const Paint paint = PaintOf(ctx, &d->pen, &d->brush);
     SvgEmitter* e = ctx->emitter;
-    SvgEmitTextStart(e, nullptr, d->flags, anchor.p, &font, &paint.fill, &paint.stroke);
+    SvgEmitTextStart(e, nullptr, d->flags, anchor.p, &font, &paint.fill, &paint.stroke, KeepsBlanks(d->text));
     XmlWriteText(&e->writer, d->text);
     return SvgEmitTextEnd(e);
 }

@@ -14,6 +14,7 @@
 #include "vector/store.h"
 #include "vector/transform.h"
 #include "writer/emitter.h"
+#include "writer/gradients.h"
 #include "writer/objects.h"
 
 int SvgResolveOutputPath(const char* fileName, std::string* path) {
@@ -46,8 +47,10 @@ int WriteDocument(VectorDocument* doc, SvgEmitter* emitter, const std::string& p
     SvgEmitRootStart(emitter);
     SvgEmitDefsStart(emitter);
     SvgEmitHatchPatterns(emitter);
+    SvgMarkDefinitions(emitter);
     SvgEmitDefsEnd(emitter);
     result = VecDocEnumObjects(doc, SvgWriteObject, ctx, 0);
+    SvgEmitGradientDefs(emitter, ctx->gradients);
     SvgEmitSvgEnd(emitter);
     // The text built so far reaches the file even after a failed object.
     const int written = SvgEmitterEnd(emitter);

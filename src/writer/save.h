@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vector/records.h"
+#include "writer/gradients.h"
 
 struct SvgEmitter;
 struct FltSaveRequest;
@@ -22,6 +23,8 @@ struct SvgSaveContext {
     // Flags of the clone being written that its objects take on (hidden,
     // clip path).
     int32_t inheritedFlags = 0;
+    // The gradients the fills refer to, written into defs at the end.
+    SvgGradientDefs gradients;
 };
 
 // Drawings whose larger side exceeds this many units are shrunk to it.

@@ -130,10 +130,15 @@ int SvgEmitPolygon(SvgEmitter* e, const char* id, const double* points, int32_t 
 }
 
 int SvgEmitTextStart(SvgEmitter* e, const char* id, int32_t flags, const double position[2],
-                     const SvgFontAttrs* font, const SvgFillAttrs* fill, const SvgStrokeAttrs* stroke) {
+                     const SvgFontAttrs* font, const SvgFillAttrs* fill, const SvgStrokeAttrs* stroke,
+                     bool keepBlanks) {
     if (!position) return FLT_ERR_BAD_ARGUMENT;
     XmlWriter* w = &e->writer;
     SvgEmitShapeStart(e, "text", id, false);
+    if (keepBlanks) {
+        XmlWriteAttributeName(w, "xml:space");
+        XmlWriteQuotedString(w, "preserve");
+    }
     XmlWritePosition(w, position[0], position[1]);
     SvgEmitFont(e, font);
     SvgEmitFill(e, fill);
@@ -141,7 +146,8 @@ int SvgEmitTextStart(SvgEmitter* e, const char* id, int32_t flags, const double 
     const int32_t anchor = flags & 3;
     XmlWriteAttributeName(w, "text-anchor");
     XmlWriteQuotedString(w, anchor == 1 ? "end" : anchor == 2 ? "middle" : "start");
-    return XmlCloseStartTag(w);
+    // A line break around the characters would read back as a blank.
+    return XmlCloseStartTagInline(w);
 }
 
-int SvgEmitTextEnd(SvgEmitter* e) { return XmlEndElement(&e->writer, "text"); }
+int SvgEmitTextEnd(SvgEmitter* e) { return XmlEndElementInline(&e->writer, "text"); }

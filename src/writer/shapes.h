@@ -34,7 +34,9 @@ int SvgEmitLine(SvgEmitter* e, const char* id, const double a[2], const double b
 int SvgEmitPolyline(SvgEmitter* e, const char* id, const double* points, int32_t n, const SvgStrokeAttrs* stroke);
 int SvgEmitPolygon(SvgEmitter* e, const char* id, const double* points, int32_t n, const SvgFillAttrs* fill,
                    const SvgStrokeAttrs* stroke);
-// Start tag of text; flags & 3: 1 end, 2 middle, else start.
+// Start tag of text; flags & 3: 1 end, 2 middle, else start. keepBlanks
+// asks readers to keep every blank of the characters (xml:space).
 int SvgEmitTextStart(SvgEmitter* e, const char* id, int32_t flags, const double position[2],
-                     const SvgFontAttrs* font, const SvgFillAttrs* fill, const SvgStrokeAttrs* stroke);
+                     const SvgFontAttrs* font, const SvgFillAttrs* fill, const SvgStrokeAttrs* stroke,
+                     bool keepBlanks = false);
 int SvgEmitTextEnd(SvgEmitter* e);

@@ -1,6 +1,7 @@
 #include "writer/xml_writer.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "base/codes.h"
@@ -68,6 +69,34 @@ void AppendEscaped(XmlTextBuffer* buffer, const char* s, bool quote, bool greate
     }
 }
 
+// Room for any double in fixed form: 309 digits, a sign and six decimals.
+constexpr size_t kRealChars = 330;
+
+// Six significant digits, as %g writes them, but never in the host's locale
+// (a decimal comma would break every coordinate) and never in exponent form,
+// which the readers of point lists refuse: magnitudes below 1e-4 get six
+// decimals, so noise such as 1.42109e-14 is 0, and those from 1e6 up are
+// whole numbers. Nothing reads "nan" or "inf": they are 0.
+size_t FormatReal(double value, char (&out)[kRealChars]) {
+    if (!std::isfinite(value)) value = 0;
+    char* const end = out + kRealChars;
+    char* last = std::to_chars(out, end, value, std::chars_format::general, 6).ptr;
+    if (std::memchr(out, 'e', static_cast<size_t>(last - out))) {
+        const bool small = std::fabs(value) < 1;
+        last = std::to_chars(out, end, value, std::chars_format::fixed, small ? 6 : 0).ptr;
+        if (small) {
+            while (last[-1] == '0') --last;
+            if (last[-1] == '.') --last;
+        }
+    }
+    size_t n = static_cast<size_t>(last - out);
+    if (n == 2 && out[0] == '-' && out[1] == '0') {
+        out[0] = '0';
+        n = 1;
+    }
+    return n;
+}
+
 void Tabs(XmlWriter* writer) {
     if (writer->indent != 1) return;
     for (int32_t i = 0; i < writer->depth; ++i) XmlTextBufferAppendChar(&writer->buffer, '\t');
@@ -132,6 +161,15 @@ void XmlTextBufferAppendBytes(XmlTextBuffer* buffer, const char* bytes, int64_t 
     buffer->free -= count;
 }
 
+void XmlTextBufferInsert(XmlTextBuffer* buffer, int64_t offset, const char* bytes, int64_t count) {
+    if (count <= 0 || !bytes || offset < 0 || offset > buffer->length || !Reserve(buffer, count)) return;
+    char* at = buffer->text + offset;
+    std::memmove(at + count, at, static_cast<size_t>(buffer->length - offset));
+    std::memcpy(at, bytes, static_cast<size_t>(count));
+    buffer->length += count;
+    buffer->free -= count;
+}
+
 void XmlTextBufferAppend(XmlTextBuffer* buffer, const char* s) {
     if (s) XmlTextBufferAppendBytes(buffer, s, static_cast<int64_t>(std::strlen(s)));
 }
@@ -149,11 +187,9 @@ void XmlTextBufferAppendInt(XmlTextBuffer* buffer, int value) {
 }
 
 void XmlTextBufferAppendReal(XmlTextBuffer* buffer, double value) {
-    // Six significant digits, as %g writes them, but never in the host's
-    // locale: a decimal comma would break every coordinate.
-    char digits[64];
-    auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
-    XmlTextBufferAppendBytes(buffer, digits, result.ptr - digits);
+    char digits[kRealChars];
+    const size_t n = FormatReal(value, digits);
+    XmlTextBufferAppendBytes(buffer, digits, static_cast<int64_t>(n));
 }
 
 char* XmlTextBufferTerminate(XmlTextBuffer* buffer) {
@@ -218,6 +254,21 @@ int XmlEndElement(XmlWriter* writer, const char* name) {
     if (writer->depth > 0) --writer->depth;
     XmlTextBufferAppend(&writer->buffer, kLineEnd);
     Tabs(writer);
+    XmlTextBufferAppend(&writer->buffer, "</");
+    XmlTextBufferAppend(&writer->buffer, name);
+    XmlTextBufferAppendChar(&writer->buffer, '>');
+    XmlTextBufferAppend(&writer->buffer, kLineEnd);
+    return FLT_OK;
+}
+
+int XmlCloseStartTagInline(XmlWriter* writer) {
+    XmlTextBufferAppendChar(&writer->buffer, '>');
+    ++writer->depth;
+    return FLT_OK;
+}
+
+int XmlEndElementInline(XmlWriter* writer, const char* name) {
+    if (writer->depth > 0) --writer->depth;
     XmlTextBufferAppend(&writer->buffer, "</");
     XmlTextBufferAppend(&writer->buffer, name);
     XmlTextBufferAppendChar(&writer->buffer, '>');

@@ -40,8 +40,13 @@ void XmlTextBufferReset(XmlTextBuffer* buffer);
 void XmlTextBufferFree(XmlTextBuffer* buffer);
 void XmlTextBufferAppendBytes(XmlTextBuffer* buffer, const char* bytes, int64_t count);
 void XmlTextBufferAppend(XmlTextBuffer* buffer, const char* s);
+// Puts the bytes in at `offset` (0 to the length), the text after it moved up.
+void XmlTextBufferInsert(XmlTextBuffer* buffer, int64_t offset, const char* bytes, int64_t count);
 void XmlTextBufferAppendChar(XmlTextBuffer* buffer, int c);  // 0 appends nothing
 void XmlTextBufferAppendInt(XmlTextBuffer* buffer, int value);
+// Six significant digits as %g writes them, but never in exponent form, which
+// the file's own readers refuse: below 1e-4 six decimals (noise is 0), from
+// 1e6 up whole numbers.
 void XmlTextBufferAppendReal(XmlTextBuffer* buffer, double value);
 // The zero-terminated text (the terminator is not counted), or null when the
 // buffer failed or cannot make room for the terminator.
@@ -57,6 +62,10 @@ int XmlCloseStartTag(XmlWriter* writer);
 int XmlBeginEmptyElement(XmlWriter* writer, const char* name, int close);
 int XmlCloseEmptyElement(XmlWriter* writer);
 int XmlEndElement(XmlWriter* writer, const char* name);
+// The same for an element whose character content counts to the last blank
+// (text): no line end after the start tag, none before the end tag.
+int XmlCloseStartTagInline(XmlWriter* writer);
+int XmlEndElementInline(XmlWriter* writer, const char* name);
 int XmlWriteComment(XmlWriter* writer, const char* text);
 int XmlWriteAttributeName(XmlWriter* writer, const char* name);
 // The value is escaped: & < and " become references, and control bytes that

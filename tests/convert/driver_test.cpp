@@ -40,7 +40,7 @@ TEST(ConvertDriver, GroupsCloseAfterTheirWholeSubtree) {
         size_t inGroup;
     } cases[] = {
         {"<g><defs><rect width='1' height='1'/></defs><rect width='2' height='2'/></g>", 2},
-        {"<g><clipPath id='c'><path d='M0 0 L1 1'/></clipPath><rect width='2' height='2'/></g>", 3},
+        {"<g><clipPath id='c'><path d='M0 0 L1 1'/></clipPath><rect width='2' height='2'/></g>", 2},
         {"<g><rect width='1' height='1'><title>t</title></rect><rect width='2' height='2'/></g>", 2},
         {"<g><switch><rect width='1' height='1'/></switch><rect width='2' height='2'/></g>", 2},
         {"<g><g/><rect width='2' height='2'/></g>", 2},
@@ -200,16 +200,15 @@ TEST(ConvertDriver, ClippedElementsNameTheirClipAndResetItAfterwards) {
     c.RegisterId(c.record(SVG_ELEMENT_CLIP_PATH), "c");
     ASSERT_EQ(c.Convert(), 1);
     auto objects = c.objects();
-    ASSERT_EQ(objects.size(), 6u);
-    // The clip path's own objects are not drawn; the fill copy comes first.
+    ASSERT_EQ(objects.size(), 5u);
+    // The clip path's own object, its fill (it strokes nothing), is not drawn.
     EXPECT_TRUE(objects[0].flags & VEC_OBJ_FLAG_HIDDEN);
-    EXPECT_TRUE(objects[1].flags & VEC_OBJ_FLAG_HIDDEN);
-    EXPECT_EQ(Copy(objects[2].flags), VEC_OBJ_FLAG_CLIP_PATH);
-    EXPECT_EQ(Copy(objects[3].userValue), Copy(objects[0].slot));
-    EXPECT_EQ(Copy(objects[4].flags), VEC_OBJ_FLAG_CLIP_PATH);
-    PathData reset(&c.doc, objects[4]);
+    EXPECT_EQ(Copy(objects[1].flags), VEC_OBJ_FLAG_CLIP_PATH);
+    EXPECT_EQ(Copy(objects[2].userValue), Copy(objects[0].slot));
+    EXPECT_EQ(Copy(objects[3].flags), VEC_OBJ_FLAG_CLIP_PATH);
+    PathData reset(&c.doc, objects[3]);
     EXPECT_EQ(Copy(reset.desc.count), 0);
-    EXPECT_EQ(Copy(objects[5].userValue), -1);
+    EXPECT_EQ(Copy(objects[4].userValue), -1);
     VecRenderOptions options{};
     VecDocGetRenderOptions(&c.doc, &options);
     EXPECT_EQ(Copy(options.clipCombineMode), 5);
@@ -257,7 +256,7 @@ TEST(ConvertDriver, DrawnShapesReleaseTheirRecordsOnceConverted) {
     EXPECT_EQ(path->d.segments, nullptr);
     EXPECT_EQ(path->properties.fill.color.text, nullptr);
     EXPECT_NE(SvgAreaOf<SvgPathElementData>(&c.context->records[clipping])->d.segments, nullptr);
-    EXPECT_EQ(c.objects().size(), 9u) << "both shapes drawn, each with its clip, as without the release";
+    EXPECT_EQ(c.objects().size(), 7u) << "both shapes drawn, each with its clip, as without the release";
 }
 
 TEST(ConvertDriver, HiddenElementsAreFlagged) {

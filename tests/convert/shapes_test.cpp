@@ -91,11 +91,14 @@ TEST(ConvertShapes, ZeroSizesAddNothing) {
     EXPECT_EQ(Copy(objects[0].type), VEC_OBJ_RECTANGLE);
 }
 
+// A filled path is its fill copy, closed, and then the path that strokes
+// it; without a stroke the copy alone.
 TEST(ConvertShapes, PathSegmentsAndTheFillCopy) {
-    Converted c(Svg("<path d='M 10 10 l 5 0 h 5 v 5' fill='none'/><path d='M 10 10 l 5 0 h 5 v 5'/>"));
+    Converted c(Svg("<path d='M 10 10 l 5 0 h 5 v 5' fill='none'/><path d='M 10 10 l 5 0 h 5 v 5' stroke='red'/>"
+                    "<path d='M 10 10 l 5 0 h 5 v 5'/>"));
     ASSERT_EQ(Copy(c.result), 1);
     auto objects = c.objects();
-    ASSERT_EQ(Copy(objects.size()), 3u);
+    ASSERT_EQ(Copy(objects.size()), 4u);
     PathData open(&c.doc, objects[0]);
     EXPECT_EQ(Copy(open.types()), (std::vector<int>{6, 2, 2, 2}));
     const double expected[][2] = {{10, -10}, {15, -10}, {20, -10}, {20, -15}};
@@ -103,10 +106,15 @@ TEST(ConvertShapes, PathSegmentsAndTheFillCopy) {
         EXPECT_EQ(Copy(open.desc.points[k].x), expected[k][0]);
         EXPECT_EQ(Copy(open.desc.points[k].y), expected[k][1]);
     }
-    PathData fill(&c.doc, objects[1]), outline(&c.doc, objects[2]);
+    PathData fill(&c.doc, objects[1]), outline(&c.doc, objects[2]), alone(&c.doc, objects[3]);
     EXPECT_EQ(Copy(fill.desc.pen.style & 0xF), 5);
+    EXPECT_EQ(Copy(fill.desc.brush.gdi.lbStyle), BS_SOLID);
     EXPECT_EQ(Copy(fill.types()), (std::vector<int>{6, 2, 2, 3}));
+    EXPECT_EQ(Copy(outline.desc.pen.style & 0xF), PS_SOLID);
+    EXPECT_EQ(Copy(outline.desc.brush.gdi.lbStyle), BS_HOLLOW);
     EXPECT_EQ(Copy(outline.types()), (std::vector<int>{6, 2, 2, 2}));
+    EXPECT_EQ(Copy(alone.desc.pen.style & 0xF), 5);
+    EXPECT_EQ(Copy(alone.types()), (std::vector<int>{6, 2, 2, 3}));
 }
 
 TEST(ConvertShapes, SmoothQuadraticsReflectTheirControlPoint) {

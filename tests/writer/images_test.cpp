@@ -62,15 +62,13 @@ TEST_F(SaveDoc, EmbeddedRasters) {
     EXPECT_EQ(saverLog.depths, (std::vector<int>{0, 0}));
     const std::string bytes = ReadFile(out);
     const std::string data = Base64(kImageBytes);
-    const std::string first =
-        "\t<defs>\r\n\t\t<image id=\"Image001\" width=\"20\" height=\"10\" xlink:href=\"data:image/png;base64,\r\n" +
-        data +
-        "\"/>\r\n\t</defs>\r\n"
-        "\t<svg version=\"1\" x=\"0\" y=\"40\" width=\"20\" height=\"10\" >\r\n"
-        "\t\t<use xlink:href=\"#Image001\" />\r\n"
-        "\r\n\t</svg>\r\n";
+    // In place, as a file's image is: a nested svg's x and y would be lost.
+    const std::string first = "\t<image id=\"Image001\" x=\"0\" y=\"40\" width=\"20\" height=\"10\" "
+                              "xlink:href=\"data:image/png;base64,\r\n" +
+                              data + "\" />\r\n";
     EXPECT_NE(bytes.find(first), std::string::npos) << bytes;
-    EXPECT_NE(bytes.find("<use xlink:href=\"#Image002\" />"), std::string::npos);
+    EXPECT_NE(bytes.find("<image id=\"Image002\" x=\"10\" y=\"10\" width=\"20\" height=\"30\" "), std::string::npos)
+        << bytes;
     EXPECT_EQ(data.find('='), std::string::npos);
     ExpectReadable(out, &save.settings);
 }

@@ -73,7 +73,8 @@ TEST(SvgObjects, ElementsByType) {
              d.pen = SolidPen(0);
              return Any(d);
          },
-         "<circle cx=\"5\" cy=\"10\" r=\"0\" stroke=\"#000000\" stroke-width=\"1\" />\r\n"},
+         "<circle cx=\"5\" cy=\"10\" r=\"0\" stroke=\"#000000\" stroke-width=\"1\" "
+         "stroke-linecap=\"round\" stroke-linejoin=\"round\" />\r\n"},
         {"polybezier: M and one C per further three points",
          [&] {
              auto d = BlankDesc<VecPolylineDesc>(VEC_OBJ_POLYBEZIER);
@@ -82,7 +83,8 @@ TEST(SvgObjects, ElementsByType) {
              d.pen = SolidPen(0);
              return Any(d);
          },
-         "<path d=\"M0,100 C10,90 20,100 30,90 \" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" />\r\n"},
+         "<path d=\"M0,100 C10,90 20,100 30,90 \" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" "
+         "stroke-linecap=\"round\" stroke-linejoin=\"round\" />\r\n"},
         {"path: moves, lines and a closing line",
          [&] {
              auto d = BlankDesc<VecPathDesc>(VEC_OBJ_PATH);
@@ -103,7 +105,8 @@ TEST(SvgObjects, ElementsByType) {
              d.pen = SolidPen(0);
              return Any(d);
          },
-         "<polyline points=\"0,100 10,90 20,100 \" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" />\r\n"},
+         "<polyline points=\"0,100 10,90 20,100 \" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" "
+         "stroke-linecap=\"round\" stroke-linejoin=\"round\" />\r\n"},
         {"polygon: even-odd fill mode",
          [&] {
              auto d = BlankDesc<VecPolygonDesc>(VEC_OBJ_POLYGON);
@@ -167,8 +170,8 @@ TEST(SvgObjects, ElementsByType) {
              return Any(d);
          },
          "<text x=\"10\" y=\"20\" font-family=\"A&quot;B\" font-size=\"12\" transform=\"rotate(-45,10,20)\" "
-         "font-weight=\"700\" fill=\"#000000\" stroke=\"none\" text-anchor=\"middle\" >\r\n"
-         "a&lt;&amp;&gt;b\r\n</text>\r\n"},
+         "font-weight=\"bold\" fill=\"#000000\" stroke=\"none\" text-anchor=\"middle\" >"
+         "a&lt;&amp;&gt;b</text>\r\n"},
         {"text: the height the conversion gives is the size, the font's lfHeight 0",
          [] {
              static char text[] = "Hi";
@@ -183,7 +186,7 @@ TEST(SvgObjects, ElementsByType) {
              return Any(d);
          },
          "<text x=\"10\" y=\"50\" font-family=\"Arial\" font-size=\"30\" fill=\"#000000\" stroke=\"none\" "
-         "text-anchor=\"start\" >\r\nHi\r\n</text>\r\n"},
+         "text-anchor=\"start\" >Hi</text>\r\n"},
     };
     for (const Case& c : cases) {
         Emitter e(100, c.scale);
@@ -218,14 +221,20 @@ TEST(SvgObjects, StrokeAndFillAttributes) {
         VecPen pen;
         const char* expected;
     } strokes[] = {
-        {"solid: a wide pen without cap or join bits is round", Pen(PS_SOLID, 3, 0x102030),
+        {"solid: a pen without cap or join bits is round", Pen(PS_SOLID, 3, 0x102030),
          "stroke=\"#302010\" stroke-width=\"3\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "},
         {"null pen writes nothing more", Pen(PS_NULL, 3), "stroke=\"none\" "},
-        {"dash", Pen(PS_DASH), "stroke=\"#000000\" stroke-width=\"1\" stroke-dasharray=\"5, 5\" "},
-        {"dot", Pen(PS_DOT), "stroke=\"#000000\" stroke-width=\"1\" stroke-dasharray=\"2, 2\" "},
+        {"dash", Pen(PS_DASH),
+         "stroke=\"#000000\" stroke-width=\"1\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
+         "stroke-dasharray=\"5, 5\" "},
+        {"dot", Pen(PS_DOT),
+         "stroke=\"#000000\" stroke-width=\"1\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
+         "stroke-dasharray=\"2, 2\" "},
         {"dash dot dot", Pen(PS_DASHDOTDOT),
-         "stroke=\"#000000\" stroke-width=\"1\" stroke-dasharray=\"5, 3, 2, 3, 2, 3\" "},
-        {"zero width", Pen(PS_SOLID, 0), "stroke=\"#000000\" "},
+         "stroke=\"#000000\" stroke-width=\"1\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
+         "stroke-dasharray=\"5, 3, 2, 3, 2, 3\" "},
+        {"zero width is one pixel", Pen(PS_SOLID, 0),
+         "stroke=\"#000000\" stroke-width=\"1\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "},
         {"flat cap and miter join", Pen(PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER),
          "stroke=\"#000000\" stroke-width=\"1\" stroke-linecap=\"butt\" stroke-linejoin=\"miter\" "},
     };

@@ -106,7 +106,8 @@ TEST_F(SaveDoc, LineAndRectangleBytes) {
     const size_t body = bytes.find(kRootAndPatterns);
     ASSERT_NE(body, std::string::npos);
     EXPECT_EQ(bytes.substr(body + sizeof kRootAndPatterns - 1),
-              "\t<line x1=\"0\" y1=\"50\" x2=\"100\" y2=\"0\" stroke=\"#000000\" stroke-width=\"1\" />\r\n"
+              "\t<line x1=\"0\" y1=\"50\" x2=\"100\" y2=\"0\" stroke=\"#000000\" stroke-width=\"1\" "
+              "stroke-linecap=\"round\" stroke-linejoin=\"round\" />\r\n"
               "\t<rect x=\"10\" y=\"10\" width=\"20\" height=\"30\" fill=\"#00FF00\" stroke=\"#FF0000\" "
               "stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\" />\r\n" +
                   std::string(kRootEnd));

@@ -1,7 +1,7 @@
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -39,8 +39,15 @@ TEST(XmlWriter, PrimitivesWriteExactBytes) {
         {"int list", [&](XmlWriter* w) { return XmlWriteIntList(w, ints, 4); }, "5, 3, 2, 3"},
         {"empty list", [&](XmlWriter* w) { return XmlWriteIntList(w, ints, 0); }, ""},
         {"real rounds to six digits", [](XmlWriter* w) { return XmlWriteQuotedReal(w, 0.1 * 3); }, "\"0.3\" "},
-        {"large real", [](XmlWriter* w) { return XmlWriteQuotedReal(w, 1234567.0); }, "\"1.23457e+06\" "},
-        {"small real", [](XmlWriter* w) { return XmlWriteQuotedReal(w, 0.00001); }, "\"1e-05\" "},
+        // No exponents: the file's readers of point lists take none.
+        {"large real", [](XmlWriter* w) { return XmlWriteQuotedReal(w, 1234567.0); }, "\"1234567\" "},
+        {"small real", [](XmlWriter* w) { return XmlWriteQuotedReal(w, 0.00001); }, "\"0.00001\" "},
+        {"small negative real", [](XmlWriter* w) { return XmlWriteQuotedReal(w, -0.0000123456); }, "\"-0.000012\" "},
+        {"rounding noise", [](XmlWriter* w) { return XmlWriteQuotedReal(w, 1.42109e-14); }, "\"0\" "},
+        {"negative noise", [](XmlWriter* w) { return XmlWriteQuotedReal(w, -1e-9); }, "\"0\" "},
+        {"negative zero", [](XmlWriter* w) { return XmlWriteQuotedReal(w, -0.0); }, "\"0\" "},
+        {"not a number", [](XmlWriter* w) { return XmlWriteQuotedReal(w, std::nan("")); }, "\"0\" "},
+        {"huge real", [](XmlWriter* w) { return XmlWriteQuotedReal(w, -1e20); }, "\"-100000000000000000000\" "},
         {"integral real", [](XmlWriter* w) { return XmlWriteQuotedReal(w, 1.0); }, "\"1\" "},
         {"negative int", [](XmlWriter* w) { return XmlWriteQuotedInt(w, -2147483647 - 1); }, "\"-2147483648\" "},
         {"position", [](XmlWriter* w) { return XmlWritePosition(w, 0, 2.5); }, "x=\"0\" y=\"2.5\" "},
@@ -94,10 +101,10 @@ TEST(XmlWriter, NumbersIgnoreTheHostLocale) {
     std::snprintf(printed, sizeof printed, "%g", 2.3);
     Writer w;
     XmlWriteQuotedReal(&w.w, 2.3);
-    XmlTextBufferAppendReal(&w.w.buffer, 1e-7);
+    XmlTextBufferAppendReal(&w.w.buffer, 5e-5);
     std::setlocale(LC_NUMERIC, previous.c_str());
     EXPECT_STREQ(printed, "2,3");  // the locale is in force
-    EXPECT_EQ(w.Text(), "\"2.3\" 1e-07");
+    EXPECT_EQ(w.Text(), "\"2.3\" 0.00005");
 }
 
 TEST(XmlTextBuffer, GrowsInWholeStepsAndTerminates) {

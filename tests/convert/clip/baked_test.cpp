@@ -87,7 +87,7 @@ TEST(BakedTransforms, RotateSkewAndOwnMatrix) {
 TEST(BakedTransforms, OwnStepsActAboutTheOriginTheLastFirst) {
     Converted c(Svg("<rect x='1' y='2' width='3' height='4' transform='translate(10,0) scale(2)'/>"
                     "<rect width='2' height='1' stroke='black' stroke-width='10' transform='rotate(90 1 1)'/>"
-                    "<path d='M0 0 L10 0 L10 10' fill='red' transform='translate(5,7)'/>"));
+                    "<path d='M0 0 L10 0 L10 10' fill='red' stroke='blue' transform='translate(5,7)'/>"));
     ASSERT_EQ(c.result, 1);
     const auto objects = c.objects();
     ASSERT_EQ(objects.size(), 4u);

@@ -113,7 +113,7 @@ TEST(ClipPaths, ReferencesThatGiveNoClip) {
         {"<circle r='1' clip-path='url(#nothing)'/>", "8 E"},
         {"<rect id='r' width='1' height='1'/><circle r='1' clip-path='url(#r)'/>", "3 8 E"},
         // A path clips by its figure; a line encloses nothing.
-        {"<clipPath id='c'><path d='M0 0 L5 5 L0 5 Z'/></clipPath><circle r='1' clip-path='url(#c)'/>", "13 13 C 8 E"},
+        {"<clipPath id='c'><path d='M0 0 L5 5 L0 5 Z'/></clipPath><circle r='1' clip-path='url(#c)'/>", "13 C 8 E"},
         {"<clipPath id='c'><line x2='5' y2='5'/></clipPath><circle r='1' clip-path='url(#c)'/>", "2 8 E"},
         // A child without an outline adds nothing to the union; the others still clip.
         {"<clipPath id='c'><line x2='5'/><rect width='1' height='1'/></clipPath><circle r='1' clip-path='url(#c)'/>",
