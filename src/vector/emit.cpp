@@ -37,6 +37,7 @@ void VecEmitPoints(const VecEmitContext* ctx, VecVertex* points, int n) {
 // keeps its own pen must not overwrite it there.
 int VecEmitDescription(VecEmitContext* ctx, VecAnyDesc* desc) {
     const VecObjectOps& ops = VecOps(desc->header.type);
+    desc->header.flags |= ctx->hiddenFlags;
     const int32_t flags = desc->header.flags;
     if (ctx->usePen) ops.getAttrs(desc, &ctx->pen, nullptr, nullptr);
     else if (!(flags & VEC_OBJ_FLAG_OWN_PEN)) ops.setAttrs(desc, &ctx->pen, nullptr, nullptr);

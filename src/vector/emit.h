@@ -18,6 +18,7 @@ struct VecEmitContext {
     int32_t cloneDepth;
     int32_t usePen;    // 1: each object keeps its own pen, copied here
     int32_t useBrush;  // 1: each object keeps its own brush, copied here
+    int32_t hiddenFlags;  // hidden and clip-path flags of the clones being emitted
     VecEmitCallback callback;
     void* user;
 };
@@ -36,7 +37,8 @@ using VecEmitPlaceFn = int (*)(VecEmitContext* ctx, const VecObjectRecord* recor
 // placed, handed on and freed.
 int VecEmitRecord(VecEmitContext* ctx, const VecObjectRecord* record, VecEmitPlaceFn place);
 // Hands a placed description to the callback under the context's pen and
-// brush rules; an object's own pen or brush flag keeps its own.
+// brush rules; an object's own pen or brush flag keeps its own, and what a
+// hidden or clip-path clone emits is hidden or a clip path as it is.
 int VecEmitDescription(VecEmitContext* ctx, VecAnyDesc* desc);
 void VecEmitPoints(const VecEmitContext* ctx, VecVertex* points, int n);
 // A shape the transform does not keep, as a path of copies of its outline's

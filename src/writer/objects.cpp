@@ -336,7 +336,7 @@ int Dispatch(SvgSaveContext* ctx, VecAnyDesc* desc) {
 
 int SvgWriteDescription(SvgSaveContext* ctx, VecAnyDesc* desc) {
     // Hidden and clip-path objects are kept, but not drawn.
-    const int32_t flags = desc->header.flags | ctx->inheritedFlags;
+    const int32_t flags = desc->header.flags;
     ctx->emitter->displayNone = (flags & (VEC_OBJ_FLAG_HIDDEN | VEC_OBJ_FLAG_CLIP_PATH)) != 0;
     int result;
     try {
@@ -367,10 +367,7 @@ int WriteClone(VectorDocument* doc, const VecObjectHeader* header, SvgSaveContex
     if (!clone) return result;
     VecEmitContext emit;
     VecEmitContextInit(&emit, doc, WriteEmitted, ctx);
-    ctx->inheritedFlags = header->flags & (VEC_OBJ_FLAG_HIDDEN | VEC_OBJ_FLAG_CLIP_PATH);
-    result = VecObjectEmit(&emit, &clone->header);
-    ctx->inheritedFlags = 0;
-    return result;
+    return VecObjectEmit(&emit, &clone->header);
 }
 
 }  // namespace

@@ -20,9 +20,6 @@ struct SvgSaveContext {
     int32_t format = 0;
     int32_t imageCounter = 0;
     FltSaveRequest* request = nullptr;
-    // Flags of the clone being written that its objects take on (hidden,
-    // clip path).
-    int32_t inheritedFlags = 0;
     // The gradients the fills refer to, written into defs at the end.
     SvgGradientDefs gradients;
 };

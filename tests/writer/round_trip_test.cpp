@@ -175,6 +175,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    "stroke-linejoin='round'/>")},
         RoundTripRow{"StrokeScaledBelowAPixel",
                      PictureFramed("<g transform='scale(0.5)'><path d='M20 20 L180 180' stroke='black'/></g>")},
+        // What a hidden group inside another draws nothing of, its saved
+        // members draw nothing of either, though they say they draw.
+        RoundTripRow{"HiddenGroupInAGroup",
+                     PictureFramed("<g><g opacity='0.1'><rect x='10' y='10' width='30' height='30' opacity='1'/></g>"
+                                   "<g display='none'><rect x='60' y='60' width='30' height='30' "
+                                   "display='inline'/></g><rect x='45' y='45' width='10' height='10' fill='red'/></g>"),
+                     {{45, 45, 55, 55, kPictureRed}},
+                     {{25, 25, kPictureWhite}, {75, 75, kPictureWhite}}},
         // An image in the file: in its place.
         RoundTripRow{"EmbeddedImage",
                      PictureFramed(std::string("<image x='40' y='30' width='20' height='10' "

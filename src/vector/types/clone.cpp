@@ -274,11 +274,14 @@ int VecCloneEmitTransformed(VecEmitContext* ctx, VecObjectRecord* r) {
     const VecTransform saved = ctx->transform;
     CombineWith(&placement, &saved);
     ctx->transform = placement;
+    const int32_t savedFlags = ctx->hiddenFlags;
+    ctx->hiddenFlags |= r->header.flags & (VEC_OBJ_FLAG_HIDDEN | VEC_OBJ_FLAG_CLIP_PATH);
     ++ctx->cloneDepth;
     const bool overrides = ctx->cloneDepth == 1 || (part.cloneFlags & VEC_CLONE_NESTED_OVERRIDES);
     if (overrides) result = EmitOverrides(ctx, part);
     if (result == 1) result = EmitMembers(ctx, part.groupIndex);
     ctx->transform = saved;
+    ctx->hiddenFlags = savedFlags;
     if (overrides) ctx->usePen = ctx->useBrush = 1;
     --ctx->cloneDepth;
     return result;
