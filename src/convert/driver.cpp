@@ -294,19 +294,6 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
     }
 }
 
-// A drawn shape's record is read by nothing after its own conversion (a
-// clip path reads its shapes, which are not drawn): what it owns goes then.
-bool DoneWhenConverted(const SvgElementRecord* record) {
-    if (record->display != 1) return false;
-    switch (record->type) {
-        case SVG_ELEMENT_PATH: case SVG_ELEMENT_RECT: case SVG_ELEMENT_CIRCLE: case SVG_ELEMENT_ELLIPSE:
-        case SVG_ELEMENT_LINE: case SVG_ELEMENT_POLYLINE: case SVG_ELEMENT_POLYGON:
-            return true;
-        default:
-            return false;
-    }
-}
-
 int Walk(SvgConvertContext* cx, LinkState* links) {
     std::vector<int> ends;
     int result = SubtreeEnds(cx->reader, &ends);
@@ -319,7 +306,7 @@ int Walk(SvgConvertContext* cx, LinkState* links) {
         result = ConvertRecord(cx, links, i, ends[i]);
         if (result == 1 && linked) result = AttachLinks(cx, *links);
         if (result != 1) break;
-        if (DoneWhenConverted(record)) SvgReleaseElementArea(record);
+        if (SvgRecordDoneWhenConverted(record)) SvgReleaseRecord(cx->reader, i);
         // The clip ends beside the element, before its group or link closes.
         result = ResetClip(cx);
         CloseLinks(cx, links, i);
