@@ -141,7 +141,7 @@ int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, in
 
     const int index = context->recordCount - 1;
     SvgElementRecord* self = &context->records[index];  // records never move
-    for (const auto& child : element->children) {
+    for (auto& child : element->children) {
         if (!XmlNodeIsKind(child.get(), XML_NODE_ELEMENT)) continue;
         if (!SvgGrowArray(&self->children, &self->childCapacity, self->childCount, 5)) return FLT_ERR_NO_MEMORY;
         self->hasChildren = 1;
@@ -150,6 +150,9 @@ int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, in
         context->currentParent = index;
         const int walked = SvgWalkElement(context, static_cast<XmlElement*>(child.get()), display, index);
         if (walked != 1) return walked;
+        // Readers read only their own element's subtree, while it is walked:
+        // once walked, the child's part of the tree goes.
+        child.reset();
     }
     return 1;
 }
