@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kMapGrowBy = 1000;
 constexpr int kCloneFlags = 8;
+constexpr int kFirstTrim = 8192;  // released records
 
 // An open a element. The node and matrix are what its transform changed,
 // restored when the link ends.
@@ -297,6 +298,7 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
 int Walk(SvgConvertContext* cx, LinkState* links) {
     std::vector<int> ends;
     int result = SubtreeEnds(cx->reader, &ends);
+    int released = 0, trimAt = kFirstTrim;
     for (int i = 0; i < cx->reader->recordCount && result == 1; ++i) {
         // Content that is not drawn in place (below defs, clipPath and the
         // like) is converted hidden wherever it stands: clips and uses find it.
@@ -306,7 +308,16 @@ int Walk(SvgConvertContext* cx, LinkState* links) {
         result = ConvertRecord(cx, links, i, ends[i]);
         if (result == 1 && linked) result = AttachLinks(cx, *links);
         if (result != 1) break;
-        if (SvgRecordDoneWhenConverted(record)) SvgReleaseRecord(cx->reader, i);
+        if (SvgRecordDoneWhenConverted(record)) {
+            SvgReleaseRecord(cx->reader, i);
+            // The pages the released records leave go back while the
+            // document grows, so that the two never add up; each trim walks
+            // the whole heap, so they come ever further apart.
+            if (++released == trimAt) {
+                RuntimeTrim();
+                trimAt += trimAt / 2;
+            }
+        }
         // The clip ends beside the element, before its group or link closes.
         result = ResetClip(cx);
         CloseLinks(cx, links, i);
