@@ -141,8 +141,13 @@ int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, in
 
     const int index = context->recordCount - 1;
     SvgElementRecord* self = &context->records[index];  // records never move
+    // Readers read only their own element's subtree, and this element's
+    // reader has run: each child's part of the tree goes once passed.
     for (auto& child : element->children) {
-        if (!XmlNodeIsKind(child.get(), XML_NODE_ELEMENT)) continue;
+        if (!XmlNodeIsKind(child.get(), XML_NODE_ELEMENT)) {
+            child.reset();
+            continue;
+        }
         if (!SvgGrowArray(&self->children, &self->childCapacity, self->childCount, 5)) return FLT_ERR_NO_MEMORY;
         self->hasChildren = 1;
         self->children[self->childCount++] = context->recordCount;
@@ -150,8 +155,6 @@ int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, in
         context->currentParent = index;
         const int walked = SvgWalkElement(context, static_cast<XmlElement*>(child.get()), display, index);
         if (walked != 1) return walked;
-        // Readers read only their own element's subtree, while it is walked:
-        // once walked, the child's part of the tree goes.
         child.reset();
     }
     return 1;
