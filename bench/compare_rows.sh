@@ -27,6 +27,7 @@ for size in "${sizes[@]}"; do
 done > "$jobs"
 echo "$work/gen/shapes.svg 500 500 fit" >> "$jobs"
 echo "$work/gen/one_square.svg 640 480 exact" >> "$jobs"
+echo "$work/gen/grouped.svg 500 500 fit" >> "$jobs"
 
 # compare FILE WIDTH HEIGHT MODE: renders with both hosts; prints the job
 # when the pictures or the exit statuses differ.

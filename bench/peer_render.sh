@@ -2,12 +2,14 @@
 # Times `kivosvg render` against `rsvg-convert`, each as a whole process, in
 # the same run, and prints the ratios with the peak memory of each:
 #   1. every Tango icon at SIZE x SIZE (the total of each tool);
-#   2. a generated file of 100,000 shapes at 500 x 500, beside a bare libxml2
-#      parse of it (`xmllint --noout`);
+#   2. generated files of 100,000 shapes at 500 x 500, each beside a bare
+#      libxml2 parse of it (`xmllint --noout`): one of loose shapes, and one
+#      in groups of 100 with group transforms and classes; with LARGE=1 also
+#      the peak memory on the grouped file's 1,000,000-shape sibling;
 #   3. 100,000 rects on one 1 x 1 square at 640 x 480;
 #   4. the largest Tango icons at 1024 x 1024, one by one.
 # Single files are run RUNS times (3 unless set) and their median is shown.
-#   bench/peer_render.sh [BUILD_DIR] [SIZE]
+#   [LARGE=1] bench/peer_render.sh [BUILD_DIR] [SIZE]
 set -euo pipefail
 build=${1:-build}
 size=${2:-256}
@@ -21,7 +23,7 @@ command -v xmllint >/dev/null || { echo "xmllint is missing (libxml2-utils; scri
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-"$(dirname "$0")/generated_files.sh" "$out/gen"
+"$(dirname "$0")/generated_files.sh" "$out/gen" ${LARGE:+large}
 
 now() { date +%s%N; }
 seconds() { echo "scale=3; $1 / 1000000000" | bc -l; }
@@ -77,18 +79,41 @@ for kind in kivosvg rsvg; do
 done
 printf 'ratio kivosvg / rsvg-convert: %.3f (target at most 0.5)\n' "$(echo "$tango_kivosvg / $tango_rsvg" | bc -l)"
 
-echo
-echo "== 100,000 shapes ($(du -h "$out/gen/shapes.svg" | cut -f1)) at 500 x 500, median of $runs"
-parse=$(for ((i = 0; i < runs; ++i)); do s=$(now); xmllint --noout "$out/gen/shapes.svg"; echo $(($(now) - s)); done | sort -n | sed -n "$(((runs + 1) / 2))p")
-/usr/bin/time -f %M -o "$out/mem" xmllint --noout "$out/gen/shapes.svg"
-printf '%-8s %8.2f s, peak %7d KiB\n' xmllint "$(seconds "$parse")" "$(tail -n 1 "$out/mem")"
-for kind in kivosvg rsvg; do
-    median "$kind" "$out/gen/shapes.svg" 500 500
-    peak "$kind" "$out/gen/shapes.svg" 500 500
-    printf '%-8s %8.2f s, peak %7d KiB, %.2fx the bare parse\n' "$kind" "$(seconds "$ns")" "$kib" \
-        "$(echo "$ns / $parse" | bc -l)"
-done
-echo "(targets for kivosvg: at most 3.5x the bare parse, at most 150 MB peak)"
+# generated FILE TITLE TARGETS: the bare parse, then each tool, at 500 x 500.
+generated() {
+    local file=$1 parse kind
+    echo
+    echo "== $2 ($(du -h "$file" | cut -f1)) at 500 x 500, median of $runs"
+    parse=$(for ((i = 0; i < runs; ++i)); do s=$(now); xmllint --noout "$file"; echo $(($(now) - s)); done | sort -n | sed -n "$(((runs + 1) / 2))p")
+    /usr/bin/time -f %M -o "$out/mem" xmllint --noout "$file"
+    printf '%-8s %8.2f s, peak %7d KiB\n' xmllint "$(seconds "$parse")" "$(tail -n 1 "$out/mem")"
+    for kind in kivosvg rsvg; do
+        median "$kind" "$file" 500 500
+        peak "$kind" "$file" 500 500
+        printf '%-8s %8.2f s, peak %7d KiB, %.2fx the bare parse\n' "$kind" "$(seconds "$ns")" "$kib" \
+            "$(echo "$ns / $parse" | bc -l)"
+    done
+    echo "($3)"
+}
+generated "$out/gen/shapes.svg" "100,000 shapes" "targets for kivosvg: at most 3.5x the bare parse, at most 150 MB peak"
+generated "$out/gen/grouped.svg" "100,000 shapes in groups of 100, with group transforms and classes" \
+    "targets for kivosvg: at most 5.0x the bare parse, at most 200 MB peak"
+
+if [ -n "${LARGE:-}" ]; then
+    file="$out/gen/grouped_1m.svg"
+    echo
+    echo "== The grouped file's 1,000,000-shape sibling ($(du -h "$file" | cut -f1)) at 500 x 500, one run each"
+    /usr/bin/time -f '%e %M' -o "$out/mem" xmllint --noout "$file"
+    read -r secs kib < <(tail -n 1 "$out/mem")
+    printf '%-8s %8.2f s, peak %8d KiB\n' xmllint "$secs" "$kib"
+    for kind in kivosvg rsvg; do
+        use "$kind" "$file" 500 500
+        /usr/bin/time -f '%e %M' -o "$out/mem" "${cmd[@]}" >/dev/null 2>&1 || true
+        read -r secs kib < <(tail -n 1 "$out/mem")
+        printf '%-8s %8.2f s, peak %8d KiB\n' "$kind" "$secs" "$kib"
+    done
+    echo "(target for kivosvg: at most 2 GB peak)"
+fi
 
 echo
 echo "== 100,000 rects on one 1 x 1 square at 640 x 480, median of $runs"

@@ -227,8 +227,8 @@ int SvgConvertClipPath(SvgConvertContext* cx, SvgReadContext* reader, int elemen
         const SvgIdEntry& entry = reader->ids[k];
         if (!entry.id || std::strcmp(entry.id, id) != 0) continue;
         if (entry.recordIndex < 0 || entry.recordIndex >= reader->recordCount) continue;
-        const SvgElementRecord& record = reader->records[entry.recordIndex];
-        if (record.type == SVG_ELEMENT_CLIP_PATH) result = ClipFromRecord(cx, record, &added);
+        const SvgElementRecord* record = SvgRecordAt(reader, entry.recordIndex);
+        if (record && record->type == SVG_ELEMENT_CLIP_PATH) result = ClipFromRecord(cx, *record, &added);
     }
     KernelMemFree(id);
     return result;

@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kMapGrowBy = 1000;
 constexpr int kCloneFlags = 8;
+constexpr int kFirstTrim = 8192;  // released records
 
 // An open a element. Its transform changes the matrix its content is
 // placed by (its group's, or the one outside every group), which gets the
@@ -289,22 +290,10 @@ int ConvertRecord(SvgConvertContext* cx, LinkState* links, int index, int lastRe
     }
 }
 
-// A drawn shape's record is read by nothing after its own conversion (a
-// clip path reads its shapes, which are not drawn): what it owns goes then.
-bool DoneWhenConverted(const SvgElementRecord* record) {
-    if (record->display != 1) return false;
-    switch (record->type) {
-        case SVG_ELEMENT_PATH: case SVG_ELEMENT_RECT: case SVG_ELEMENT_CIRCLE: case SVG_ELEMENT_ELLIPSE:
-        case SVG_ELEMENT_LINE: case SVG_ELEMENT_POLYLINE: case SVG_ELEMENT_POLYGON:
-            return true;
-        default:
-            return false;
-    }
-}
-
 int Walk(SvgConvertContext* cx, LinkState* links) {
     std::vector<int> ends;
     int result = SubtreeEnds(cx->reader, &ends);
+    int released = 0, trimAt = kFirstTrim;
     for (int i = 0; i < cx->reader->recordCount && result == 1; ++i) {
         // Content that is not drawn in place (below defs, clipPath and the
         // like) is converted hidden wherever it stands: clips and uses find it.
@@ -314,10 +303,20 @@ int Walk(SvgConvertContext* cx, LinkState* links) {
         result = ConvertRecord(cx, links, i, ends[i]);
         if (result == 1 && linked) result = AttachLinks(cx, *links);
         if (result != 1) break;
-        if (DoneWhenConverted(record)) SvgReleaseElementArea(record);
         // What a pattern holds is drawn only as the pattern's paint, which
         // the fills take by its id: it adds no objects, hidden or not.
-        if (record->type == SVG_ELEMENT_PATTERN) i = ends[i];
+        const bool pattern = record->type == SVG_ELEMENT_PATTERN;
+        if (SvgRecordDoneWhenConverted(record)) {
+            SvgReleaseRecord(cx->reader, i);
+            // The pages the released records leave go back while the
+            // document grows, so that the two never add up; each trim walks
+            // the whole heap, so they come ever further apart.
+            if (++released == trimAt) {
+                RuntimeTrim();
+                trimAt += trimAt / 2;
+            }
+        }
+        if (pattern) i = ends[i];
         // The clip ends beside the element, before its group or link closes.
         result = ResetClip(cx);
         CloseLinks(links, i);

@@ -61,7 +61,7 @@ uint64_t HexPrefix(const char* p) {
 }
 
 const SvgElementRecord* RecordAt(const SvgReadContext* reader, int index) {
-    return index >= 0 && index < reader->recordCount ? &reader->records[index] : nullptr;
+    return index < reader->recordCount ? SvgRecordAt(reader, index) : nullptr;
 }
 
 bool IsGradient(const SvgElementRecord* r) {

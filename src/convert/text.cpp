@@ -435,9 +435,9 @@ void AdvanceAfterRun(SvgConvertContext* cx, const RunPlacement& run, SvgTextPosi
 char* TRefCharacters(SvgReadContext* reader, const SvgTRefData* tref) {
     if (!tref->link.href) return KernelCopy("", 0);
     const int target = SvgFindId(reader, tref->link.href);
-    if (target < 0 || target >= reader->recordCount || reader->records[target].type != SVG_ELEMENT_TEXT)
-        return KernelCopy("", 0);
-    const char* marked = SvgAreaOf<SvgTextData>(&reader->records[target])->text;
+    const SvgElementRecord* record = target < reader->recordCount ? SvgRecordAt(reader, target) : nullptr;
+    if (!record || record->type != SVG_ELEMENT_TEXT) return KernelCopy("", 0);
+    const char* marked = SvgAreaOf<SvgTextData>(record)->text;
     const size_t open = std::strlen(kOpenString), close = std::strlen(kCloseString);
     const size_t n = marked ? std::strlen(marked) : 0;
     if (n < open + close || std::strncmp(marked, kOpenString, open) != 0 ||

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/kernel.h"
 #include "platform/runtime_heap.h"
@@ -75,5 +78,11 @@ void* RuntimeAllocZeroed(size_t count, size_t size) {
 }
 void* RuntimeRealloc(void* block, size_t size) { return Reallocate(AllocSource::Runtime, block, size); }
 void RuntimeFree(void* block) { Release(AllocSource::Runtime, block); }
+
+void RuntimeTrim(void) {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 }  // extern "C"

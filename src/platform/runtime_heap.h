@@ -12,6 +12,10 @@ void* RuntimeAlloc(size_t size);
 void* RuntimeAllocZeroed(size_t count, size_t size);
 void* RuntimeRealloc(void* block, size_t size);  // null: old block intact
 void RuntimeFree(void* block);
+// Gives the pages that freed blocks left empty back to the system, wherever
+// they lie in the heap, so that a caller that frees much in the middle of
+// its work lowers its resident memory and not only its heap use.
+void RuntimeTrim(void);
 }
 
 #pragma GCC visibility pop

@@ -42,6 +42,16 @@ bool Append(SvgPathSegmentList* list) {
     return true;
 }
 
+// Paths wait for their conversion with their segments: the room left for
+// more goes back once the data is read.
+void FitToCount(SvgPathSegmentList* list) {
+    if (list->count <= 0 || list->count >= list->capacity) return;
+    void* fitted = RuntimeRealloc(list->segments, sizeof(SvgPathSegment) * static_cast<size_t>(list->count));
+    if (!fitted) return;
+    list->segments = static_cast<SvgPathSegment*>(fitted);
+    list->capacity = list->count;
+}
+
 // The kind and fixed fields of the command, then the argument at place.
 void Fill(SvgPathSegment* s, char command, int place, double v) {
     s->relative = command >= 'a';
@@ -204,5 +214,7 @@ int SvgParsePathData(const char* d, SvgPathSegmentList* list) {
         if (place == 1 && !Append(list)) return OutOfMemory(list);
         Fill(&list->segments[list->count - 1], command, place, value);
     }
-    return number.Started() ? FLT_ERR_BAD_ARGUMENT : 1;
+    if (number.Started()) return FLT_ERR_BAD_ARGUMENT;
+    FitToCount(list);
+    return 1;
 }

@@ -106,6 +106,15 @@ const Area* SvgAreaOf(const SvgElementRecord* record) {
     return SvgAreaOf<Area>(const_cast<SvgElementRecord*>(record));
 }
 
+// Record index to record. Each record is a runtime-heap block of its own, so
+// that one the conversion is done with goes back at once; a released
+// record's slot is null. Indexing reaches a record that is known to be there;
+// lookups that may meet a released one go through SvgRecordAt.
+struct SvgRecordTable {
+    SvgElementRecord** slots;
+    SvgElementRecord& operator[](int index) const { return *slots[index]; }
+};
+
 // Made zero-filled by the caller, which presets the version.
 struct SvgReadContext {
     int recordCount;  // while a reader runs: its own record's index
@@ -118,7 +127,7 @@ struct SvgReadContext {
     int classCapacity;
     SvgNumber version;
     XmlDocument* document;  // only while the read runs
-    SvgElementRecord* records;
+    SvgRecordTable records;
     SvgClassEntry* classes;
     SvgEmbeddedFont* fonts;
     SvgIdEntry* ids;
@@ -143,6 +152,13 @@ struct SvgReadContext {
     // type are known only above the readers.
     const int* blockOffsets;
 };
+
+// Makes the zero-filled record at index recordCount, the one the next
+// element's reader fills: 1, or -1 when out of memory.
+int SvgNewRecord(SvgReadContext* context);
+// The record at index (up to recordCount, the one being read), or null for
+// an index outside the records or a released record.
+SvgElementRecord* SvgRecordAt(const SvgReadContext* context, int index);
 
 // Sets out to the record's property block; leaves it for -1 or a type
 // without one.

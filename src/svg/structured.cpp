@@ -1,6 +1,8 @@
 #include "svg/structured.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -16,6 +18,31 @@
 // of many ids costs no node per name and one block to free. Keys point into
 // the tables' own texts, which never move.
 struct SvgNameIndex {
+    // The id table's texts, kept here in large blocks: one small block per id
+    // would lie between the records the conversion gives back, and keep
+    // their pages from going back whole.
+    static constexpr size_t kTextBlock = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> texts;
+    char* textNext = nullptr;
+    size_t textLeft = 0;
+
+    // A copy of the name that lives as long as the index; throws std::bad_alloc.
+    char* Keep(std::string_view name) {
+        const size_t need = name.size() + 1;
+        if (need > textLeft) {
+            const size_t size = std::max(kTextBlock, need);
+            texts.emplace_back(new char[size]);
+            textNext = texts.back().get();
+            textLeft = size;
+        }
+        char* copy = textNext;
+        std::memcpy(copy, name.data(), name.size());
+        copy[name.size()] = '\0';
+        textNext += need;
+        textLeft -= need;
+        return copy;
+    }
+
     struct Slot {
         const char* key;  // null: empty
         size_t length;
@@ -149,31 +176,20 @@ void TakeArgument(SvgTransform* step, int place, double v) {
 }  // namespace
 
 int SvgRegisterId(SvgReadContext* context, const char* id) {
-    if (!context) return FLT_ERR_BAD_ARGUMENT;
-    char* copy = nullptr;
-    const int result = SvgTrimCopy(id, &copy);
-    if (result != 1) return result;
+    if (!context || !id) return FLT_ERR_BAD_ARGUMENT;
+    const std::string_view key = Trimmed(id);
+    if (key.empty()) return SVG_ERR_INVALID_VALUE;
     SvgNameIndex* index = IndexOf(&context->idIndex);
-    if (!index) {
-        RuntimeFree(copy);
-        return FLT_ERR_NO_MEMORY;
-    }
+    if (!index) return FLT_ERR_NO_MEMORY;
     try {
-        const std::string_view key(copy);
-        if (index->Find(key) >= 0) {
-            RuntimeFree(copy);
-            return 1;
-        }
-        if (!SvgGrowArray(&context->ids, &context->idCapacity, context->idCount, 10)) {
-            RuntimeFree(copy);
-            return FLT_ERR_NO_MEMORY;
-        }
-        index->Add(key, context->idCount);
+        if (index->Find(key) >= 0) return 1;
+        if (!SvgGrowArray(&context->ids, &context->idCapacity, context->idCount, 10)) return FLT_ERR_NO_MEMORY;
+        char* copy = index->Keep(key);
+        index->Add(std::string_view(copy, key.size()), context->idCount);
+        context->ids[context->idCount++] = SvgIdEntry{context->recordCount, copy};
     } catch (const std::bad_alloc&) {
-        RuntimeFree(copy);
         return FLT_ERR_NO_MEMORY;
     }
-    context->ids[context->idCount++] = SvgIdEntry{context->recordCount, copy};
     return 1;
 }
 
@@ -197,8 +213,7 @@ int SvgRegisterClasses(SvgReadContext* context, const char* classes) {
 }
 
 void SvgFreeIdAndClassTables(SvgReadContext* context) {
-    for (int i = 0; i < context->idCount; ++i) RuntimeFree(context->ids[i].id);
-    RuntimeFree(context->ids);
+    RuntimeFree(context->ids);  // their texts go with the index
     context->ids = nullptr;
     context->idCount = context->idCapacity = 0;
     for (int i = 0; i < context->classCount; ++i) {

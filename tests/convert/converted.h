@@ -65,10 +65,11 @@ struct Converted {
         VecObjectFreeData(header.type, &desc);
         return desc;
     }
-    // The first record of a type.
+    // The first record of a type; after the conversion, drawn shapes have
+    // no records left.
     int record(int type) const {
         for (int i = 0; i < context->recordCount; ++i)
-            if (context->records[i].type == type) return i;
+            if (const SvgElementRecord* r = SvgRecordAt(context, i); r && r->type == type) return i;
         ADD_FAILURE() << "no record of type " << type;
         return -1;
     }

@@ -246,16 +246,19 @@ TEST(ConvertDriver, DrawnShapesReleaseTheirRecordsOnceConverted) {
                     "<rect clip-path='url(#c)' width='5' height='5'/>"),
                 nullptr, false);
     c.RegisterId(c.record(SVG_ELEMENT_CLIP_PATH), "c");
-    ASSERT_EQ(c.Convert(), 1);
     int drawn = -1, clipping = -1;
     for (int i = 0; i < c.context->recordCount; ++i)
         if (c.context->records[i].type == SVG_ELEMENT_PATH) (c.context->records[i].display ? drawn : clipping) = i;
     ASSERT_GE(drawn, 0);
     ASSERT_GE(clipping, 0);
-    const auto* path = SvgAreaOf<SvgPathElementData>(&c.context->records[drawn]);
-    EXPECT_EQ(path->d.segments, nullptr);
-    EXPECT_EQ(path->properties.fill.color.text, nullptr);
-    EXPECT_NE(SvgAreaOf<SvgPathElementData>(&c.context->records[clipping])->d.segments, nullptr);
+    const int rect = c.record(SVG_ELEMENT_RECT);
+    ASSERT_EQ(c.Convert(), 1);
+    EXPECT_EQ(SvgRecordAt(c.context, drawn), nullptr);
+    EXPECT_EQ(SvgRecordAt(c.context, rect), nullptr);
+    const SvgElementRecord* kept = SvgRecordAt(c.context, clipping);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(SvgAreaOf<SvgPathElementData>(kept)->d.segments, nullptr);
+    EXPECT_NE(SvgRecordAt(c.context, c.record(SVG_ELEMENT_CLIP_PATH)), nullptr);
     EXPECT_EQ(c.objects().size(), 7u) << "both shapes drawn, each with its clip, as without the release";
 }
 

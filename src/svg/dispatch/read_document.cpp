@@ -1,7 +1,6 @@
 #include "svg/dispatch/read_document.h"
 
 #include <climits>
-#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -67,29 +66,6 @@ int ParseStream(StreamBuffer* stream, XmlDocument** document) {
     }
 }
 
-// Records are large and the array doubles, so the growth leaves the new
-// slots as they come: the walk zeroes each slot when the count reaches it
-// (ZeroNextRecord), which keeps every slot up to the count as zeroed as if
-// the whole growth had been. Only the count is bound here, not the 2 GiB of
-// svg/grow.h: a document of more records than that holds reads as before.
-bool GrowRecords(SvgReadContext* context) {
-    const int count = context->recordCount;
-    if (count < context->recordCapacity) return true;
-    const int64_t next = context->recordCapacity < 10 ? 10 : int64_t{context->recordCapacity} * 2;
-    if (next > INT_MAX || static_cast<uint64_t>(next) > SIZE_MAX / sizeof(SvgElementRecord)) return false;
-    void* grown = RuntimeRealloc(context->records, static_cast<size_t>(next) * sizeof(SvgElementRecord));
-    if (!grown) return false;
-    context->records = static_cast<SvgElementRecord*>(grown);
-    context->recordCapacity = static_cast<int>(next);
-    std::memset(static_cast<void*>(&context->records[count]), 0, sizeof(SvgElementRecord));
-    return true;
-}
-
-void ZeroNextRecord(SvgReadContext* context) {
-    if (context->recordCount < context->recordCapacity)
-        std::memset(static_cast<void*>(&context->records[context->recordCount]), 0, sizeof(SvgElementRecord));
-}
-
 const SvgElementKind* FindKind(const SvgReadContext* context, const std::string& name) {
     int count = 0;
     const SvgElementKind* kinds = SvgElementKinds(&count);
@@ -143,7 +119,7 @@ int SvgReadDocument(SvgReadContext* context, int handle) {
 
 int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, int parentIndex) {
     if (HoldsUndrawnContent(element->name)) display = 0;
-    if (!GrowRecords(context)) return FLT_ERR_NO_MEMORY;
+    if (SvgNewRecord(context) != 1) return FLT_ERR_NO_MEMORY;
     SvgElementRecord* record = &context->records[context->recordCount];
     record->parent = parentIndex;
     record->display = display;
@@ -151,7 +127,9 @@ int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, in
 
     const int result = SvgDispatchElement(context, element);
     if (result == SVG_ERR_UNKNOWN_ELEMENT) {
-        // The element and its subtree are dropped; the slot is reused.
+        // The element and its subtree are dropped with their record.
+        RuntimeFree(record);
+        context->records.slots[context->recordCount] = nullptr;
         if (parentIndex >= 0) {
             SvgElementRecord* parent = &context->records[parentIndex];
             --parent->keptChildren;
@@ -159,14 +137,17 @@ int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, in
         }
         return 1;
     }
-    ZeroNextRecord(context);
     if (result != 1) return result;
 
     const int index = context->recordCount - 1;
-    for (const auto& child : element->children) {
-        if (!XmlNodeIsKind(child.get(), XML_NODE_ELEMENT)) continue;
-        // The array may move during a child's walk: fetch the record anew.
-        SvgElementRecord* self = &context->records[index];
+    SvgElementRecord* self = &context->records[index];  // records never move
+    // Readers read only their own element's subtree, and this element's
+    // reader has run: each child's part of the tree goes once passed.
+    for (auto& child : element->children) {
+        if (!XmlNodeIsKind(child.get(), XML_NODE_ELEMENT)) {
+            child.reset();
+            continue;
+        }
         if (!SvgGrowArray(&self->children, &self->childCapacity, self->childCount, 5)) return FLT_ERR_NO_MEMORY;
         self->hasChildren = 1;
         self->children[self->childCount++] = context->recordCount;
@@ -174,6 +155,7 @@ int SvgWalkElement(SvgReadContext* context, XmlElement* element, int display, in
         context->currentParent = index;
         const int walked = SvgWalkElement(context, static_cast<XmlElement*>(child.get()), display, index);
         if (walked != 1) return walked;
+        child.reset();
     }
     return 1;
 }
@@ -195,22 +177,37 @@ void SvgReleaseElementArea(SvgElementRecord* record) {
     if (const SvgElementKind* kind = SvgElementKindOf(record->type)) kind->release(record);
 }
 
-void SvgFreeElementRecords(SvgElementRecord** records, int count) {
-    if (!records || !*records) return;
-    for (int i = 0; i < count; ++i) {
-        SvgElementRecord* record = &(*records)[i];
-        SvgReleaseElementArea(record);
-        RuntimeFree(record->children);
-        record->children = nullptr;
+void SvgReleaseRecord(SvgReadContext* context, int index) {
+    SvgElementRecord* record = SvgRecordAt(context, index);
+    if (!record) return;
+    SvgReleaseElementArea(record);
+    RuntimeFree(record->children);
+    RuntimeFree(record);
+    context->records.slots[index] = nullptr;
+}
+
+bool SvgRecordDoneWhenConverted(const SvgElementRecord* record) {
+    if (record->display != 1) return false;
+    switch (record->type) {
+        case SVG_ELEMENT_PATH: case SVG_ELEMENT_RECT: case SVG_ELEMENT_CIRCLE: case SVG_ELEMENT_ELLIPSE:
+        case SVG_ELEMENT_LINE: case SVG_ELEMENT_POLYLINE: case SVG_ELEMENT_POLYGON:
+            return true;
+        default:
+            return false;
     }
-    RuntimeFree(*records);
-    *records = nullptr;
+}
+
+void SvgFreeElementRecords(SvgReadContext* context) {
+    if (!context->records.slots) return;
+    for (int i = 0; i < context->recordCount; ++i) SvgReleaseRecord(context, i);
+    RuntimeFree(context->records.slots);
+    context->records.slots = nullptr;
+    context->recordCount = context->recordCapacity = 0;
 }
 
 void SvgFreeReadContext(SvgReadContext* context) {
     if (!context) return;
-    SvgFreeElementRecords(&context->records, context->recordCount);
-    context->recordCount = context->recordCapacity = 0;
+    SvgFreeElementRecords(context);
     SvgFreeIdAndClassTables(context);
     for (int i = 0; i < context->fontCount; ++i) {
         RuntimeFree(context->fonts[i].family);

@@ -56,9 +56,8 @@ struct ElementRead {
     ElementRead(const std::string& name, const std::vector<std::pair<std::string, std::string>>& attributes,
                 double version = SVG_DEFAULT_VERSION, long failRuntime = 0) {
         context = NewReadContext(version);
-        context->records = static_cast<SvgElementRecord*>(RuntimeAllocZeroed(2, sizeof(SvgElementRecord)));
-        context->recordCapacity = 2;
         XmlElement root("svg");
+        SvgNewRecord(context);
         context->records[0].parent = -1;
         SvgDispatchElement(context, &root);
         XmlElement element(name);
@@ -68,6 +67,7 @@ struct ElementRead {
             attribute->value = v;
             element.attributes.push_back(std::move(attribute));
         }
+        SvgNewRecord(context);
         context->records[1].parent = 0;
         PlatformTestFailAllocation(AllocSource::Runtime, failRuntime);
         result = SvgDispatchElement(context, &element);
