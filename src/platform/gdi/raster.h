@@ -23,7 +23,10 @@ struct Target {
     // The clip's spans of row y; null when nothing of the row is visible
     // (a target without a clip has no spans to give: check clip first).
     const std::vector<int>* ClipRow(int y) const { return clip->Row(y, &band); }
-    bool Visible(int x, int y) const;
+    [[gnu::always_inline]] bool Visible(int x, int y) const {
+        if (x < bounds.left || x >= bounds.right || y < bounds.top || y >= bounds.bottom) return false;
+        return !clip || InSpans(ClipRow(y), x);
+    }
     // Calls run(a, b) for each piece of [x0, x1) that the clip leaves
     // visible on row y, left to right.
     template <class Run>
