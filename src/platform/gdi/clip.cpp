@@ -84,13 +84,8 @@ HRGN CreateRectRgnIndirect(const RECT* rect) {
 }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
-    std::vector<DPoint> bez;
-    EllipseBeziers(left, top, right, bottom, &bez);
-    Contours contours(1);
-    contours[0].push_back(bez[0]);
-    for (size_t i = 1; i + 2 < bez.size(); i += 3) AppendCubic(&contours[0], contours[0].back(), bez[i], bez[i + 1], bez[i + 2]);
     try {
-        return InsertRegion(RegionFromContours(contours, false));
+        return InsertRegion(RegionFromContours(Contours{EllipseContour(left, top, right, bottom)}, false));
     } catch (const std::bad_alloc&) {
         return 0;
     }

@@ -31,10 +31,17 @@ constexpr size_t kKeptEdges = 1 << 16;
 
 bool Vertical(const ScanEdge* e) { return e->x0 == e->x1; }
 
-// The contours' edges, top first, each from its top down. Walked in order, a
-// contour's edges come in runs whose tops go down or go up, three at most for
-// a convex contour; runs sorted in place are merged, which costs a pass over
-// the edges for each doubling of the runs merged instead of a sort.
+// Whether an edge from y0 down to y1 passes a row's centre: edges between two
+// centres, as finely flattened curves have many, cross no row and are left out.
+bool CrossesARowCentre(double y0, double y1) {
+    return y1 - y0 >= 1 || CeilToInt(y0 - 0.5) < CeilToInt(y1 - 0.5);
+}
+
+// The contours' edges that cross rows, top first, each from its top down.
+// Walked in order, a contour's edges come in runs whose tops go down or go
+// up, three at most for a convex contour; runs sorted in place are merged,
+// which costs a pass over the edges for each doubling of the runs merged
+// instead of a sort.
 void SortedEdges(const Contours& contours, ScanLists& lists) {
     std::vector<ScanEdge>& edges = lists.edges;
     std::vector<size_t>& runs = lists.runs;
@@ -46,7 +53,8 @@ void SortedEdges(const Contours& contours, ScanLists& lists) {
         for (size_t i = 0; i < c.size(); ++i) {
             const DPoint& a = c[i];
             const DPoint& b = c[(i + 1) % c.size()];  // every contour is closed
-            if (a.y == b.y || !std::isfinite(a.x + a.y + b.x + b.y)) continue;
+            if (!std::isfinite(a.x + a.y + b.x + b.y) || !CrossesARowCentre(std::min(a.y, b.y), std::max(a.y, b.y)))
+                continue;
             const bool down = a.y < b.y;
             const ScanEdge e = down ? ScanEdge{a.x, a.y, b.x, b.y, 1} : ScanEdge{b.x, b.y, a.x, a.y, -1};
             const bool continues =
@@ -194,6 +202,18 @@ void ArcBeziers(double cx, double cy, double rx, double ry, double a0, double sw
 void EllipseBeziers(double l, double t, double r, double b, std::vector<DPoint>* out) {
     // Starts at the right end and runs counter-clockwise on screen.
     ArcBeziers((l + r) / 2, (t + b) / 2, (r - l) / 2, (b - t) / 2, 0, 2 * M_PI, out);
+}
+
+Contour Flattened(const std::vector<DPoint>& bez) {
+    Contour c{bez[0]};
+    for (size_t i = 1; i + 2 < bez.size(); i += 3) AppendCubic(&c, c.back(), bez[i], bez[i + 1], bez[i + 2]);
+    return c;
+}
+
+Contour EllipseContour(double l, double t, double r, double b) {
+    std::vector<DPoint> bez;
+    EllipseBeziers(l, t, r, b, &bez);
+    return Flattened(bez);
 }
 
 }  // namespace gdi

@@ -87,6 +87,10 @@ void ScanContours(const Contours& contours, bool winding, const RECT& limit, Spa
 void AppendCubic(Contour* out, DPoint p0, DPoint p1, DPoint p2, DPoint p3);
 // The 13 points (move plus four cubics) of an ellipse in a box.
 void EllipseBeziers(double l, double t, double r, double b, std::vector<DPoint>* out);
+// A start point and cubics after it, flattened.
+Contour Flattened(const std::vector<DPoint>& bez);
+// The flattened ellipse of a box, as filled shapes and regions take it.
+Contour EllipseContour(double l, double t, double r, double b);
 // Cubic pieces of an arc from angle a0 sweeping by sweep radians (y up).
 void ArcBeziers(double cx, double cy, double rx, double ry, double a0, double sweep, std::vector<DPoint>* out);
 

@@ -120,9 +120,6 @@ Paint BrushPaint(const DcObj& dc, const BrushObj* brush, bool mix) {
 
 namespace {
 
-// Sixteen pixels of three bytes: spans are written a run at a time.
-constexpr size_t kRunBytes = 48;
-
 // A run of the three bytes, by doubling: 3, 6, 12, 24, 48.
 void Repeat(const uint8_t three[3], uint8_t out[kRunBytes]) {
     std::memcpy(out, three, 3);
@@ -206,70 +203,58 @@ void FillPattern(uint8_t* p, int step, int y, int x0, int x1, const Paint& paint
     }
 }
 
-// Paints runs of rows with one paint, inside the surface and the clip: what
-// a paint needs is worked out once for all the runs of a fill.
-class SpanPainter {
-public:
-    SpanPainter(const Target& t, const Paint& paint)
-        : t_(t),
-          paint_(paint),
-          draws_(paint.mode != Paint::None && paint.rop2 != R2_NOP && !t.Empty()),
-          copies_(paint.mode == Paint::Solid && !paint.ink.keeps && t.surface.step == 3) {
-        if (copies_) Repeat(paint.ink.set, run_);
-    }
-
-    // [x0, x1) on rows [y0, y1).
-    [[gnu::always_inline]] void Rows(int y0, int y1, int x0, int x1) {
-        if (!draws_) return;
-        y0 = std::max(y0, static_cast<int>(t_.bounds.top));
-        y1 = std::min(y1, static_cast<int>(t_.bounds.bottom));
-        x0 = std::max(x0, static_cast<int>(t_.bounds.left));
-        x1 = std::min(x1, static_cast<int>(t_.bounds.right));
-        if (x0 >= x1) return;
-        for (int y = y0; y < y1; ++y) t_.VisibleRuns(y, x0, x1, [&](int a, int b) { Run(y, a, b); });
-    }
-
-private:
-    [[gnu::always_inline]] void Run(int y, int x0, int x1) {
-        uint8_t* p = t_.At(x0, y);
-        if (copies_) {
-            Copy(p, static_cast<size_t>(x1 - x0) * 3);
-            return;
-        }
-        switch (paint_.mode) {
-            case Paint::Solid: FillSolid(p, x1 - x0, t_.surface.step, paint_.ink); break;
-            case Paint::Hatch: FillHatch(p, t_.surface.step, y, x0, x1, paint_); break;
-            case Paint::Pattern: FillPattern(p, t_.surface.step, y, x0, x1, paint_); break;
-            case Paint::None: break;
-        }
-    }
-
-    // Bytes of the solid colour over the destination: short runs pixel by
-    // pixel, long ones from the prepared row.
-    [[gnu::always_inline]] void Copy(uint8_t* p, size_t bytes) {
-        if (bytes < kRunBytes) {
-            for (size_t k = 0; k < bytes; k += 3) p[k] = run_[0], p[k + 1] = run_[1], p[k + 2] = run_[2];
-            return;
-        }
-        if (bytes >= kRowCopyBytes && bytes <= kRowKeptBytes) {
-            if (bytes > rowBytes_) row_ = SolidRow(paint_.ink, bytes), rowBytes_ = bytes;
-            std::memcpy(p, row_, bytes);
-            return;
-        }
-        for (; bytes >= kRunBytes; bytes -= kRunBytes, p += kRunBytes) std::memcpy(p, run_, kRunBytes);
-        std::memcpy(p, run_, bytes);
-    }
-
-    const Target& t_;
-    const Paint& paint_;
-    const bool draws_;
-    const bool copies_;  // solid over nothing it keeps: plain copies of its bytes
-    uint8_t run_[kRunBytes];
-    const uint8_t* row_ = nullptr;  // the prepared row, rowBytes_ long
-    size_t rowBytes_ = 0;
-};
-
 }  // namespace
+
+SpanPainter::SpanPainter(const Target& t, const Paint& paint)
+    : t_(t),
+      paint_(paint),
+      draws_(paint.mode != Paint::None && paint.rop2 != R2_NOP && !t.Empty()),
+      copies_(paint.mode == Paint::Solid && !paint.ink.keeps && t.surface.step == 3) {
+    if (copies_) Repeat(paint.ink.set, run_);
+}
+
+[[gnu::always_inline]] inline void SpanPainter::Run(int y, int x0, int x1) {
+    uint8_t* p = t_.At(x0, y);
+    if (copies_) {
+        Copy(p, static_cast<size_t>(x1 - x0) * 3);
+        return;
+    }
+    switch (paint_.mode) {
+        case Paint::Solid: FillSolid(p, x1 - x0, t_.surface.step, paint_.ink); break;
+        case Paint::Hatch: FillHatch(p, t_.surface.step, y, x0, x1, paint_); break;
+        case Paint::Pattern: FillPattern(p, t_.surface.step, y, x0, x1, paint_); break;
+        case Paint::None: break;
+    }
+}
+
+// Short runs pixel by pixel, long ones from the prepared row.
+[[gnu::always_inline]] inline void SpanPainter::Copy(uint8_t* p, size_t bytes) {
+    if (bytes < kRunBytes) {
+        // Four bytes a pixel, the fourth overwritten by the next pixel; the
+        // last pixel takes its three alone.
+        const uint8_t* last = p + bytes - 3;
+        for (; p < last; p += 3) std::memcpy(p, run_, 4);
+        std::memcpy(p, run_, 3);
+        return;
+    }
+    if (bytes >= kRowCopyBytes && bytes <= kRowKeptBytes) {
+        if (bytes > rowBytes_) row_ = SolidRow(paint_.ink, bytes), rowBytes_ = bytes;
+        std::memcpy(p, row_, bytes);
+        return;
+    }
+    for (; bytes >= kRunBytes; bytes -= kRunBytes, p += kRunBytes) std::memcpy(p, run_, kRunBytes);
+    std::memcpy(p, run_, bytes);
+}
+
+void SpanPainter::Rows(int y0, int y1, int x0, int x1) {
+    if (!draws_) return;
+    y0 = std::max(y0, static_cast<int>(t_.bounds.top));
+    y1 = std::min(y1, static_cast<int>(t_.bounds.bottom));
+    x0 = std::max(x0, static_cast<int>(t_.bounds.left));
+    x1 = std::min(x1, static_cast<int>(t_.bounds.right));
+    if (x0 >= x1) return;
+    t_.VisibleBox(y0, y1, x0, x1, [&](int y, int a, int b) { Run(y, a, b); });
+}
 
 void PaintRows(const Target& t, int y0, int y1, int x0, int x1, const Paint& paint) {
     SpanPainter(t, paint).Rows(y0, y1, x0, x1);
