@@ -253,7 +253,7 @@ void SpanPainter::Rows(int y0, int y1, int x0, int x1) {
     x0 = std::max(x0, static_cast<int>(t_.bounds.left));
     x1 = std::min(x1, static_cast<int>(t_.bounds.right));
     if (x0 >= x1) return;
-    t_.VisibleBox(y0, y1, x0, x1, [&](int y, int a, int b) { Run(y, a, b); });
+    t_.VisibleBox(y0, y1, x0, x1, [&](int y, int a, int b) __attribute__((always_inline)) { Run(y, a, b); });
 }
 
 void PaintRows(const Target& t, int y0, int y1, int x0, int x1, const Paint& paint) {

@@ -269,13 +269,15 @@ struct Bands {
             return;
         }
         const RECT box = EllipseBox(i);
-        if (!brush->Use()) return;
-        if (!ring) {
-            Ellipse(dc, box.left, box.top, box.right, box.bottom);
-            return;
-        }
         const RECT inner = EllipseBox(i + 1);
-        GdiEllipseRing(dc, &box, i + 1 < c ? &inner : nullptr);
+        const bool last = i + 1 == c;
+        // A ring whose next band has the same box is empty.
+        if (ring && !last && std::memcmp(&box, &inner, sizeof box) == 0) return;
+        if (!brush->Use()) return;
+        if (!ring)
+            Ellipse(dc, box.left, box.top, box.right, box.bottom);
+        else
+            GdiEllipseRing(dc, &box, last ? nullptr : &inner);
     }
 
     // Paints bands i to last, which share a colour (a run of one band for
