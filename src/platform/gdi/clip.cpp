@@ -39,15 +39,13 @@ int CombineClip(DcObj& dc, const Region* region, int mode) {
             return dc.state.clip->region.Empty() ? NULLREGION : (dc.state.clip->region.Kind());
         }
         if (!region || mode < RGN_AND || mode > RGN_COPY) return RGN_ERROR;
-        Region current;
-        if (dc.state.clip) {
-            current = dc.state.clip->region;
-        } else {
+        Region whole;
+        if (!dc.state.clip) {
             Surface s = SurfaceOf(dc);
-            current = s.Valid() ? Region::FromRect(0, 0, s.width, s.height)
-                                : Region::FromRect(-kCoordLimit, -kCoordLimit, kCoordLimit, kCoordLimit);
+            whole = s.Valid() ? Region::FromRect(0, 0, s.width, s.height)
+                              : Region::FromRect(-kCoordLimit, -kCoordLimit, kCoordLimit, kCoordLimit);
         }
-        SetClip(dc, Region::Combine(current, *region, mode));
+        SetClip(dc, Region::Combine(dc.state.clip ? dc.state.clip->region : whole, *region, mode));
         return dc.state.clip->region.Kind();
     } catch (const std::bad_alloc&) {
         return RGN_ERROR;

@@ -142,6 +142,35 @@ TEST(GdiRegions, CombineRgnMembershipAndKinds) {
     for (HRGN r : {a, b, out, far, same}) EXPECT_TRUE(DeleteObject(r));
 }
 
+// Regions of many bands with gaps between them combine pixel by pixel as
+// their membership says.
+TEST(GdiRegions, CombineRgnOfCurvedAndHollowRegions) {
+    const POINT frames[] = {{2, 20}, {30, 20}, {30, 38}, {2, 38}, {8, 24}, {24, 24}, {24, 34}, {8, 34}};
+    const int counts[] = {4, 4};
+    const HRGN shapes[] = {CreateEllipticRgn(1, 1, 26, 30), CreateEllipticRgn(12, 6, 38, 22),
+                           CreatePolyPolygonRgn(frames, counts, 2, ALTERNATE)};
+    for (HRGN shape : shapes) ASSERT_NE(shape, 0u);
+    HRGN out = CreateRectRgn(0, 0, 0, 0);
+    for (int first = 0; first < 3; ++first)
+        for (int second = 0; second < 3; ++second)
+            for (int mode : {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF}) {
+                SCOPED_TRACE(testing::Message() << first << " with " << second << ", mode " << mode);
+                HRGN a = shapes[first], b = shapes[second];
+                CombineRgn(out, a, b, mode);
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 40; ++x) {
+                        const bool inA = PtInRegion(a, x, y), inB = PtInRegion(b, x, y);
+                        const bool in = mode == RGN_AND ? inA && inB
+                                        : mode == RGN_OR ? inA || inB
+                                        : mode == RGN_XOR ? inA != inB
+                                                          : inA && !inB;
+                        ASSERT_EQ(PtInRegion(out, x, y) != 0, in) << x << "," << y;
+                    }
+            }
+    for (HRGN shape : shapes) DeleteObject(shape);
+    DeleteObject(out);
+}
+
 TEST(GdiRegions, PolygonRegionsFollowTheFillMode) {
     // Two overlapping squares drawn the same way round: a hole only in ALTERNATE.
     const POINT points[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}, {15, 5}, {15, 15}, {5, 15}};
