@@ -188,9 +188,14 @@ int GetClipBox(HDC dc, RECT* box) {
         *box = whole;
         return whole.right > 0 ? SIMPLEREGION : NULLREGION;
     }
+    // A clip inside the surface is all visible, as it is.
+    const DcClip& clip = *context->state.clip;
+    if (clip.box.left >= 0 && clip.box.top >= 0 && clip.box.right <= whole.right && clip.box.bottom <= whole.bottom) {
+        *box = clip.box;
+        return clip.region.Kind();
+    }
     try {
-        Region visible =
-            Region::Combine(context->state.clip->region, Region::FromRect(0, 0, whole.right, whole.bottom), RGN_AND);
+        Region visible = Region::Combine(clip.region, Region::FromRect(0, 0, whole.right, whole.bottom), RGN_AND);
         *box = visible.Box();
         return visible.Kind();
     } catch (const std::bad_alloc&) {

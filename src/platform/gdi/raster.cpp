@@ -227,16 +227,21 @@ SpanPainter::SpanPainter(const Target& t, const Paint& paint)
     }
 }
 
-// Short runs pixel by pixel, long ones from the prepared row.
+// Short runs pixel by pixel, here; long ones a run or a prepared row at a
+// time, out of the loops that call this.
 [[gnu::always_inline]] inline void SpanPainter::Copy(uint8_t* p, size_t bytes) {
-    if (bytes < kRunBytes) {
-        // Four bytes a pixel, the fourth overwritten by the next pixel; the
-        // last pixel takes its three alone.
-        const uint8_t* last = p + bytes - 3;
-        for (; p < last; p += 3) std::memcpy(p, run_, 4);
-        std::memcpy(p, run_, 3);
+    if (bytes >= kRunBytes) {
+        CopyLong(p, bytes);
         return;
     }
+    // Four bytes a pixel, the fourth overwritten by the next pixel; the last
+    // pixel takes its three alone.
+    const uint8_t* last = p + bytes - 3;
+    for (; p < last; p += 3) std::memcpy(p, run_, 4);
+    std::memcpy(p, run_, 3);
+}
+
+[[gnu::noinline]] void SpanPainter::CopyLong(uint8_t* p, size_t bytes) {
     if (bytes >= kRowCopyBytes && bytes <= kRowKeptBytes) {
         if (bytes > rowBytes_) row_ = SolidRow(paint_.ink, bytes), rowBytes_ = bytes;
         std::memcpy(p, row_, bytes);
@@ -253,6 +258,14 @@ void SpanPainter::Rows(int y0, int y1, int x0, int x1) {
     x0 = std::max(x0, static_cast<int>(t_.bounds.left));
     x1 = std::min(x1, static_cast<int>(t_.bounds.right));
     if (x0 >= x1) return;
+    if (copies_) {
+        uint8_t* const pixels = t_.surface.pixels;
+        const size_t stride = static_cast<size_t>(t_.surface.stride);
+        t_.VisibleBox(y0, y1, x0, x1, [&](int y, int a, int b) __attribute__((always_inline)) {
+            Copy(pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(a) * 3, static_cast<size_t>(b - a) * 3);
+        });
+        return;
+    }
     t_.VisibleBox(y0, y1, x0, x1, [&](int y, int a, int b) __attribute__((always_inline)) { Run(y, a, b); });
 }
 

@@ -124,6 +124,7 @@ public:
 private:
     void Run(int y, int x0, int x1);
     void Copy(uint8_t* p, size_t bytes);  // the solid colour, the destination unread
+    void CopyLong(uint8_t* p, size_t bytes);
 
     const Target& t_;
     const Paint& paint_;

@@ -83,6 +83,39 @@ TEST(GdiClip, SelectClipPathFailsWithoutAnEndedPathOrAValidMode) {
     DeleteObject(a);
 }
 
+// The clip box and kind are those of the part of the clip on the surface.
+TEST(GdiClip, GetClipBoxTakesWhatLiesOnTheSurface) {
+    Canvas canvas(16, 16);
+    const RECT frames[] = {{-8, 2, -2, 6}, {3, 4, 9, 11}};
+    const int counts[] = {4, 4};
+    std::vector<POINT> points;
+    for (const RECT& f : frames)
+        points.insert(points.end(), {{f.left, f.top}, {f.right, f.top}, {f.right, f.bottom}, {f.left, f.bottom}});
+    const struct {
+        const char* name;
+        HRGN region;
+        int kind;
+        RECT box;
+    } cases[] = {
+        {"an ellipse inside", CreateEllipticRgn(2, 3, 12, 13), COMPLEXREGION, {2, 3, 12, 13}},
+        {"a rectangle across the corner", CreateRectRgn(-5, -5, 10, 10), SIMPLEREGION, {0, 0, 10, 10}},
+        {"one of two rectangles on it", CreatePolyPolygonRgn(points.data(), counts, 2, ALTERNATE), SIMPLEREGION,
+         {3, 4, 9, 11}},
+        {"nothing on it", CreateRectRgn(20, 20, 30, 30), NULLREGION, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectClipRgn(canvas.dc(), c.region);
+        RECT box{-1, -1, -1, -1};
+        EXPECT_EQ(GetClipBox(canvas.dc(), &box), c.kind);
+        EXPECT_EQ(box.left, c.box.left);
+        EXPECT_EQ(box.top, c.box.top);
+        EXPECT_EQ(box.right, c.box.right);
+        EXPECT_EQ(box.bottom, c.box.bottom);
+        DeleteObject(c.region);
+    }
+}
+
 TEST(GdiClip, GetClipRgnCopiesAndSelectingNullRemovesTheClip) {
     Canvas canvas(16, 16);
     HRGN copy = CreateRectRgn(0, 0, 0, 0);
