@@ -61,14 +61,19 @@ struct Target {
         for (; b < bands.size() && bands[b].y0 < y1; ++b) {
             const Region::Band& rows = bands[b];
             const int ya = std::max(y0, rows.y0), yb = std::min(y1, rows.y1);
-            const int* span = rows.xs.data();
-            const int* end = span + rows.xs.size();
-            while (span != end && span[1] <= x0) span += 2;
-            for (; span != end && span[0] < x1; span += 2) {
+            auto piece = [&](const int* span) __attribute__((always_inline)) {
                 const int a = std::max(x0, span[0]), c = std::min(x1, span[1]);
                 if (a < c)
                     for (int y = ya; y < yb; ++y) run(y, a, c);
+            };
+            const int* span = rows.xs.data();
+            const int* end = span + rows.xs.size();
+            if (end - span == 2) {  // most rows of most clips: one span
+                piece(span);
+                continue;
             }
+            while (span != end && span[1] <= x0) span += 2;
+            for (; span != end && span[0] < x1; span += 2) piece(span);
         }
         band = b > 0 ? b - 1 : 0;
     }
