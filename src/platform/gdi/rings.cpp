@@ -35,7 +35,7 @@ struct EllipseSpans {
 // depends on its box and the bounds alone, so the next ring on any DC whose
 // outer ellipse it is takes it as found.
 thread_local EllipseSpans t_lastInner;
-constexpr size_t kKeptSpans = 1 << 16;
+constexpr size_t kKeptSpans = 1 << 14;
 
 // As Ellipse takes its box: corners in either order.
 void Find(const RECT& box, const RECT& bounds, EllipseSpans* out) {

@@ -133,9 +133,12 @@ public:
         r_ += 2 * minor_;
         if (r_ >= 2 * major_) r_ -= 2 * major_, ++q_;
     }
+    // The current pixel's coordinates along the major and the minor axis.
+    long long Major() const { return xMajor_ ? x0_ + sx_ * i_ : y0_ + sy_ * i_; }
+    long long Minor() const { return xMajor_ ? y0_ + sy_ * q_ : x0_ + sx_ * q_; }
     POINT Here() const {
-        if (xMajor_) return POINT{Clamp(x0_ + sx_ * i_), Clamp(y0_ + sy_ * q_)};
-        return POINT{Clamp(x0_ + sx_ * q_), Clamp(y0_ + sy_ * i_)};
+        const LONG major = Clamp(Major()), minor = Clamp(Minor());
+        return xMajor_ ? POINT{major, minor} : POINT{minor, major};
     }
 
 private:
@@ -187,9 +190,16 @@ void CosmeticSegment(const CosmeticInk& c, const Target& t, POINT from, POINT to
     if (first >= end) return;
     s.Start(first);
     if (!c.pattern.count) {  // a solid pen: every pixel in ink
+        // The major coordinate of [first, end) lies inside the bounds; the
+        // minor one and the clip are checked pixel by pixel.
+        const bool xMajor = s.XMajor();
+        const long long lo = xMajor ? t.bounds.top : t.bounds.left, hi = xMajor ? t.bounds.bottom : t.bounds.right;
         for (long long i = first; i < end; ++i, s.Next()) {
-            const POINT p = s.Here();
-            if (t.Visible(p.x, p.y)) c.ink.Write(t.At(p.x, p.y));
+            const long long minor = s.Minor();
+            if (minor < lo || minor >= hi) continue;
+            const int major = static_cast<int>(s.Major()), across = static_cast<int>(minor);
+            const int x = xMajor ? major : across, y = xMajor ? across : major;
+            if (!t.clip || InSpans(t.ClipRow(y), x)) c.ink.Write(t.At(x, y));
         }
         return;
     }
