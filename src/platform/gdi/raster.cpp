@@ -251,7 +251,19 @@ SpanPainter::SpanPainter(const Target& t, const Paint& paint)
     std::memcpy(p, run_, bytes);
 }
 
+void SpanPainter::Row(int y, int x0, int x1) {
+    if (!draws_ || y < t_.bounds.top || y >= t_.bounds.bottom) return;
+    x0 = std::max(x0, static_cast<int>(t_.bounds.left));
+    x1 = std::min(x1, static_cast<int>(t_.bounds.right));
+    if (x0 >= x1) return;
+    t_.VisibleRuns(y, x0, x1, [&](int a, int b) __attribute__((always_inline)) { Run(y, a, b); });
+}
+
 void SpanPainter::Rows(int y0, int y1, int x0, int x1) {
+    if (y1 - y0 == 1) {  // most spans of most fills
+        Row(y0, x0, x1);
+        return;
+    }
     if (!draws_) return;
     y0 = std::max(y0, static_cast<int>(t_.bounds.top));
     y1 = std::min(y1, static_cast<int>(t_.bounds.bottom));

@@ -125,6 +125,8 @@ public:
     SpanPainter(const Target& t, const Paint& paint);
     // [x0, x1) on rows [y0, y1).
     void Rows(int y0, int y1, int x0, int x1);
+    // [x0, x1) on row y.
+    void Row(int y, int x0, int x1);
 
 private:
     void Run(int y, int x0, int x1);

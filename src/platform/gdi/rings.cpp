@@ -73,7 +73,7 @@ void PaintOdd(gdi::SpanPainter& painter, int y, const Span* a, const Span* aEnd,
         if (!wasOdd)
             start = x;
         else if (start < x)
-            painter.Rows(y, y + 1, start, x);
+            painter.Row(y, start, x);
     }
 }
 
