@@ -260,7 +260,7 @@ void SpanPainter::Row(int y, int x0, int x1) {
 }
 
 void SpanPainter::Rows(int y0, int y1, int x0, int x1) {
-    if (y1 - y0 == 1) {  // most spans of most fills
+    if (static_cast<long long>(y1) - y0 == 1) {  // most spans of most fills
         Row(y0, x0, x1);
         return;
     }
