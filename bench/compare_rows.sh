@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Renders every Tango icon and the generated files with two builds of the
-# host and compares the pictures byte for byte; prints each file that
-# differs and a summary. Exit status 1 when anything differs.
+# host and compares the pictures pixel for pixel (the PNG files may be
+# encoded differently); prints each file that differs and a summary. Exit
+# status 1 when anything differs.
 #   bench/compare_rows.sh BEFORE_DIR AFTER_DIR [SIZE...]   (64 256 1024 by default)
 # Each DIR holds a kivosvg host beside its libraries (a build folder, or a
 # copy of one made before a change); each host runs with its own folder's
-# libraries first.
+# libraries first. The pictures are compared by AFTER_DIR's bench/png_same,
+# or by the one of the build folder beside this script's folder.
 set -euo pipefail
 before=${1:?usage: bench/compare_rows.sh BEFORE_DIR AFTER_DIR [SIZE...]}
 after=${2:?usage: bench/compare_rows.sh BEFORE_DIR AFTER_DIR [SIZE...]}
@@ -15,6 +17,10 @@ sizes=("$@")
 for d in "$before" "$after"; do
     [ -x "$d/kivosvg" ] || { echo "no $d/kivosvg" >&2; exit 2; }
 done
+same="$after/bench/png_same"
+[ -x "$same" ] || same="$(dirname "$0")/../build/bench/png_same"
+[ -x "$same" ] || { echo "no png_same in $after/bench or build/bench: build first (make build)" >&2; exit 2; }
+same=$(realpath "$same")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -39,13 +45,13 @@ compare() {
         >/dev/null 2>&1 || ra=$?
     LD_LIBRARY_PATH="$after" "$after/kivosvg" render "$file" -o "$b" -w "$width" -h "$height" --mode "$mode" \
         >/dev/null 2>&1 || rb=$?
-    if [ "$ra" != "$rb" ] || { [ "$ra" = 0 ] && ! cmp -s "$a" "$b"; }; then
+    if [ "$ra" != "$rb" ] || { [ "$ra" = 0 ] && ! "$same" "$a" "$b" 2>/dev/null; }; then
         echo "DIFFERS: $file at $width x $height ($mode): exit $ra / $rb"
     fi
     rm -f "$a" "$b"
 }
 export -f compare
-export before after work
+export before after work same
 
 total=$(wc -l < "$jobs")
 differ=$(xargs -P "${JOBS:-4}" -L 1 bash -c 'compare "$@"' _ < "$jobs" | tee "$work/differ" | wc -l)

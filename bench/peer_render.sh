@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Times `kivosvg render` against `rsvg-convert`, each as a whole process, in
 # the same run, and prints the ratios with the peak memory of each:
-#   1. every Tango icon at SIZE x SIZE (the total of each tool);
+#   1. every Tango icon at SIZE x SIZE (the total of each tool, the median of
+#      RUNS rounds, each round the two tools one after the other);
 #   2. generated files of 100,000 shapes at 500 x 500, each beside a bare
 #      libxml2 parse of it (`xmllint --noout`): one of loose shapes, and one
 #      in groups of 100 with group transforms and classes; with LARGE=1 also
 #      the peak memory on the grouped file's 1,000,000-shape sibling;
 #   3. 100,000 rects on one 1 x 1 square at 640 x 480;
-#   4. the largest Tango icons at 1024 x 1024, one by one.
+#   4. the 50 largest Tango icons at 1024 x 1024, one by one: their total
+#      and the files with the highest ratios.
 # Single files are run RUNS times (3 unless set) and their median is shown.
 #   [LARGE=1] bench/peer_render.sh [BUILD_DIR] [SIZE]
 set -euo pipefail
@@ -58,26 +60,40 @@ median() {
     ns=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p")
 }
 
-echo "== Tango icons at $size x $size (whole set; time without, peak with /usr/bin/time)"
+echo "== Tango icons at $size x $size (whole set, median of $runs rounds; time without, peak with /usr/bin/time)"
 mapfile -t files < <(find "$icons" -name '*.svg' | sort)
-for kind in kivosvg rsvg; do
+# set_time KIND: sets elapsed to the time of one pass over the whole set, and
+# failed to the files that failed in it.
+set_time() {
+    local start f
     failed=0
     start=$(now)
     for f in "${files[@]}"; do
-        use "$kind" "$f" "$size" "$size"
+        use "$1" "$f" "$size" "$size"
         "${cmd[@]}" >/dev/null 2>&1 || failed=$((failed + 1))
     done
     elapsed=$(($(now) - start))
+}
+declare -A rounds fails
+for ((i = 0; i < runs; ++i)); do
+    for kind in kivosvg rsvg; do
+        set_time "$kind"
+        rounds[$kind]+="$elapsed "
+        fails[$kind]=$failed
+    done
+done
+for kind in kivosvg rsvg; do
+    total=$(printf '%s\n' ${rounds[$kind]} | sort -n | sed -n "$(((runs + 1) / 2))p")
     top=0
     for f in "${files[@]}"; do
         peak "$kind" "$f" "$size" "$size"
         [[ $kib =~ ^[0-9]+$ ]] && [ "$kib" -gt "$top" ] && top=$kib
     done
-    printf '%-8s %4d files, %3d failed, total %8.2f s, peak %7d KiB\n' "$kind" "${#files[@]}" "$failed" \
-        "$(seconds "$elapsed")" "$top"
-    eval "tango_$kind=$elapsed"
+    printf '%-8s %4d files, %3d failed, total %8.2f s, peak %7d KiB\n' "$kind" "${#files[@]}" "${fails[$kind]}" \
+        "$(seconds "$total")" "$top"
+    eval "tango_$kind=$total"
 done
-printf 'ratio kivosvg / rsvg-convert: %.3f (target at most 0.5)\n' "$(echo "$tango_kivosvg / $tango_rsvg" | bc -l)"
+printf 'ratio kivosvg / rsvg-convert: %.3f (target at most 0.35)\n' "$(echo "$tango_kivosvg / $tango_rsvg" | bc -l)"
 
 # generated FILE TITLE TARGETS: the bare parse, then each tool, at 500 x 500.
 generated() {
@@ -125,10 +141,10 @@ done
 echo "(target for kivosvg: under 3 s)"
 
 echo
-echo "== The largest Tango icons at 1024 x 1024, median of $runs each"
-mapfile -t largest < <(find "$icons" -name '*.svg' -printf '%s %p\n' | sort -rn | head -n 10 | cut -d' ' -f2-)
-largest+=("$icons/status/dialog-information.svg")
-sum_k=0 sum_r=0 worst=0
+echo "== The 50 largest Tango icons at 1024 x 1024, median of $runs each"
+mapfile -t largest < <(find "$icons" -name '*.svg' -printf '%s %p\n' | sort -rn | head -n 50 | cut -d' ' -f2-)
+sum_k=0 sum_r=0
+ratios=()
 for f in "${largest[@]}"; do
     median kivosvg "$f" 1024 1024
     k=$ns
@@ -136,10 +152,12 @@ for f in "${largest[@]}"; do
     r=$ns
     sum_k=$((sum_k + k))
     sum_r=$((sum_r + r))
-    ratio=$(echo "$k / $r" | bc -l)
-    [ "$(echo "$ratio > $worst" | bc -l)" = 1 ] && worst=$ratio
-    printf '%-48s kivosvg %6.3f s, rsvg-convert %6.3f s, ratio %.2f\n' "${f#"$icons"/}" "$(seconds "$k")" \
-        "$(seconds "$r")" "$ratio"
+    ratios+=("$(echo "$k / $r" | bc -l) ${f#"$icons"/} $k $r")
 done
-printf 'total: kivosvg %.2f s, rsvg-convert %.2f s, ratio %.2f; worst %.2f (targets: at most 1, each at most 1.5)\n' \
-    "$(seconds "$sum_k")" "$(seconds "$sum_r")" "$(echo "$sum_k / $sum_r" | bc -l)" "$worst"
+echo "the highest ratios:"
+printf '%s\n' "${ratios[@]}" | sort -rn | head -n 5 | while read -r ratio name k r; do
+    printf '  %-46s kivosvg %6.3f s, rsvg-convert %6.3f s, ratio %.2f\n' "$name" "$(seconds "$k")" "$(seconds "$r")" \
+        "$ratio"
+done
+printf 'total of %d: kivosvg %.2f s, rsvg-convert %.2f s, ratio %.3f (target at most 0.30)\n' "${#largest[@]}" \
+    "$(seconds "$sum_k")" "$(seconds "$sum_r")" "$(echo "$sum_k / $sum_r" | bc -l)"

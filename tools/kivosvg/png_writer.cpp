@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <png.h>
+#include <zlib.h>
 
 void RowSinkInit(RowSink* sink, int width, int height) {
     sink->width = width;
@@ -42,6 +43,12 @@ bool WritePng(const RowSink& sink, const std::string& path, std::string* error) 
         return false;
     }
     png_init_io(png, file);
+    // Chosen by measurement over the icon set at 256 and 1024: one Paeth
+    // filter for every row and run-length matching take well under half the
+    // time of libpng's choice per row and zlib's lazy matching, for files
+    // about a quarter larger.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+    png_set_compression_strategy(png, Z_RLE);
     png_set_IHDR(png, info, sink.width, sink.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -39,15 +39,13 @@ int CombineClip(DcObj& dc, const Region* region, int mode) {
             return dc.state.clip->region.Empty() ? NULLREGION : (dc.state.clip->region.Kind());
         }
         if (!region || mode < RGN_AND || mode > RGN_COPY) return RGN_ERROR;
-        Region current;
-        if (dc.state.clip) {
-            current = dc.state.clip->region;
-        } else {
+        Region whole;
+        if (!dc.state.clip) {
             Surface s = SurfaceOf(dc);
-            current = s.Valid() ? Region::FromRect(0, 0, s.width, s.height)
-                                : Region::FromRect(-kCoordLimit, -kCoordLimit, kCoordLimit, kCoordLimit);
+            whole = s.Valid() ? Region::FromRect(0, 0, s.width, s.height)
+                              : Region::FromRect(-kCoordLimit, -kCoordLimit, kCoordLimit, kCoordLimit);
         }
-        SetClip(dc, Region::Combine(current, *region, mode));
+        SetClip(dc, Region::Combine(dc.state.clip ? dc.state.clip->region : whole, *region, mode));
         return dc.state.clip->region.Kind();
     } catch (const std::bad_alloc&) {
         return RGN_ERROR;
@@ -84,13 +82,8 @@ HRGN CreateRectRgnIndirect(const RECT* rect) {
 }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
-    std::vector<DPoint> bez;
-    EllipseBeziers(left, top, right, bottom, &bez);
-    Contours contours(1);
-    contours[0].push_back(bez[0]);
-    for (size_t i = 1; i + 2 < bez.size(); i += 3) AppendCubic(&contours[0], contours[0].back(), bez[i], bez[i + 1], bez[i + 2]);
     try {
-        return InsertRegion(RegionFromContours(contours, false));
+        return InsertRegion(RegionFromContours(Contours{EllipseContour(left, top, right, bottom)}, false));
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -195,9 +188,14 @@ int GetClipBox(HDC dc, RECT* box) {
         *box = whole;
         return whole.right > 0 ? SIMPLEREGION : NULLREGION;
     }
+    // A clip inside the surface is all visible, as it is.
+    const DcClip& clip = *context->state.clip;
+    if (clip.box.left >= 0 && clip.box.top >= 0 && clip.box.right <= whole.right && clip.box.bottom <= whole.bottom) {
+        *box = clip.box;
+        return clip.region.Kind();
+    }
     try {
-        Region visible =
-            Region::Combine(context->state.clip->region, Region::FromRect(0, 0, whole.right, whole.bottom), RGN_AND);
+        Region visible = Region::Combine(clip.region, Region::FromRect(0, 0, whole.right, whole.bottom), RGN_AND);
         *box = visible.Box();
         return visible.Kind();
     } catch (const std::bad_alloc&) {

@@ -20,12 +20,6 @@ void FillShape(DcObj& dc, const Target& t, const Contours& contours, bool windin
     FillContours(t, contours, winding, BrushPaint(dc, dc.state.brush.object.get(), true));
 }
 
-Contour Flattened(const std::vector<DPoint>& bez) {
-    Contour c{bez[0]};
-    for (size_t i = 1; i + 2 < bez.size(); i += 3) AppendCubic(&c, c.back(), bez[i], bez[i + 1], bez[i + 2]);
-    return c;
-}
-
 void RecordBeziers(DcObj& dc, const std::vector<DPoint>& bez, bool newFigure) {
     auto r = [](const DPoint& p) {
         return POINT{static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
@@ -350,8 +344,7 @@ BOOL Ellipse(HDC handle, int left, int top, int right, int bottom) {
         }
         Target target = TargetOf(*dc);
         if (!PenDraws(dc->state.pen.object.get())) {
-            EllipseBeziers(left, top, right, bottom, &bez);
-            FillShape(*dc, target, Contours{Flattened(bez)}, false);
+            FillShape(*dc, target, Contours{EllipseContour(left, top, right, bottom)}, false);
             return TRUE;
         }
         const double inset = InsideFrame(*dc) ? std::floor(dc->state.pen.object->width / 2.0) : 0;

@@ -80,11 +80,6 @@ Target TargetOf(const DcObj& dc) {
     return t;
 }
 
-bool Target::Visible(int x, int y) const {
-    if (x < bounds.left || x >= bounds.right || y < bounds.top || y >= bounds.bottom) return false;
-    return !clip || InSpans(ClipRow(y), x);
-}
-
 Paint SolidPaint(COLORREF color, int rop2) {
     Paint p;
     p.mode = Paint::Solid;
@@ -124,9 +119,6 @@ Paint BrushPaint(const DcObj& dc, const BrushObj* brush, bool mix) {
 }
 
 namespace {
-
-// Sixteen pixels of three bytes: spans are written a run at a time.
-constexpr size_t kRunBytes = 48;
 
 // A run of the three bytes, by doubling: 3, 6, 12, 24, 48.
 void Repeat(const uint8_t three[3], uint8_t out[kRunBytes]) {
@@ -211,44 +203,92 @@ void FillPattern(uint8_t* p, int step, int y, int x0, int x1, const Paint& paint
     }
 }
 
-// Paints [x0, x1) of row y, inside the surface and the clip; `row`, when
-// given, holds the paint's solid colour for at least x1 - x0 pixels.
-[[gnu::always_inline]] inline void PaintRun(const Target& t, int y, int x0, int x1, const Paint& paint,
-                                           const uint8_t* row) {
-    uint8_t* p = t.At(x0, y);
-    const size_t bytes = static_cast<size_t>(x1 - x0) * 3;
-    if (row && bytes >= kRowCopyBytes) {
-        std::memcpy(p, row, bytes);
+}  // namespace
+
+SpanPainter::SpanPainter(const Target& t, const Paint& paint)
+    : t_(t),
+      paint_(paint),
+      draws_(paint.mode != Paint::None && paint.rop2 != R2_NOP && !t.Empty()),
+      copies_(paint.mode == Paint::Solid && !paint.ink.keeps && t.surface.step == 3) {
+    if (copies_) Repeat(paint.ink.set, run_);
+}
+
+[[gnu::always_inline]] inline void SpanPainter::Run(int y, int x0, int x1) {
+    uint8_t* p = t_.At(x0, y);
+    if (copies_) {
+        Copy(p, static_cast<size_t>(x1 - x0) * 3);
         return;
     }
-    switch (paint.mode) {
-        case Paint::Solid: FillSolid(p, x1 - x0, t.surface.step, paint.ink); break;
-        case Paint::Hatch: FillHatch(p, t.surface.step, y, x0, x1, paint); break;
-        case Paint::Pattern: FillPattern(p, t.surface.step, y, x0, x1, paint); break;
+    switch (paint_.mode) {
+        case Paint::Solid: FillSolid(p, x1 - x0, t_.surface.step, paint_.ink); break;
+        case Paint::Hatch: FillHatch(p, t_.surface.step, y, x0, x1, paint_); break;
+        case Paint::Pattern: FillPattern(p, t_.surface.step, y, x0, x1, paint_); break;
         case Paint::None: break;
     }
 }
 
-}  // namespace
+// Short runs pixel by pixel, here; long ones a run or a prepared row at a
+// time, out of the loops that call this.
+[[gnu::always_inline]] inline void SpanPainter::Copy(uint8_t* p, size_t bytes) {
+    if (bytes >= kRunBytes) {
+        CopyLong(p, bytes);
+        return;
+    }
+    // Four bytes a pixel, the fourth overwritten by the next pixel; the last
+    // pixel takes its three alone.
+    const uint8_t* last = p + bytes - 3;
+    for (; p < last; p += 3) std::memcpy(p, run_, 4);
+    std::memcpy(p, run_, 3);
+}
+
+[[gnu::noinline]] void SpanPainter::CopyLong(uint8_t* p, size_t bytes) {
+    if (bytes >= kRowCopyBytes && bytes <= kRowKeptBytes) {
+        if (bytes > rowBytes_) row_ = SolidRow(paint_.ink, bytes), rowBytes_ = bytes;
+        std::memcpy(p, row_, bytes);
+        return;
+    }
+    for (; bytes >= kRunBytes; bytes -= kRunBytes, p += kRunBytes) std::memcpy(p, run_, kRunBytes);
+    std::memcpy(p, run_, bytes);
+}
+
+void SpanPainter::Row(int y, int x0, int x1) {
+    if (!draws_ || y < t_.bounds.top || y >= t_.bounds.bottom) return;
+    x0 = std::max(x0, static_cast<int>(t_.bounds.left));
+    x1 = std::min(x1, static_cast<int>(t_.bounds.right));
+    if (x0 >= x1) return;
+    t_.VisibleRuns(y, x0, x1, [&](int a, int b) __attribute__((always_inline)) { Run(y, a, b); });
+}
+
+void SpanPainter::Rows(int y0, int y1, int x0, int x1) {
+    if (static_cast<long long>(y1) - y0 == 1) {  // most spans of most fills
+        Row(y0, x0, x1);
+        return;
+    }
+    if (!draws_) return;
+    y0 = std::max(y0, static_cast<int>(t_.bounds.top));
+    y1 = std::min(y1, static_cast<int>(t_.bounds.bottom));
+    x0 = std::max(x0, static_cast<int>(t_.bounds.left));
+    x1 = std::min(x1, static_cast<int>(t_.bounds.right));
+    if (x0 >= x1) return;
+    if (copies_) {
+        uint8_t* const pixels = t_.surface.pixels;
+        const size_t stride = static_cast<size_t>(t_.surface.stride);
+        t_.VisibleBox(y0, y1, x0, x1, [&](int y, int a, int b) __attribute__((always_inline)) {
+            Copy(pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(a) * 3, static_cast<size_t>(b - a) * 3);
+        });
+        return;
+    }
+    t_.VisibleBox(y0, y1, x0, x1, [&](int y, int a, int b) __attribute__((always_inline)) { Run(y, a, b); });
+}
 
 void PaintRows(const Target& t, int y0, int y1, int x0, int x1, const Paint& paint) {
-    if (paint.mode == Paint::None || paint.rop2 == R2_NOP) return;
-    y0 = std::max(y0, static_cast<int>(t.bounds.top));
-    y1 = std::min(y1, static_cast<int>(t.bounds.bottom));
-    x0 = std::max(x0, static_cast<int>(t.bounds.left));
-    x1 = std::min(x1, static_cast<int>(t.bounds.right));
-    if (x0 >= x1 || y0 >= y1) return;
-    const size_t bytes = static_cast<size_t>(x1 - x0) * 3;
-    const bool copies = paint.mode == Paint::Solid && !paint.ink.keeps && t.surface.step == 3 &&
-                        bytes >= kRowCopyBytes && bytes <= kRowKeptBytes;
-    const uint8_t* row = copies ? SolidRow(paint.ink, bytes) : nullptr;
-    for (int y = y0; y < y1; ++y) t.VisibleRuns(y, x0, x1, [&](int a, int b) { PaintRun(t, y, a, b, paint, row); });
+    SpanPainter(t, paint).Rows(y0, y1, x0, x1);
 }
 
 void FillContours(const Target& t, const Contours& contours, bool winding, const Paint& paint) {
     if (t.Empty() || paint.mode == Paint::None) return;
-    ScanContours(contours, winding, t.bounds,
-                 [&](int top, int bottom, int x0, int x1) { PaintRows(t, top, bottom, x0, x1, paint); });
+    SpanPainter painter(t, paint);
+    ScanContours(contours, winding, t.bounds, [&](int y0, int y1, int x0, int x1) { painter.Rows(y0, y1, x0, x1); });
 }
 
 }  // namespace gdi

@@ -23,7 +23,10 @@ struct Target {
     // The clip's spans of row y; null when nothing of the row is visible
     // (a target without a clip has no spans to give: check clip first).
     const std::vector<int>* ClipRow(int y) const { return clip->Row(y, &band); }
-    bool Visible(int x, int y) const;
+    [[gnu::always_inline]] bool Visible(int x, int y) const {
+        if (x < bounds.left || x >= bounds.right || y < bounds.top || y >= bounds.bottom) return false;
+        return !clip || InSpans(ClipRow(y), x);
+    }
     // Calls run(a, b) for each piece of [x0, x1) that the clip leaves
     // visible on row y, left to right.
     template <class Run>
@@ -43,6 +46,36 @@ struct Target {
             const int a = std::max(x0, span[0]), b = std::min(x1, span[1]);
             if (a < b) run(a, b);
         }
+    }
+    // Calls run(y, a, b) for each piece [a, b) of [x0, x1) that the clip
+    // leaves visible on rows [y0, y1), a band of the clip's rows at a time.
+    template <class Run>
+    [[gnu::always_inline]] void VisibleBox(int y0, int y1, int x0, int x1, Run&& run) const {
+        if (!clip) {
+            for (int y = y0; y < y1; ++y) run(y, x0, x1);
+            return;
+        }
+        const std::vector<Region::Band>& bands = clip->bands;
+        size_t b = band;
+        clip->Row(y0, &b);  // leaves b at the first band that ends below y0
+        for (; b < bands.size() && bands[b].y0 < y1; ++b) {
+            const Region::Band& rows = bands[b];
+            const int ya = std::max(y0, rows.y0), yb = std::min(y1, rows.y1);
+            auto piece = [&](const int* span) __attribute__((always_inline)) {
+                const int a = std::max(x0, span[0]), c = std::min(x1, span[1]);
+                if (a < c)
+                    for (int y = ya; y < yb; ++y) run(y, a, c);
+            };
+            const int* span = rows.xs.data();
+            const int* end = span + rows.xs.size();
+            if (end - span == 2) {  // most rows of most clips: one span
+                piece(span);
+                continue;
+            }
+            while (span != end && span[1] <= x0) span += 2;
+            for (; span != end && span[0] < x1; span += 2) piece(span);
+        }
+        band = b > 0 ? b - 1 : 0;
     }
     uint8_t* At(int x, int y) const {
         return surface.pixels + static_cast<size_t>(y) * surface.stride + static_cast<size_t>(x) * surface.step;
@@ -81,6 +114,34 @@ struct Paint {
 };
 Paint BrushPaint(const DcObj& dc, const BrushObj* brush, bool mix);
 Paint SolidPaint(COLORREF color, int rop2);
+// Sixteen pixels of three bytes: spans are written a run at a time.
+constexpr size_t kRunBytes = 48;
+
+// Paints spans with one paint, inside the surface and the clip: what the
+// paint needs is worked out once for all the spans of a fill. Holds the
+// target and the paint it is made with.
+class SpanPainter {
+public:
+    SpanPainter(const Target& t, const Paint& paint);
+    // [x0, x1) on rows [y0, y1).
+    void Rows(int y0, int y1, int x0, int x1);
+    // [x0, x1) on row y.
+    void Row(int y, int x0, int x1);
+
+private:
+    void Run(int y, int x0, int x1);
+    void Copy(uint8_t* p, size_t bytes);  // the solid colour, the destination unread
+    void CopyLong(uint8_t* p, size_t bytes);
+
+    const Target& t_;
+    const Paint& paint_;
+    const bool draws_;
+    const bool copies_;  // solid over nothing it keeps: plain copies of its bytes
+    uint8_t run_[kRunBytes];
+    const uint8_t* row_ = nullptr;  // the prepared row, rowBytes_ long
+    size_t rowBytes_ = 0;
+};
+
 // Paints [x0, x1) on rows [y0, y1), inside the surface and the clip.
 void PaintRows(const Target& target, int y0, int y1, int x0, int x1, const Paint& paint);
 bool HatchBit(UINT hatch, int x, int y);

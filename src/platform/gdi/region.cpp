@@ -21,8 +21,9 @@ bool Member(bool inA, bool inB, int mode) {
 }
 
 // Combines two sorted span lists in one sweep over their edges.
-std::vector<int> CombineSpans(const std::vector<int>& a, const std::vector<int>& b, int mode) {
-    std::vector<int> out;
+void CombineSpans(const std::vector<int>& a, const std::vector<int>& b, int mode, std::vector<int>* result) {
+    std::vector<int>& out = *result;
+    out.clear();
     size_t i = 0, j = 0;
     bool inA = false, inB = false;
     while (i < a.size() || j < b.size()) {
@@ -32,17 +33,23 @@ std::vector<int> CombineSpans(const std::vector<int>& a, const std::vector<int>&
         const bool inside = out.size() % 2 == 1;
         if (Member(inA, inB, mode) != inside) out.push_back(x);
     }
-    return out;
 }
 
-void AppendBand(Region* region, int y0, int y1, std::vector<int> xs) {
+void AppendBand(Region* region, int y0, int y1, const std::vector<int>& xs) {
     if (xs.empty() || y1 <= y0) return;
     auto& bands = region->bands;
     if (!bands.empty() && bands.back().y1 == y0 && bands.back().xs == xs) {
         bands.back().y1 = y1;
         return;
     }
-    bands.push_back(Region::Band{y0, y1, std::move(xs)});
+    bands.push_back(Region::Band{y0, y1, xs});
+}
+
+// Where the next band boundary below y lies, the bands from k on being those
+// that end below y.
+int NextEdge(const std::vector<Region::Band>& bands, size_t k, int y) {
+    if (k == bands.size()) return INT_MAX;
+    return bands[k].y0 > y ? bands[k].y0 : bands[k].y1;
 }
 
 int Clamp(int v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
@@ -107,16 +114,23 @@ void Region::AppendRows(int y0, int y1, const std::vector<int>& xs) { AppendBand
 
 Region Region::Combine(const Region& a, const Region& b, int mode) {
     if (mode == RGN_COPY) return a;
-    std::vector<int> ys;
-    for (const Region* r : {&a, &b})
-        for (const Band& band : r->bands) ys.insert(ys.end(), {band.y0, band.y1});
-    std::sort(ys.begin(), ys.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    // One sweep down both band lists: each stretch of rows between two band
+    // edges combines the spans the two regions give it.
+    const std::vector<Band>& bandsA = a.bands;
+    const std::vector<Band>& bandsB = b.bands;
     Region out;
-    for (size_t i = 0; i + 1 < ys.size(); ++i) {
-        const std::vector<int>* ra = a.Row(ys[i]);
-        const std::vector<int>* rb = b.Row(ys[i]);
-        AppendBand(&out, ys[i], ys[i + 1], CombineSpans(ra ? *ra : kNoSpans, rb ? *rb : kNoSpans, mode));
+    std::vector<int> xs;
+    size_t i = 0, j = 0;
+    int y = std::min(bandsA.empty() ? INT_MAX : bandsA[0].y0, bandsB.empty() ? INT_MAX : bandsB[0].y0);
+    while (true) {
+        const int next = std::min(NextEdge(bandsA, i, y), NextEdge(bandsB, j, y));
+        if (next == INT_MAX) break;
+        const bool inA = i < bandsA.size() && bandsA[i].y0 <= y, inB = j < bandsB.size() && bandsB[j].y0 <= y;
+        CombineSpans(inA ? bandsA[i].xs : kNoSpans, inB ? bandsB[j].xs : kNoSpans, mode, &xs);
+        AppendBand(&out, y, next, xs);
+        y = next;
+        while (i < bandsA.size() && bandsA[i].y1 <= y) ++i;
+        while (j < bandsB.size() && bandsB[j].y1 <= y) ++j;
     }
     return out;
 }

@@ -119,6 +119,11 @@ public:
     // that span the whole coordinate range.
     void Start(long long i) {
         i_ = i;
+        if (i == 0) {  // the common start, without the wide division
+            q_ = 0;
+            r_ = major_;
+            return;
+        }
         const __int128 num = 2 * static_cast<__int128>(i) * minor_ + major_, den = 2 * static_cast<__int128>(major_);
         q_ = static_cast<long long>(num / den);
         r_ = static_cast<long long>(num % den);
@@ -128,9 +133,12 @@ public:
         r_ += 2 * minor_;
         if (r_ >= 2 * major_) r_ -= 2 * major_, ++q_;
     }
+    // The current pixel's coordinates along the major and the minor axis.
+    long long Major() const { return xMajor_ ? x0_ + sx_ * i_ : y0_ + sy_ * i_; }
+    long long Minor() const { return xMajor_ ? y0_ + sy_ * q_ : x0_ + sx_ * q_; }
     POINT Here() const {
-        if (xMajor_) return POINT{Clamp(x0_ + sx_ * i_), Clamp(y0_ + sy_ * q_)};
-        return POINT{Clamp(x0_ + sx_ * q_), Clamp(y0_ + sy_ * i_)};
+        const LONG major = Clamp(Major()), minor = Clamp(Minor());
+        return xMajor_ ? POINT{major, minor} : POINT{minor, major};
     }
 
 private:
@@ -180,8 +188,22 @@ void CosmeticSegment(const CosmeticInk& c, const Target& t, POINT from, POINT to
     else
         MajorRange(s.MajorStart(), s.MajorStep(), n, t.bounds.top, t.bounds.bottom, &first, &end);
     if (first >= end) return;
-    DashCursor dash(c.pattern, startAt + first);
     s.Start(first);
+    if (!c.pattern.count) {  // a solid pen: every pixel in ink
+        // The major coordinate of [first, end) lies inside the bounds; the
+        // minor one and the clip are checked pixel by pixel.
+        const bool xMajor = s.XMajor();
+        const long long lo = xMajor ? t.bounds.top : t.bounds.left, hi = xMajor ? t.bounds.bottom : t.bounds.right;
+        for (long long i = first; i < end; ++i, s.Next()) {
+            const long long minor = s.Minor();
+            if (minor < lo || minor >= hi) continue;
+            const int major = static_cast<int>(s.Major()), across = static_cast<int>(minor);
+            const int x = xMajor ? major : across, y = xMajor ? across : major;
+            if (!t.clip || InSpans(t.ClipRow(y), x)) c.ink.Write(t.At(x, y));
+        }
+        return;
+    }
+    DashCursor dash(c.pattern, startAt + first);
     for (long long i = first; i < end; ++i, s.Next(), dash.Next()) {
         const bool on = dash.Dash();
         if (!on && !c.fillGaps) continue;
@@ -292,8 +314,16 @@ void StrokeFigures(DcObj& dc, const Target& t, const Contours& figures, const st
     long long styleAt = 0;
     for (size_t f = 0; f < figures.size(); ++f) {
         const Contour& c = figures[f];
-        for (size_t i = 0; i + 1 < c.size(); ++i) CosmeticSegment(ink, t, Round(c[i]), Round(c[i + 1]), &styleAt);
-        if (closed[f] && c.size() > 1) CosmeticSegment(ink, t, Round(c.back()), Round(c.front()), &styleAt);
+        if (c.size() < 2) continue;
+        // Each point rounded once, as the end of one segment and the start of the next.
+        const POINT first = Round(c.front());
+        POINT from = first;
+        for (size_t i = 1; i < c.size(); ++i) {
+            const POINT to = Round(c[i]);
+            CosmeticSegment(ink, t, from, to, &styleAt);
+            from = to;
+        }
+        if (closed[f]) CosmeticSegment(ink, t, from, first, &styleAt);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "base/codes.h"
 #include "platform/gdi/bitmap_dc.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/rings.h"
 #include "platform/kernel.h"
 #include "platform/kernel32_modules.h"
 #include "base/numbers.h"
@@ -132,8 +133,55 @@ COLORREF BandColour(COLORREF first, COLORREF second, int i, int steps) {
     return out;
 }
 
+// The band brush: made when a run of bands first paints, so that bands that
+// paint nothing make none, and replaced by the next run's.
+class BandBrush {
+public:
+    explicit BandBrush(HDC dc) : dc_(dc) {}
+    ~BandBrush() {
+        if (!brush_) return;
+        SelectObject(dc_, original_);
+        DeleteObject(brush_);
+    }
+    BandBrush(const BandBrush&) = delete;
+    BandBrush& operator=(const BandBrush&) = delete;
+
+    void Next(COLORREF colour) {
+        colour_ = colour;
+        selected_ = false;
+    }
+    // Selects the run's brush; false, for good, once one cannot be made.
+    bool Use() {
+        if (selected_) return true;
+        if (failed_) return false;
+        HBRUSH brush = CreateSolidBrush(colour_);
+        if (!brush) {
+            failed_ = true;
+            return false;
+        }
+        const HGDIOBJ replaced = SelectObject(dc_, brush);
+        if (brush_)
+            DeleteObject(brush_);
+        else
+            original_ = replaced;
+        brush_ = brush;
+        selected_ = true;
+        return true;
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    HDC dc_;
+    HGDIOBJ original_ = 0;
+    HBRUSH brush_ = 0;
+    COLORREF colour_ = 0;
+    bool selected_ = false;
+    bool failed_ = false;
+};
+
 struct Bands {
     HDC dc;
+    BandBrush* brush;
     int64_t left, top, w, h, c;
     int64_t rowBegin, rowEnd;  // the rows inside the clip box
 
@@ -149,22 +197,30 @@ struct Bands {
     // A rectangle in offsets from the corner; empty ones paint nothing.
     void Rect(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
         int32_t r[4];
-        if (Device(x0, y0, x1, y1, r)) PatBlt(dc, r[0], r[1], r[2], r[3], PATCOPY);
-    }
-    // Cuts a rectangle in offsets from the corner out of the clip.
-    void Exclude(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
-        int32_t r[4];
-        if (Device(x0, y0, x1, y1, r))
-            ExcludeClipRect(dc, r[0], r[1], ClampInt(int64_t{r[0]} + r[2]), ClampInt(int64_t{r[1]} + r[3]));
+        if (Device(x0, y0, x1, y1, r) && brush->Use()) PatBlt(dc, r[0], r[1], r[2], r[3], PATCOPY);
     }
     struct Offsets {
         int64_t x0, y0, x1, y1;
+        bool Empty() const { return x0 >= x1 || y0 >= y1; }
     };
     // The box of tube or rectangle band i in offsets from the corner: inset
-    // by i / 2c of the width, the height, or both.
+    // by i / 2c of the width, the height, or both; none past the last band.
     Offsets InsetBox(Layout layout, int64_t i) const {
+        if (i >= c) return Offsets{0, 0, 0, 0};
         const int64_t n = layout == L_TUBE_Y ? 0 : w * i / (2 * c), v = layout == L_TUBE_X ? 0 : h * i / (2 * c);
         return Offsets{n, v, w - n, h - v};
+    }
+    // What a box leaves of a larger one around it: the rows above and below
+    // the inner box, and the columns beside it.
+    void RectRing(const Offsets& outer, const Offsets& inner) const {
+        if (inner.Empty()) {
+            Rect(outer.x0, outer.y0, outer.x1, outer.y1);
+            return;
+        }
+        Rect(outer.x0, outer.y0, outer.x1, inner.y0);
+        Rect(outer.x0, inner.y1, outer.x1, outer.y1);
+        Rect(outer.x0, inner.y0, inner.x0, inner.y1);
+        Rect(inner.x1, inner.y0, outer.x1, inner.y1);
     }
     // The box of ellipse band i (i > 0) in device pixels.
     RECT EllipseBox(int64_t i) const {
@@ -200,29 +256,48 @@ struct Bands {
         const POINT centre{ClampInt(cx), ClampInt(cy)};
         const POINT up[3] = {centre, at(s + t0), at(s + t1)};
         const POINT down[3] = {centre, at(s - t0), at(s - t1)};
+        if (!brush->Use()) return;
         Polygon(dc, up, 3);
         Polygon(dc, down, 3);
     }
 
-    void Paint(Layout layout, int type, int64_t i) const {
+    // Band 0 is the whole rectangle; band i the ellipse in its box, whole or
+    // only the pixels the next band's ellipse leaves.
+    void Ellipses(int64_t i, bool ring) const {
+        if (i == 0) {
+            Rect(0, 0, w, h);
+            return;
+        }
+        const RECT box = EllipseBox(i);
+        const RECT inner = EllipseBox(i + 1);
+        const bool last = i + 1 == c;
+        // A ring whose next band has the same box is empty.
+        if (ring && !last && std::memcmp(&box, &inner, sizeof box) == 0) return;
+        if (!brush->Use()) return;
+        if (!ring)
+            Ellipse(dc, box.left, box.top, box.right, box.bottom);
+        else
+            GdiEllipseRing(dc, &box, last ? nullptr : &inner);
+    }
+
+    // Paints bands i to last, which share a colour (a run of one band for
+    // layouts whose bands do not merge); ellipse bands paint only their ring
+    // when told.
+    void Paint(Layout layout, int type, int64_t i, int64_t last, bool ring) const {
         switch (layout) {
-            case L_STRIPS_X: Rect(w * i / c, 0, w * (i + 1) / c, h); break;
-            case L_STRIPS_Y: Rect(0, h * i / c, w, h * (i + 1) / c); break;
-            case L_DIAGONAL: Diagonal(2 * Q(i), 2 * Q(i + 1), false); break;
-            case L_DIAGONAL_RIGHT: Diagonal(2 * Q(i), 2 * Q(i + 1), true); break;
+            case L_STRIPS_X: Rect(w * i / c, 0, w * (last + 1) / c, h); break;
+            case L_STRIPS_Y: Rect(0, h * i / c, w, h * (last + 1) / c); break;
+            case L_DIAGONAL: Diagonal(2 * Q(i), 2 * Q(last + 1), false); break;
+            case L_DIAGONAL_RIGHT: Diagonal(2 * Q(i), 2 * Q(last + 1), true); break;
             case L_TUBE_X:
             case L_TUBE_Y:
-            case L_RECTS: {
-                const Offsets box = InsetBox(layout, i);
-                Rect(box.x0, box.y0, box.x1, box.y1);
-                break;
-            }
+            case L_RECTS: RectRing(InsetBox(layout, i), InsetBox(layout, last + 1)); break;
             case L_DOUBLE:
             case L_DOUBLE_RIGHT: {
                 // The band, and the band turned half a turn about the centre.
                 const bool mirror = layout == L_DOUBLE_RIGHT;
-                Diagonal(Q(i), Q(i + 1), mirror);
-                Diagonal(w + h - 1 - Q(i + 1), w + h - 1 - Q(i), mirror);
+                Diagonal(Q(i), Q(last + 1), mirror);
+                Diagonal(w + h - 1 - Q(last + 1), w + h - 1 - Q(i), mirror);
                 break;
             }
             case L_CORNER_TL:
@@ -241,59 +316,67 @@ struct Bands {
                 Rect(X(i - 1), Y(i), w, Y(i + 1));
                 Rect(X(i), Y(i - 1), X(i + 1), h);
                 break;
-            case L_ELLIPSES: {
-                if (i == 0) {
-                    Rect(0, 0, w, h);
-                    break;
-                }
-                const RECT box = EllipseBox(i);
-                Ellipse(dc, box.left, box.top, box.right, box.bottom);
-                break;
-            }
+            case L_ELLIPSES: Ellipses(i, ring); break;
             case L_CONE: Cone(type, i); break;
             case L_NONE: break;
         }
     }
 
-    // Whether band i lies inside band i - 1, so that painting each band
-    // without the next one inside it leaves the pixels as painting them
-    // whole does: the last band over a pixel decides it, as long as the
-    // painting ignores what it paints over. Rectangles are block fills;
-    // ellipses follow the DC's mix mode.
-    static bool Nested(Layout layout, int rop2) {
+    // Whether bands of one colour that follow each other paint as one piece:
+    // strips and diagonals lie side by side, tubes and rectangles inside each
+    // other (their bands are block fills, painted whatever the mix mode, and
+    // each paints only its ring), and pieces of one colour painted together
+    // end as painted one after the other. Corners, ellipses and wedges paint
+    // band by band.
+    static bool Merges(Layout layout) {
         switch (layout) {
+            case L_STRIPS_X:
+            case L_STRIPS_Y:
+            case L_DIAGONAL:
+            case L_DIAGONAL_RIGHT:
+            case L_DOUBLE:
+            case L_DOUBLE_RIGHT:
             case L_TUBE_X:
             case L_TUBE_Y:
             case L_RECTS: return true;
-            case L_ELLIPSES:
-                return rop2 == R2_COPYPEN || rop2 == R2_BLACK || rop2 == R2_WHITE || rop2 == R2_NOTCOPYPEN;
             default: return false;
         }
     }
 
-    // Cuts band i of a nested layout out of the clip.
-    void ExcludeBand(Layout layout, int64_t i) const {
-        switch (layout) {
-            case L_TUBE_X:
-            case L_TUBE_Y:
-            case L_RECTS: {
-                const Offsets box = InsetBox(layout, i);
-                Exclude(box.x0, box.y0, box.x1, box.y1);
-                break;
-            }
-            case L_ELLIPSES: {
-                const RECT box = EllipseBox(i);
-                HRGN inner = CreateEllipticRgn(box.left, box.top, box.right, box.bottom);
-                if (inner) {
-                    ExtSelectClipRgn(dc, inner, RGN_DIFF);
-                    DeleteObject(inner);
-                }
-                break;
-            }
-            default: break;
-        }
+    // Whether ellipse bands may paint only their ring: under these mix modes
+    // a band paints its pixels in its own colour whatever lies below, so
+    // painting each pixel once, in the colour of the last band over it, ends
+    // as painting each band whole over the ones before. Other modes paint
+    // them whole.
+    static bool Rings(int rop2) {
+        return rop2 == R2_COPYPEN || rop2 == R2_BLACK || rop2 == R2_WHITE || rop2 == R2_NOTCOPYPEN;
     }
 };
+
+// Paints the bands, first to last: runs of bands of one colour as one where
+// the layout lets them. -1 when a band brush cannot be made.
+int PaintBands(Bands& bands, Layout layout, int type, COLORREF first, COLORREF second) {
+    RECT clip;
+    if (GetClipBox(bands.dc, &clip) != RGN_ERROR) {
+        bands.rowBegin = std::clamp<int64_t>(int64_t{clip.top} - bands.top, 0, bands.h);
+        bands.rowEnd = std::clamp<int64_t>(int64_t{clip.bottom} - bands.top, bands.rowBegin, bands.h);
+    }
+    const int steps = static_cast<int>(bands.c);
+    const bool merges = Bands::Merges(layout);
+    const bool rings = Bands::Rings(GetROP2(bands.dc));
+    BandBrush brush(bands.dc);
+    bands.brush = &brush;
+    for (int i = 0; i < steps;) {
+        const COLORREF colour = BandColour(first, second, i, steps);
+        int last = i;
+        while (merges && last + 1 < steps && BandColour(first, second, last + 1, steps) == colour) ++last;
+        brush.Next(colour);
+        bands.Paint(layout, type, i, last, rings);
+        if (brush.Failed()) return FLT_ERR_NO_MEMORY;
+        i = last + 1;
+    }
+    return 1;
+}
 
 // ---- hatch families -------------------------------------------------------
 
@@ -514,41 +597,11 @@ int VecDrawGradient(HDC dc, const RECT* rect, int gradientType, COLORREF a, COLO
         return FLT_ERR_BAD_ARGUMENT;
     const TypeRow row = kTypes[gradientType];
     const COLORREF first = row.secondFirst ? b : a, second = row.secondFirst ? a : b;
-    Bands bands{dc, rect->left, std::min<int64_t>(rect->top, rect->bottom), w, h, steps, 0, h};
-    RECT clip;
-    if (GetClipBox(dc, &clip) != RGN_ERROR) {
-        bands.rowBegin = std::clamp<int64_t>(int64_t{clip.top} - bands.top, 0, h);
-        bands.rowEnd = std::clamp<int64_t>(int64_t{clip.bottom} - bands.top, bands.rowBegin, h);
-    }
     const int level = SaveDC(dc);
-    // Nested bands paint only their ring: each pixel once, not once a band.
-    // An ellipse's ring is cut with a region as tall as the ellipse, so only
-    // ellipses whose rows are all visible take it: a huge one would cost a
-    // region of every row it spans for each band.
-    const bool visibleRows = bands.rowBegin == 0 && bands.rowEnd == h;
-    const bool rings = Bands::Nested(row.layout, GetROP2(dc)) && (row.layout != L_ELLIPSES || visibleRows);
     const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    HGDIOBJ oldBrush = 0;
-    HBRUSH last = 0;  // the band before's, deleted once the next one replaces it
-    int result = 1;
-    for (int i = 0; i < steps; ++i) {
-        HBRUSH brush = CreateSolidBrush(BandColour(first, second, i, steps));
-        if (!brush) {
-            result = FLT_ERR_NO_MEMORY;
-            break;
-        }
-        const HGDIOBJ replaced = SelectObject(dc, brush);
-        if (i == 0) oldBrush = replaced;
-        if (last) DeleteObject(last);
-        last = brush;
-        const int ring = rings && i + 1 < steps ? SaveDC(dc) : 0;
-        if (ring) bands.ExcludeBand(row.layout, i + 1);
-        bands.Paint(row.layout, gradientType, i);
-        if (ring) RestoreDC(dc, ring);
-    }
-    if (last) SelectObject(dc, oldBrush);
+    Bands bands{dc, nullptr, rect->left, std::min<int64_t>(rect->top, rect->bottom), w, h, steps, 0, h};
+    const int result = PaintBands(bands, row.layout, gradientType, first, second);
     SelectObject(dc, oldPen);
-    if (last) DeleteObject(last);
     RestoreDC(dc, level);
     return result;
 }

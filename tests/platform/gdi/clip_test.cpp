@@ -83,6 +83,39 @@ TEST(GdiClip, SelectClipPathFailsWithoutAnEndedPathOrAValidMode) {
     DeleteObject(a);
 }
 
+// The clip box and kind are those of the part of the clip on the surface.
+TEST(GdiClip, GetClipBoxTakesWhatLiesOnTheSurface) {
+    Canvas canvas(16, 16);
+    const RECT frames[] = {{-8, 2, -2, 6}, {3, 4, 9, 11}};
+    const int counts[] = {4, 4};
+    std::vector<POINT> points;
+    for (const RECT& f : frames)
+        points.insert(points.end(), {{f.left, f.top}, {f.right, f.top}, {f.right, f.bottom}, {f.left, f.bottom}});
+    const struct {
+        const char* name;
+        HRGN region;
+        int kind;
+        RECT box;
+    } cases[] = {
+        {"an ellipse inside", CreateEllipticRgn(2, 3, 12, 13), COMPLEXREGION, {2, 3, 12, 13}},
+        {"a rectangle across the corner", CreateRectRgn(-5, -5, 10, 10), SIMPLEREGION, {0, 0, 10, 10}},
+        {"one of two rectangles on it", CreatePolyPolygonRgn(points.data(), counts, 2, ALTERNATE), SIMPLEREGION,
+         {3, 4, 9, 11}},
+        {"nothing on it", CreateRectRgn(20, 20, 30, 30), NULLREGION, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectClipRgn(canvas.dc(), c.region);
+        RECT box{-1, -1, -1, -1};
+        EXPECT_EQ(GetClipBox(canvas.dc(), &box), c.kind);
+        EXPECT_EQ(box.left, c.box.left);
+        EXPECT_EQ(box.top, c.box.top);
+        EXPECT_EQ(box.right, c.box.right);
+        EXPECT_EQ(box.bottom, c.box.bottom);
+        DeleteObject(c.region);
+    }
+}
+
 TEST(GdiClip, GetClipRgnCopiesAndSelectingNullRemovesTheClip) {
     Canvas canvas(16, 16);
     HRGN copy = CreateRectRgn(0, 0, 0, 0);
@@ -140,6 +173,35 @@ TEST(GdiRegions, CombineRgnMembershipAndKinds) {
     HRGN same = CreateRectRgn(3, 4, 13, 14);
     EXPECT_TRUE(EqualRgn(a, same));
     for (HRGN r : {a, b, out, far, same}) EXPECT_TRUE(DeleteObject(r));
+}
+
+// Regions of many bands with gaps between them combine pixel by pixel as
+// their membership says.
+TEST(GdiRegions, CombineRgnOfCurvedAndHollowRegions) {
+    const POINT frames[] = {{2, 20}, {30, 20}, {30, 38}, {2, 38}, {8, 24}, {24, 24}, {24, 34}, {8, 34}};
+    const int counts[] = {4, 4};
+    const HRGN shapes[] = {CreateEllipticRgn(1, 1, 26, 30), CreateEllipticRgn(12, 6, 38, 22),
+                           CreatePolyPolygonRgn(frames, counts, 2, ALTERNATE)};
+    for (HRGN shape : shapes) ASSERT_NE(shape, 0u);
+    HRGN out = CreateRectRgn(0, 0, 0, 0);
+    for (int first = 0; first < 3; ++first)
+        for (int second = 0; second < 3; ++second)
+            for (int mode : {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF}) {
+                SCOPED_TRACE(testing::Message() << first << " with " << second << ", mode " << mode);
+                HRGN a = shapes[first], b = shapes[second];
+                CombineRgn(out, a, b, mode);
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 40; ++x) {
+                        const bool inA = PtInRegion(a, x, y), inB = PtInRegion(b, x, y);
+                        const bool in = mode == RGN_AND ? inA && inB
+                                        : mode == RGN_OR ? inA || inB
+                                        : mode == RGN_XOR ? inA != inB
+                                                          : inA && !inB;
+                        ASSERT_EQ(PtInRegion(out, x, y) != 0, in) << x << "," << y;
+                    }
+            }
+    for (HRGN shape : shapes) DeleteObject(shape);
+    DeleteObject(out);
 }
 
 TEST(GdiRegions, PolygonRegionsFollowTheFillMode) {

@@ -232,6 +232,49 @@ TEST(GdiPixelRules, FillsFollowEdgesThatStartAndEndOnAnyRow) {
     }
 }
 
+// Figures whose edges come in many runs up and down, and several figures at
+// once: edges of every run and figure meet on the rows in the right order.
+TEST(GdiPixelRules, FillsOfManyFiguresAndZigzagsFollowTheirGeometry) {
+    std::vector<POINT> comb = {{1, 18}, {1, 2}};
+    for (int x = 3; x < 19; x += 2) comb.insert(comb.end(), {POINT{x, 2 + x % 5}, POINT{x + 1, 15 - x % 3}});
+    comb.push_back(POINT{19, 18});
+    const std::vector<std::vector<std::vector<POINT>>> shapes = {
+        {comb},
+        {{{2, 2}, {16, 3}, {9, 17}}, {{4, 6}, {18, 9}, {11, 19}, {3, 14}}, {{8, 1}, {12, 1}, {12, 19}, {8, 19}}},
+        {comb, {{18, 1}, {2, 10}, {18, 19}}},
+    };
+    for (size_t k = 0; k < shapes.size(); ++k)
+        for (int mode : {ALTERNATE, WINDING}) {
+            SCOPED_TRACE(testing::Message() << "shape " << k << ", mode " << mode);
+            std::vector<POINT> points;
+            std::vector<int> counts;
+            for (const auto& figure : shapes[k]) {
+                points.insert(points.end(), figure.begin(), figure.end());
+                counts.push_back(static_cast<int>(figure.size()));
+            }
+            Canvas canvas(20, 20);
+            SetPolyFillMode(canvas.dc(), mode);
+            {
+                SolidFill fill(canvas.dc(), kBlack);
+                PolyPolygon(canvas.dc(), points.data(), counts.data(), static_cast<int>(counts.size()));
+            }
+            EXPECT_EQ(canvas.Mask(), canvas.MaskOf([&](int x, int y) {
+                const double px = x + 0.5, py = y + 0.5;
+                int wind = 0, crossings = 0;
+                for (const auto& figure : shapes[k])
+                    for (size_t i = 0; i < figure.size(); ++i) {
+                        const POINT a = figure[i], b = figure[(i + 1) % figure.size()];
+                        if ((a.y <= py) == (b.y <= py)) continue;
+                        const double cx = a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y);
+                        if (cx > px) continue;  // one on the centre is left of it: spans are half-open
+                        ++crossings;
+                        wind += a.y < b.y ? 1 : -1;
+                    }
+                return mode == WINDING ? wind != 0 : crossings % 2 == 1;
+            }));
+        }
+}
+
 TEST(GdiPixelRules, EllipseWithoutPenMatchesTheEllipticRegion) {
     Canvas canvas(20, 16);
     {

@@ -2,6 +2,7 @@
 // device context, and whole shapes through the renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -139,42 +140,67 @@ TEST(Gradient, RadialBandsShrinkTowardTheCentre) {
     }
 }
 
-// Nested bands (tubes, rectangles, ellipses) paint only what the next band
-// leaves of them, yet every pixel ends as painting each band whole leaves
-// it, under any clip and however many bands share a size.
-TEST(Gradient, NestedBandsEndAsIfEachWerePaintedWhole) {
-    enum Shape { TubeX, TubeY, Rects, Ellipses };
+// Bands of one colour that lie side by side (strips, diagonals) or inside
+// each other (tubes, rectangles) paint as one, nested bands paint only what
+// the next band leaves of them where the mix mode lets them, yet every pixel
+// ends as painting each band whole, one after the other, leaves it: under
+// clips that cut rows or not, with many bands of a size or of a colour.
+TEST(Gradient, BandsEndAsIfEachWerePaintedWhole) {
+    enum Shape { StripsX, Diagonal, TubeX, TubeY, Rects, Ellipses };
     const struct {
         int type;
         Shape shape;
-    } layouts[] = {{8, TubeX}, {10, TubeY}, {26, Rects}, {29, Ellipses}};
+    } layouts[] = {{0, StripsX}, {4, Diagonal}, {8, TubeX}, {10, TubeY}, {26, Rects}, {29, Ellipses}};
     const RECT r{1, 2, 36, 22};
     const int64_t w = r.right - r.left, h = r.bottom - r.top;
-    for (const auto& layout : layouts)
-        for (int steps : {7, 40}) {
-            SCOPED_TRACE(testing::Message() << "type " << layout.type << ", " << steps << " steps");
-            Surface bands(37, 23), whole(37, 23);
-            HRGN clip = CreateEllipticRgn(-3, 0, 30, 23);
-            for (HDC dc : {bands.dc, whole.dc}) SelectClipRgn(dc, clip);
-            DeleteObject(clip);
-            ASSERT_EQ(VecDrawGradient(bands.dc, &r, layout.type, 0x000000, 0x0000FF, steps), 1);
-            SelectObject(whole.dc, GetStockObject(NULL_PEN));
-            for (int64_t i = 0; i < steps; ++i) {
-                HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(255 * i / (steps - 1)));
-                HGDIOBJ old = SelectObject(whole.dc, brush);
-                const int64_t n = w * i / (2 * steps), v = h * i / (2 * steps);
-                const int64_t x0 = layout.shape == TubeY ? 0 : n, y0 = layout.shape == TubeX ? 0 : v;
-                if (layout.shape == Ellipses && i > 0)
-                    Ellipse(whole.dc, int(r.left + n), int(r.top + v), int(r.right - n), int(r.bottom - v));
-                else if (layout.shape == Ellipses)
-                    PatBlt(whole.dc, r.left, r.top, int(w), int(h), PATCOPY);
+    // Each band whole, as the layouts describe them.
+    auto paintWhole = [&](HDC dc, Shape shape, int64_t i, int64_t c) {
+        const int64_t n = w * i / (2 * c), v = h * i / (2 * c);
+        const int64_t x0 = shape == TubeY ? 0 : n, y0 = shape == TubeX ? 0 : v;
+        switch (shape) {
+            case StripsX: PatBlt(dc, int(r.left + w * i / c), r.top, int(w * (i + 1) / c - w * i / c), int(h), PATCOPY); break;
+            case Diagonal:
+                for (int64_t y = 0; y < h; ++y) {
+                    const int64_t lo = std::max<int64_t>((w + h) * i / (2 * c) * 2 - y, 0);
+                    const int64_t hi = std::min<int64_t>((w + h) * (i + 1) / (2 * c) * 2 - y, w);
+                    if (lo < hi) PatBlt(dc, int(r.left + lo), int(r.top + y), int(hi - lo), 1, PATCOPY);
+                }
+                break;
+            case Ellipses:
+                if (i > 0)
+                    Ellipse(dc, int(r.left + n), int(r.top + v), int(r.right - n), int(r.bottom - v));
                 else
-                    PatBlt(whole.dc, int(r.left + x0), int(r.top + y0), int(w - 2 * x0), int(h - 2 * y0), PATCOPY);
-                SelectObject(whole.dc, old);
-                DeleteObject(brush);
-            }
-            for (int y = 0; y < 23; ++y) ASSERT_EQ(bands.Pixels(y, 37), whole.Pixels(y, 37)) << "row " << y;
+                    PatBlt(dc, r.left, r.top, int(w), int(h), PATCOPY);
+                break;
+            default: PatBlt(dc, int(r.left + x0), int(r.top + y0), int(w - 2 * x0), int(h - 2 * y0), PATCOPY); break;
         }
+    };
+    const RECT clips[] = {{-3, 0, 30, 23}, {4, 7, 40, 16}};
+    for (const auto& layout : layouts)
+        for (int steps : {7, 40})
+            for (int blue : {0xFF, 0x05})
+                for (const RECT& box : clips)
+                    for (int rop2 : {R2_COPYPEN, R2_NOTCOPYPEN, R2_XORPEN, R2_MERGEPEN}) {
+                        SCOPED_TRACE(testing::Message() << "type " << layout.type << ", " << steps << " steps to blue "
+                                                        << blue << ", clip top " << box.top << ", mix mode " << rop2);
+                        Surface bands(37, 23), whole(37, 23);
+                        HRGN clip = CreateEllipticRgn(box.left, box.top, box.right, box.bottom);
+                        for (HDC dc : {bands.dc, whole.dc}) {
+                            SelectClipRgn(dc, clip);
+                            SetROP2(dc, rop2);
+                        }
+                        DeleteObject(clip);
+                        ASSERT_EQ(VecDrawGradient(bands.dc, &r, layout.type, 0x000000, static_cast<COLORREF>(blue), steps), 1);
+                        SelectObject(whole.dc, GetStockObject(NULL_PEN));
+                        for (int64_t i = 0; i < steps; ++i) {
+                            HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(blue * i / (steps - 1)));
+                            HGDIOBJ old = SelectObject(whole.dc, brush);
+                            paintWhole(whole.dc, layout.shape, i, steps);
+                            SelectObject(whole.dc, old);
+                            DeleteObject(brush);
+                        }
+                        for (int y = 0; y < 23; ++y) ASSERT_EQ(bands.Pixels(y, 37), whole.Pixels(y, 37)) << "row " << y;
+                    }
 }
 
 VecPen Invisible() {
