@@ -14,6 +14,7 @@
 #include "platform/gdi/user32_draw.h"
 #include "base/numbers.h"
 #include "svg/gradient_readers.h"
+#include "svg/hatch_ids.h"
 #include "vector/containers.h"
 #include "vector/document.h"
 
@@ -31,10 +32,6 @@ constexpr double kDotLength = 2;
 constexpr float kLeastOpacity = 0.3f;
 constexpr int kGradientSteps = 255;
 constexpr int kGradientBrushSize = 16;
-// The hatch pattern ids every saved file defines, by hatch style.
-constexpr const char* kHatchIds[] = {"brushHorz", "brushVert", "brushDiagForward",
-                                     "brushDiagBack", "brushCross", "brushDiagCross"};
-static_assert(std::size(kHatchIds) == HS_DIAGCROSS + 1);
 
 int ScreenDpi(int vertical) {
     HDC dc = GetDC(0);
@@ -347,8 +344,8 @@ void SvgHatchFromPatternId(SvgConvertContext* cx, const SvgPaint* fill, int none
     cx->brush.gdi.lbHatch = 0;
     const char* id = fill->kind == SVG_PAINT_REFERENCE ? fill->color.text : nullptr;
     if (!none || !id) return;
-    for (uint32_t k = 0; k < sizeof(kHatchIds) / sizeof(kHatchIds[0]); ++k) {
-        if (std::strncmp(id, kHatchIds[k], std::strlen(kHatchIds[k])) == 0) {
+    for (uint32_t k = 0; k < std::size(kSvgHatchIds); ++k) {
+        if (std::strncmp(id, kSvgHatchIds[k], std::strlen(kSvgHatchIds[k])) == 0) {
             cx->brush.gdi.lbStyle = BS_HATCHED;
             cx->brush.gdi.lbHatch = k;
             return;

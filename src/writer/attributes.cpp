@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "svg/hatch_ids.h"
 #include "vector/records.h"
 #include "writer/emitter.h"
 
@@ -30,10 +31,6 @@ constexpr DashPattern kDashes[] = {
     {PS_DASHDOTDOT, kDashDotDot, 6},
 };
 
-// Pattern ids by hatch style, as the save driver writes them in defs.
-constexpr const char* kHatchIds[] = {"brushHorz",  "brushVert",  "brushDiagForward",
-                                     "brushDiagBack", "brushCross", "brushDiagCross"};
-static_assert(std::size(kHatchIds) == HS_DIAGCROSS + 1);
 
 constexpr const char* kLinecaps[] = {nullptr, "butt", "round", "square"};
 constexpr const char* kLinejoins[] = {nullptr, "miter", "round", "bevel"};
@@ -135,8 +132,8 @@ void SvgFillFromBrush(const VecBrush* brush, SvgFillAttrs* out) {
     const LOGBRUSH plain = PlainBrush(*brush);
     if (plain.lbStyle == BS_HOLLOW) return;
     out->kind = SVG_PAINT;
-    if (plain.lbStyle == BS_HATCHED && plain.lbHatch < std::size(kHatchIds))
-        out->patternId = kHatchIds[plain.lbHatch];
+    if (plain.lbStyle == BS_HATCHED && plain.lbHatch < std::size(kSvgHatchIds))
+        out->patternId = kSvgHatchIds[plain.lbHatch];
     else
         out->colour = plain.lbColor;
 }

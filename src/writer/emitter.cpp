@@ -4,6 +4,7 @@
 
 #include "base/codes.h"
 #include "base/file_io.h"
+#include "svg/hatch_ids.h"
 #include "writer/attributes.h"
 
 namespace {
@@ -54,12 +55,12 @@ struct HatchPattern {
     int lineCount;
 };
 constexpr HatchPattern kHatches[] = {
-    {"brushDiagForward", {{0, 0, 10, 10}}, 1},
-    {"brushDiagBack", {{10, 0, 0, 10}}, 1},
-    {"brushHorz", {{0, 10, 10, 10}}, 1},
-    {"brushVert", {{0, 0, 0, 10}}, 1},
-    {"brushCross", {{0, 5, 10, 5}, {5, 0, 5, 10}}, 2},
-    {"brushDiagCross", {{0, 0, 10, 10}, {10, 0, 0, 10}}, 2},
+    {kSvgHatchIds[HS_FDIAGONAL], {{0, 0, 10, 10}}, 1},
+    {kSvgHatchIds[HS_BDIAGONAL], {{10, 0, 0, 10}}, 1},
+    {kSvgHatchIds[HS_HORIZONTAL], {{0, 10, 10, 10}}, 1},
+    {kSvgHatchIds[HS_VERTICAL], {{0, 0, 0, 10}}, 1},
+    {kSvgHatchIds[HS_CROSS], {{0, 5, 10, 5}, {5, 0, 5, 10}}, 2},
+    {kSvgHatchIds[HS_DIAGCROSS], {{0, 0, 10, 10}, {10, 0, 0, 10}}, 2},
 };
 
 std::string HatchText(const HatchPattern& p) {
