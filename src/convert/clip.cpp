@@ -44,22 +44,6 @@ void CloseLast(uint8_t* types, int count) {
     }
 }
 
-VecPathDesc ClipDescription(VecVertex* points, uint8_t* types, int count) {
-    VecPathDesc d{};
-    VecObjectHeaderInit(&d.header);
-    d.header.size = sizeof(VecPathDesc);
-    d.header.type = VEC_OBJ_PATH;
-    d.header.flags = VEC_OBJ_FLAG_CLIP_PATH;
-    d.pen.size = sizeof(VecPen);
-    d.pen.style = PS_NULL;
-    d.brush.size = sizeof(VecBrush);
-    d.brush.kind = VEC_BRUSH_GDI;
-    d.brush.gdi.lbStyle = BS_HOLLOW;
-    d.points = points;
-    d.types = types;
-    d.count = count;
-    return d;
-}
 
 // The clip stands beside the element: in its group when it has one, so that
 // it takes effect where the group's clone draws the element. Every outline
@@ -186,7 +170,7 @@ int ClipFromChild(SvgConvertContext* cx, int child, int* added) {
     int result = OutlineOf(cx, key, &o);
     if (result != 1) return result == 0 ? 1 : result;
     CloseLast(o.types, o.count);
-    const VecPathDesc d = ClipDescription(o.points, o.types, o.count);
+    const VecPathDesc d = SvgClipObjectDescription(o.points, o.types, o.count);
     result = AddClipObject(cx, d, added);
     if (result != 1) return result;
     Remember(cx, key, &o, d);
@@ -202,6 +186,23 @@ int ClipFromRecord(SvgConvertContext* cx, const SvgElementRecord& clip, int* add
 }
 
 }  // namespace
+
+VecPathDesc SvgClipObjectDescription(VecVertex* points, uint8_t* types, int count) {
+    VecPathDesc d{};
+    VecObjectHeaderInit(&d.header);
+    d.header.size = sizeof(VecPathDesc);
+    d.header.type = VEC_OBJ_PATH;
+    d.header.flags = VEC_OBJ_FLAG_CLIP_PATH;
+    d.pen.size = sizeof(VecPen);
+    d.pen.style = PS_NULL;
+    d.brush.size = sizeof(VecBrush);
+    d.brush.kind = VEC_BRUSH_GDI;
+    d.brush.gdi.lbStyle = BS_HOLLOW;
+    d.points = points;
+    d.types = types;
+    d.count = count;
+    return d;
+}
 
 int SvgConvertFindObjectByIndex(VectorDocument*, VecObjectHeader* header, void* user) {
     auto* search = static_cast<SvgObjectSearch*>(user);

@@ -22,6 +22,10 @@ struct SvgObjectSearch {
     VecObjectHeader out;
 };
 
+// A clip-path object of the given outline, drawn by nothing: null pen and
+// hollow brush. Without points it ends the clip in force.
+VecPathDesc SvgClipObjectDescription(VecVertex* points, uint8_t* types, int count);
+
 // Copies the visited header into the search when it is the one sought;
 // answers 1 always, so the enumeration runs to its end.
 int SvgConvertFindObjectByIndex(VectorDocument* doc, VecObjectHeader* header, void* user);

@@ -241,15 +241,7 @@ int ResetClip(SvgConvertContext* cx) {
     options.clipCombineMode = VEC_CLIP_COPY;
     result = VecDocSetRenderOptions(cx->document, &options);
     if (result != 1) return result;
-    VecPathDesc empty{};
-    VecObjectHeaderInit(&empty.header);
-    empty.header.size = sizeof(VecPathDesc);
-    empty.header.type = VEC_OBJ_PATH;
-    empty.header.flags = VEC_OBJ_FLAG_CLIP_PATH;
-    empty.pen.size = sizeof(VecPen);
-    empty.pen.style = PS_NULL;
-    empty.brush.size = sizeof(VecBrush);
-    empty.brush.gdi.lbStyle = BS_HOLLOW;
+    VecPathDesc empty = SvgClipObjectDescription(nullptr, nullptr, 0);
     VecObjectHeader out{};
     return SvgConvertAddBesideElement(cx, VEC_OBJ_PATH, &empty, &out);
 }
