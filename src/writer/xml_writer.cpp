@@ -102,6 +102,13 @@ void Tabs(XmlWriter* writer) {
     for (int32_t i = 0; i < writer->depth; ++i) XmlTextBufferAppendChar(&writer->buffer, '\t');
 }
 
+void EndTag(XmlWriter* writer, const char* name) {
+    XmlTextBufferAppend(&writer->buffer, "</");
+    XmlTextBufferAppend(&writer->buffer, name);
+    XmlTextBufferAppendChar(&writer->buffer, '>');
+    XmlTextBufferAppend(&writer->buffer, kLineEnd);
+}
+
 void AppendQuotedReal(XmlTextBuffer* buffer, double value) {
     XmlTextBufferAppendChar(buffer, '"');
     XmlTextBufferAppendReal(buffer, value);
@@ -229,9 +236,8 @@ int XmlBeginElement(XmlWriter* writer, const char* name, int close) {
 }
 
 int XmlCloseStartTag(XmlWriter* writer) {
-    XmlTextBufferAppendChar(&writer->buffer, '>');
+    XmlCloseStartTagInline(writer);
     XmlTextBufferAppend(&writer->buffer, kLineEnd);
-    ++writer->depth;
     return FLT_OK;
 }
 
@@ -250,17 +256,6 @@ int XmlCloseEmptyElement(XmlWriter* writer) {
     return FLT_OK;
 }
 
-int XmlEndElement(XmlWriter* writer, const char* name) {
-    if (writer->depth > 0) --writer->depth;
-    XmlTextBufferAppend(&writer->buffer, kLineEnd);
-    Tabs(writer);
-    XmlTextBufferAppend(&writer->buffer, "</");
-    XmlTextBufferAppend(&writer->buffer, name);
-    XmlTextBufferAppendChar(&writer->buffer, '>');
-    XmlTextBufferAppend(&writer->buffer, kLineEnd);
-    return FLT_OK;
-}
-
 int XmlCloseStartTagInline(XmlWriter* writer) {
     XmlTextBufferAppendChar(&writer->buffer, '>');
     ++writer->depth;
@@ -269,10 +264,15 @@ int XmlCloseStartTagInline(XmlWriter* writer) {
 
 int XmlEndElementInline(XmlWriter* writer, const char* name) {
     if (writer->depth > 0) --writer->depth;
-    XmlTextBufferAppend(&writer->buffer, "</");
-    XmlTextBufferAppend(&writer->buffer, name);
-    XmlTextBufferAppendChar(&writer->buffer, '>');
+    EndTag(writer, name);
+    return FLT_OK;
+}
+
+int XmlEndElement(XmlWriter* writer, const char* name) {
+    if (writer->depth > 0) --writer->depth;
     XmlTextBufferAppend(&writer->buffer, kLineEnd);
+    Tabs(writer);
+    EndTag(writer, name);
     return FLT_OK;
 }
 
