@@ -227,8 +227,7 @@ int SvgConvertClipPath(SvgConvertContext* cx, SvgReadContext* reader, int elemen
     for (int k = 0; k < reader->idCount && result == 1; ++k) {
         const SvgIdEntry& entry = reader->ids[k];
         if (!entry.id || std::strcmp(entry.id, id) != 0) continue;
-        if (entry.recordIndex < 0 || entry.recordIndex >= reader->recordCount) continue;
-        const SvgElementRecord* record = SvgRecordAt(reader, entry.recordIndex);
+        const SvgElementRecord* record = SvgReadRecordAt(reader, entry.recordIndex);
         if (record && record->type == SVG_ELEMENT_CLIP_PATH) result = ClipFromRecord(cx, *record, &added);
     }
     KernelMemFree(id);

@@ -57,10 +57,6 @@ uint64_t HexPrefix(const char* p) {
     return value;
 }
 
-const SvgElementRecord* RecordAt(const SvgReadContext* reader, int index) {
-    return index < reader->recordCount ? SvgRecordAt(reader, index) : nullptr;
-}
-
 bool IsGradient(const SvgElementRecord* r) {
     return r && (r->type == SVG_ELEMENT_LINEAR_GRADIENT || r->type == SVG_ELEMENT_RADIAL_GRADIENT);
 }
@@ -74,7 +70,7 @@ const SvgElementRecord* GradientWithStops(const SvgReadContext* reader, const Sv
         if (steps >= reader->recordCount) return nullptr;
         const char* href = SvgGradientHref(g);
         if (!href || !*href) break;
-        const SvgElementRecord* next = RecordAt(reader, SvgFindId(reader, href[0] == '#' ? href + 1 : href));
+        const SvgElementRecord* next = SvgReadRecordAt(reader, SvgFindId(reader, href[0] == '#' ? href + 1 : href));
         if (!IsGradient(next)) break;
         g = next;
     }
@@ -84,7 +80,7 @@ const SvgElementRecord* GradientWithStops(const SvgReadContext* reader, const Sv
 const SvgPropertyBlock* StopBlock(SvgReadContext* reader, const SvgElementRecord* g, int k) {
     if (g->childCount <= k || !g->children) return nullptr;
     const int index = g->children[k];
-    const SvgElementRecord* stop = RecordAt(reader, index);
+    const SvgElementRecord* stop = SvgReadRecordAt(reader, index);
     if (!stop || stop->type != SVG_ELEMENT_STOP) return nullptr;
     SvgPropertyBlock* block = nullptr;
     SvgPropertyBlockOf(reader, index, &block);
@@ -130,7 +126,7 @@ enum class GradientPaint { Nothing, Solid, Gradient };
 // solid (into solid), no stop nothing. Only the brush reads a gradient's
 // colours and layout, so only a fill works them out.
 GradientPaint ResolveGradient(SvgConvertContext* cx, const char* id, int isStroke, COLORREF* solid) {
-    const SvgElementRecord* named = id ? RecordAt(cx->reader, SvgFindId(cx->reader, id)) : nullptr;
+    const SvgElementRecord* named = id ? SvgReadRecordAt(cx->reader, SvgFindId(cx->reader, id)) : nullptr;
     const SvgElementRecord* g = GradientWithStops(cx->reader, named);
     if (!g || AllStopsFaint(cx->reader, g)) return GradientPaint::Nothing;
     const SvgPropertyBlock* first = StopBlock(cx->reader, g, 0);
@@ -430,10 +426,10 @@ int SvgConvertPrologue(SvgConvertContext* cx, const SvgPropertyBlock* block) {
 int SvgConvertFindClipObject(SvgConvertContext* cx, const SvgPropertyBlock* block) {
     cx->clipObject = -1;
     if (block->clipPath.kind != SVG_REFERENCE_URL || !block->clipPath.id) return 1;
-    const SvgElementRecord* named = RecordAt(cx->reader, SvgFindId(cx->reader, block->clipPath.id));
+    const SvgElementRecord* named = SvgReadRecordAt(cx->reader, SvgFindId(cx->reader, block->clipPath.id));
     if (!named || !named->children) return 1;
     for (int k = 0; k < named->childCount; ++k) {
-        const SvgElementRecord* child = RecordAt(cx->reader, named->children[k]);
+        const SvgElementRecord* child = SvgReadRecordAt(cx->reader, named->children[k]);
         if (!child || child->type != SVG_ELEMENT_PATH) continue;
         const SvgObjectMapEntry* entry = SvgConvertFindMapEntry(cx, named->children[k]);
         cx->clipObject = entry ? entry->slot : -1;

@@ -435,7 +435,7 @@ void AdvanceAfterRun(SvgConvertContext* cx, const RunPlacement& run, SvgTextPosi
 char* TRefCharacters(SvgReadContext* reader, const SvgTRefData* tref) {
     if (!tref->link.href) return KernelCopy("", 0);
     const int target = SvgFindId(reader, tref->link.href);
-    const SvgElementRecord* record = target < reader->recordCount ? SvgRecordAt(reader, target) : nullptr;
+    const SvgElementRecord* record = SvgReadRecordAt(reader, target);
     if (!record || record->type != SVG_ELEMENT_TEXT) return KernelCopy("", 0);
     const char* marked = SvgAreaOf<SvgTextData>(record)->text;
     const size_t open = std::strlen(kOpenString), close = std::strlen(kCloseString);

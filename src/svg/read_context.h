@@ -159,6 +159,11 @@ int SvgNewRecord(SvgReadContext* context);
 // The record at index (up to recordCount, the one being read), or null for
 // an index outside the records or a released record.
 SvgElementRecord* SvgRecordAt(const SvgReadContext* context, int index);
+// A record the read has finished (below recordCount), or null: what the
+// conversion looks up.
+inline SvgElementRecord* SvgReadRecordAt(const SvgReadContext* context, int index) {
+    return index < context->recordCount ? SvgRecordAt(context, index) : nullptr;
+}
 
 // Sets out to the record's property block; leaves it for -1 or a type
 // without one.
