@@ -460,6 +460,16 @@ struct PreparedRun {
     size_t firstPiece, pieceCount;
 };
 
+// A tspan's or tref's lists and whether it states its first x and y; its
+// xml:space.
+template <class Area>
+int TakePositions(const Area* a, RunPlacement* placement) {
+    placement->lists = ListsOf(a);
+    placement->xGiven = a->xCount > 0 && a->x[0].given;
+    placement->yGiven = a->yCount > 0 && a->y[0].given;
+    return a->xmlSpace;
+}
+
 void PrepareRun(SvgReadContext* reader, const SvgTextData* text, const SvgTextRun& run, PreparedRun* out) {
     RunPlacement& placement = out->placement;
     placement = {run.kind, run.recordIndex, BlockOf(run.record), text->transform, {}, false, false};
@@ -469,17 +479,10 @@ void PrepareRun(SvgReadContext* reader, const SvgTextData* text, const SvgTextRu
         placement.lists = ListsOfText(text);
         xmlSpace = text->xmlSpace;
     } else if (run.kind == SVG_ELEMENT_TSPAN) {
-        auto* tspan = SvgAreaOf<SvgTSpanData>(run.record);
-        placement.lists = ListsOf(tspan);
-        placement.xGiven = tspan->xCount > 0 && tspan->x[0].given;
-        placement.yGiven = tspan->yCount > 0 && tspan->y[0].given;
-        xmlSpace = tspan->xmlSpace;
+        xmlSpace = TakePositions(SvgAreaOf<SvgTSpanData>(run.record), &placement);
     } else {
         auto* tref = SvgAreaOf<SvgTRefData>(run.record);
-        placement.lists = ListsOf(tref);
-        placement.xGiven = tref->xCount > 0 && tref->x[0].given;
-        placement.yGiven = tref->yCount > 0 && tref->y[0].given;
-        xmlSpace = tref->xmlSpace;
+        xmlSpace = TakePositions(tref, &placement);
         out->chars = out->trefChars = TRefCharacters(reader, tref);
     }
     if (out->chars && (reader->rootXmlSpace == SVG_XML_SPACE_PRESERVE || xmlSpace == SVG_XML_SPACE_PRESERVE))
